@@ -1,0 +1,14 @@
+// Puts the plugin's own state back to what the module loader gives it: the state record at its
+// static initial values and the ticker's direction flag cleared.
+#pragma once
+
+#include <memory>
+
+#include "runtime/fade_ticker.h"
+#include "runtime/overlay_state.h"
+
+inline void fresh_overlay() {
+    std::destroy_at(&overlay);
+    std::construct_at(&overlay);
+    fading_in = false;
+}
