@@ -1,0 +1,63 @@
+// prx_inspect MODULE.prx: prints the module information record and every exported and
+// imported NID, one per line, for the build's checks to compare. Exit 1 if a table is broken
+// or the exported entry point and information record disagree with the file.
+#include <cstdio>
+
+#include "tools/prx/elf32.h"
+#include "tools/prx/module_record.h"
+
+namespace {
+
+// The system library's NIDs for the entry point and the information record.
+constexpr std::uint32_t module_start_nid = 0xD632ACDB;
+constexpr std::uint32_t module_info_nid = 0xF01D73A7;
+
+bool exports_agree(const ModuleRecord& m) {
+    bool entry = false, info = false;
+    for (const LibraryTable& t : m.exports) {
+        for (std::size_t i = 0; i < t.function_nids.size(); ++i)
+            entry |= t.function_nids[i] == module_start_nid && t.function_addresses[i] == m.entry;
+        for (std::size_t i = 0; i < t.variable_nids.size(); ++i)
+            info |=
+                t.variable_nids[i] == module_info_nid && t.variable_addresses[i] == m.info_address;
+    }
+    return entry && info;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: prx_inspect MODULE.prx\n");
+        return 2;
+    }
+    elf::File prx;
+    std::string error;
+    if (!elf::read_file(argv[1], prx, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    ModuleRecord m = read_module_record(prx);
+    if (!m.error.empty()) {
+        std::fprintf(stderr, "%s\n", m.error.c_str());
+        return 1;
+    }
+    std::printf("name %s\nattributes 0x%04x\nversion %u.%u\ninfo_aligned %s\n", m.name.c_str(),
+                m.attributes, m.major, m.minor, m.info_address % 16 == 0 ? "yes" : "no");
+    for (const LibraryTable& t : m.exports) {
+        const char* name = t.name.empty() ? "syslib" : t.name.c_str();
+        for (std::uint32_t nid : t.function_nids)
+            std::printf("export %s function 0x%08X\n", name, nid);
+        for (std::uint32_t nid : t.variable_nids)
+            std::printf("export %s variable 0x%08X\n", name, nid);
+    }
+    for (const LibraryTable& t : m.imports)
+        for (std::uint32_t nid : t.function_nids)
+            std::printf("import %s 0x%08X 0x%08X\n", t.name.c_str(), t.version_and_attributes, nid);
+    if (!exports_agree(m)) {
+        std::fprintf(stderr, "%s: module_start or module_info export does not match the file\n",
+                     argv[1]);
+        return 1;
+    }
+    return 0;
+}
