@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build
 mkdir -p out/preview
-build/tools/font_sheet out/preview/font_sheet.png
+build/tools/font_sheet/font_sheet out/preview/font_sheet.png
 echo "wrote out/preview/font_sheet.png"

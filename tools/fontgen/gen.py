@@ -118,7 +118,7 @@ def lower_ascii(bm):
 
 
 # ASCII glyphs better taken from the full-width forms of the kanji font, which are drawn wider.
-FULL_WIDTH_SOURCE = set("MWmw@")
+FULL_WIDTH_SOURCE = set()
 # Narrow marks that keep their own width instead of being stretched to fill the cell.
 KEEP_WIDTH = set("!\"'`,.:;|1")
 
@@ -139,6 +139,10 @@ def ascii_glyph(half, kanji, cp):
     return place(ink, width)
 
 
+# Marks that follow the character before them closely, as in Japanese typesetting.
+LEFT_ALIGNED = {0x3001, 0x3002}  # 、 。
+
+
 def kana_glyph(kanji, cp):
     width = WIDTHS[cp]
     ink = crop(cell(kanji, jis_code(chr(cp))))
@@ -146,7 +150,7 @@ def kana_glyph(kanji, cp):
         return place(ink, width)
     if len(ink[0]) > width - 2:
         ink = fit.fit_columns(ink, width - 2)
-    return place(ink, width)
+    return place(ink, width, 1 if cp in LEFT_ALIGNED else None)
 
 
 def derived_glyph(kanji, cp):

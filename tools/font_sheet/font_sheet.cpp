@@ -1,0 +1,179 @@
+// font_sheet: draws every glyph of the built-in font, each in its background box so the cell
+// width shows, and sample lines of text, with the plugin's draw_text into a 512 x 272
+// framebuffer, and writes the visible 480 columns as a PNG, optionally enlarged.
+#include <png.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/text.h"
+#include "runtime/overlay_state.h"
+
+namespace {
+
+constexpr int line_pixels = 512;
+constexpr int lines = 272;
+constexpr int visible_columns = 480;
+constexpr int glyph_height = 16;
+constexpr int gap = 2;         // between the boxes of the sheet, so each cell's width shows
+constexpr int line_pitch = 17; // rows of boxes and sample lines one pixel apart
+
+constexpr std::uint32_t sheet_colour = 0xFF402818; // dark blue (AABBGGRR)
+constexpr std::uint32_t ink_colour = 0xFFFFFFFF;
+constexpr std::uint32_t box_colour = 0xFF606060;
+
+// Code points of the table in entry order, then the nine kanji; U+FFFD stands for the
+// fallback box (any code without a glyph draws it).
+std::vector<std::uint32_t> sheet_code_points() {
+    std::vector<std::uint32_t> cps;
+    const std::uint32_t runs[][2] = {{0x20, 0x7F},     {0x3000, 0x301C}, {0x3041, 0x3096},
+                                     {0x309D, 0x309E}, {0x30A1, 0x30F6}, {0x30FB, 0x30FC}};
+    for (const auto& run : runs) {
+        for (std::uint32_t cp = run[0]; cp <= run[1]; ++cp) {
+            cps.push_back(cp);
+        }
+    }
+    for (const std::uint32_t cp : {0x65E5u, 0x6708u, 0x706Bu, 0x6C34u, 0x6728u, 0x91D1u, 0x571Fu,
+                                   0x5E74u, 0x66DCu, 0xFFFDu}) {
+        cps.push_back(cp);
+    }
+    return cps;
+}
+
+std::string utf8(std::uint32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else {
+        s += static_cast<char>(0xE0 | cp >> 12);
+        s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+std::uint32_t code_of(std::uint32_t cp) {
+    if (cp < 0x80) {
+        return cp;
+    }
+    const std::string s = utf8(cp);
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[0])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[1])) << 8 |
+           static_cast<unsigned char>(s[2]);
+}
+
+// Glyphs left to right, a new row of boxes when the next would pass the visible width.
+int draw_glyph_rows(int top) {
+    int x = 0;
+    int y = top;
+    for (const std::uint32_t cp : sheet_code_points()) {
+        const int w = glyph_width(code_of(cp));
+        if (x + w > visible_columns) {
+            x = 0;
+            y += line_pitch;
+        }
+        // NUL would end the text, so 0x7F's neighbours are all drawn the same way: as text.
+        draw_text(x, y, utf8(cp).c_str(), 255);
+        x += w + gap;
+    }
+    return y + line_pitch;
+}
+
+void draw_samples(int top) {
+    overlay.back_color.store(0xBB000000, relaxed); // the default palettes
+    overlay.back_alpha.store(0xBB, relaxed);
+    overlay.text_color.store(0xBBFFFFFF, relaxed);
+    const char* samples[] = {
+        "Team meeting at 10:30 in room B, then lunch; mail the report by 5pm.",
+        "The quick brown fox jumps over the lazy dog? {[(<@#$%&*+-=/\\|~^_>)]}",
+        "12/25 (Thu): \"Gift\" shopping, 'quiz' night; jog 3.5km! `x` 100% #1",
+        "あしたはやまにのぼるので、おべんとうとカメラをもっていく。",
+        "きょうは日曜日。「ゆうえんち」まであと12日、ヴァイオリン",
+    };
+    int y = top;
+    for (const char* s : samples) {
+        if (y + glyph_height > lines) {
+            return; // draw_text does not clip: stay inside the buffer
+        }
+        draw_text(4, y, s, 0xBB);
+        y += line_pitch;
+    }
+}
+
+bool write_png(const char* path, const std::vector<std::uint32_t>& frame, int zoom) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "font_sheet: cannot write %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+        std::fprintf(stderr, "font_sheet: cannot encode %s\n", path);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    const int width = visible_columns * zoom;
+    const int height = lines * zoom;
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p =
+                frame[static_cast<std::size_t>((y / zoom) * line_pixels + x / zoom)];
+            png_byte* out = &row[static_cast<std::size_t>(x) * 3];
+            out[0] = static_cast<png_byte>(p); // red is the low byte
+            out[1] = static_cast<png_byte>(p >> 8);
+            out[2] = static_cast<png_byte>(p >> 16);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) {
+        std::fprintf(stderr, "font_sheet: cannot write %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: font_sheet OUT.png [ZOOM]\n");
+        return 2;
+    }
+    int zoom = 1;
+    if (argc == 3) {
+        char* end = nullptr;
+        const long z = std::strtol(argv[2], &end, 10);
+        if (*end != '\0' || z < 1 || z > 8) {
+            std::fprintf(stderr, "font_sheet: ZOOM must be 1 to 8, not \"%s\"\n", argv[2]);
+            return 2;
+        }
+        zoom = static_cast<int>(z);
+    }
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(line_pixels) * lines, sheet_colour);
+    overlay.framebuffer.store(frame.data(), relaxed);
+    overlay.y_offset.store(0, relaxed);
+    overlay.text_color.store(ink_colour, relaxed);
+    overlay.back_color.store(box_colour, relaxed);
+    overlay.back_alpha.store(255, relaxed);
+    overlay.background_on.store(1, relaxed);
+
+    const int samples_top = draw_glyph_rows(2);
+    draw_samples(samples_top + 4);
+    overlay.framebuffer.store(nullptr, relaxed);
+    return write_png(argv[1], frame, zoom) ? 0 : 1;
+}
