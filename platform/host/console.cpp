@@ -1,0 +1,112 @@
+// The simulated console as a whole: reset to a fresh console, runs of virtual time, scheduled
+// events and the observer.
+#include "platform/host/sim_console.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/host/console_state.h"
+
+namespace sim::detail {
+
+void run_until(std::uint64_t end);
+
+Console& console() {
+    static Console the_console;
+    return the_console;
+}
+
+// At process exit no simulated thread may outlive the console.
+Console::~Console() {
+    end_all_threads();
+    reset_memory();
+    reset_files();
+}
+
+namespace {
+
+constexpr int module_start_priority = 32;
+constexpr int module_start_stack = 256 * 1024;
+
+void require_controller(const char* control) {
+    if (calling_thread() != nullptr) {
+        std::fprintf(stderr,
+                     "simulated console: %s is for the host thread that owns the console, "
+                     "not for a simulated thread\n",
+                     control);
+        std::fflush(stderr);
+        std::abort();
+    }
+}
+
+} // namespace
+} // namespace sim::detail
+
+namespace sim {
+
+using namespace detail;
+
+void reset(const Config& config) {
+    require_controller("sim::reset");
+    Console& c = console();
+    if (c.running)
+        fatal("sim::reset called during a run");
+    end_all_threads();
+    Config previous = c.config;
+    c.config = config;
+    try {
+        reset_display();
+    } catch (...) {
+        c.config = previous;
+        throw;
+    }
+    c.configured = true;
+    c.now_us = 0;
+    c.vblank_count = 0;
+    c.events.clear();
+    c.next_event_order = 0;
+    c.observer = nullptr;
+    c.failing_thread_names.clear();
+    c.next_ready_order = 0;
+    c.next_head_order = -1;
+    for (SceUID& slot : c.power_slots)
+        slot = 0;
+    c.pad_buttons = 0;
+    c.pad_x = 128;
+    c.pad_y = 128;
+    reset_memory();
+    reset_files();
+    reset_clock();
+}
+
+void start_module(SceKernelThreadEntry entry, SceSize args, void* argp) {
+    require_controller("sim::start_module");
+    SceUID id = sceKernelCreateThread("module_start", entry, module_start_priority,
+                                      module_start_stack, 0, nullptr);
+    if (id < 0)
+        fatal("the module start thread could not be created");
+    sceKernelStartThread(id, args, argp);
+    run_until(console().now_us);
+}
+
+void run_for(std::uint64_t microseconds) {
+    require_controller("sim::run_for");
+    if (console().running)
+        fatal("sim::run_for called during a run");
+    run_until(console().now_us + microseconds);
+}
+
+std::uint64_t virtual_time_us() {
+    return console().now_us;
+}
+
+void at(std::uint64_t virtual_us, std::function<void()> event) {
+    Console& c = console();
+    c.events.emplace(std::make_pair(virtual_us, c.next_event_order++), std::move(event));
+}
+
+void set_observer(std::function<void(std::uint64_t virtual_us)> observer) {
+    console().observer = std::move(observer);
+}
+
+} // namespace sim

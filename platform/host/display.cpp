@@ -1,0 +1,115 @@
+// The display: one shown framebuffer of buffer_width x 272 pixels, in 32-bit or 16-bit pixels,
+// over which the home menu redraws its frame at every vertical blank.
+#include "platform/display.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/host/console_state.h"
+
+namespace sim::detail {
+namespace {
+
+constexpr int format_565 = 0, format_5551 = 1, format_4444 = 2, format_8888 = 3;
+constexpr int display_mode_lcd = 0;
+
+bool is_16_bit(int format) {
+    return format != format_8888;
+}
+
+std::uint16_t pack_16(std::uint32_t abgr, int format) {
+    std::uint32_t r = abgr & 0xff, g = abgr >> 8 & 0xff, b = abgr >> 16 & 0xff, a = abgr >> 24;
+    switch (format) {
+    case format_565:
+        return static_cast<std::uint16_t>(r >> 3 | (g >> 2) << 5 | (b >> 3) << 11);
+    case format_5551:
+        return static_cast<std::uint16_t>(r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | (a >> 7) << 15);
+    default: // format_4444
+        return static_cast<std::uint16_t>(r >> 4 | (g >> 4) << 4 | (b >> 4) << 8 | (a >> 4) << 12);
+    }
+}
+
+// The menu frame (A8B8G8R8 words) laid out in the buffer's own pixel format.
+std::vector<std::uint32_t> menu_image(const std::vector<std::uint32_t>& frame, int format) {
+    if (!is_16_bit(format))
+        return frame;
+    std::vector<std::uint32_t> packed((frame.size() + 1) / 2);
+    auto* halves = reinterpret_cast<std::uint16_t*>(packed.data());
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        halves[i] = pack_16(frame[i], format);
+    return packed;
+}
+
+} // namespace
+
+void reset_display() {
+    Console& c = console();
+    const Config& config = c.config;
+    if (config.buffer_width < visible_width || config.buffer_width > 4096)
+        throw std::invalid_argument("sim::Config::buffer_width must be 480 to 4096 pixels");
+    if (config.pixel_format < format_565 || config.pixel_format > format_8888)
+        throw std::invalid_argument("sim::Config::pixel_format must be 0 to 3");
+    std::size_t pixels = static_cast<std::size_t>(config.buffer_width) * screen_lines;
+    if (!config.menu_frame.empty() && config.menu_frame.size() != pixels)
+        throw std::invalid_argument("sim::Config::menu_frame must hold buffer_width x 272 pixels");
+    c.menu_image =
+        menu_image(config.menu_frame.empty() ? wallpaper(config.buffer_width) : config.menu_frame,
+                   config.pixel_format);
+    c.framebuffer = c.menu_image;
+    c.buffer_exposed = false;
+}
+
+// Until someone has asked for the buffer's address nothing can have drawn over the menu, so the
+// copy is skipped: idle scenarios then cost nothing per frame.
+void redraw_menu_frame() {
+    Console& c = console();
+    if (c.buffer_exposed)
+        std::memcpy(c.framebuffer.data(), c.menu_image.data(),
+                    c.framebuffer.size() * sizeof(std::uint32_t));
+}
+
+} // namespace sim::detail
+
+using namespace sim::detail;
+
+extern "C" int sceDisplayGetMode(int* mode, int* width, int* height) {
+    if (mode)
+        *mode = display_mode_lcd;
+    if (width)
+        *width = sim::visible_width;
+    if (height)
+        *height = sim::screen_lines;
+    return 0;
+}
+
+extern "C" int sceDisplayGetFrameBuf(void** top_address, int* buffer_width, int* pixel_format,
+                                     int sync) {
+    (void)sync; // the shown buffer never changes here, so immediate and vblank sync agree
+    Console& c = console();
+    c.buffer_exposed = true;
+    if (top_address)
+        *top_address = c.framebuffer.data();
+    if (buffer_width)
+        *buffer_width = c.config.buffer_width;
+    if (pixel_format)
+        *pixel_format = c.config.pixel_format;
+    return 0;
+}
+
+extern "C" int sceDisplayWaitVblankStart() {
+    SimThread& self = require_sim_thread("sceDisplayWaitVblankStart");
+    self.wait = WaitKind::vblank;
+    self.wait_vblank = console().vblank_count + 1;
+    self.run = RunState::waiting;
+    block_current(self);
+    return 0;
+}
+
+namespace sim {
+
+std::uint32_t* displayed_buffer() {
+    detail::console().buffer_exposed = true;
+    return detail::console().framebuffer.data();
+}
+
+} // namespace sim

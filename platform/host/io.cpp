@@ -1,0 +1,230 @@
+// File services on a host folder that stands for the memory stick "ms0:/".
+// Nothing a path says reaches outside that folder: other devices, ".." and symbolic links that
+// resolve outside it are refused. Reads let other threads run: each one takes virtual time.
+#include "platform/io.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/host/console_state.h"
+
+namespace sim::detail {
+namespace {
+
+constexpr int open_read_only = 1;
+constexpr int open_access_mask = 3; // read-only, write-only, read-write
+constexpr int whence_set = 0, whence_current = 1, whence_end = 2;
+constexpr std::size_t max_open_files = 64;
+constexpr std::size_t max_path_chars = 255;
+constexpr SceUID first_descriptor = 0x05000001;
+// What one read costs in virtual time: the command, then the transfer at about 8 MB/s.
+constexpr std::uint64_t read_command_us = 100;
+constexpr std::uint64_t read_bytes_per_us = 8;
+
+constexpr char device_prefix[] = "ms0:";
+
+// The path inside the memory stick, components joined by '/', or empty if it is refused.
+// Accepts "ms0:/a/b" from the plugin; `allow_relative` also accepts "a/b" (test controls).
+std::string stick_key(const std::string& path, bool allow_relative, int* error_out) {
+    std::string rest;
+    if (path.compare(0, sizeof device_prefix - 1, device_prefix) == 0) {
+        rest = path.substr(sizeof device_prefix - 1);
+    } else if (allow_relative && path.find(':') == std::string::npos) {
+        rest = path;
+    } else {
+        *error_out = error(error_no_device);
+        return {};
+    }
+    std::string key;
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = rest.find('/', start);
+        if (end == std::string::npos)
+            end = rest.size();
+        std::string part = rest.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == ".." || part.find('\\') != std::string::npos) {
+            *error_out = error(error_io_not_found);
+            return {};
+        }
+        key += key.empty() ? part : "/" + part;
+    }
+    if (key.empty())
+        *error_out = error(error_io_is_directory);
+    return key;
+}
+
+bool inside_stick(const std::string& resolved, const std::string& root) {
+    return resolved.size() > root.size() && resolved.compare(0, root.size(), root) == 0 &&
+           resolved[root.size()] == '/';
+}
+
+FileFault fault_for(const std::string& key) {
+    auto& faults = console().file_faults;
+    auto it = faults.find(key);
+    return it == faults.end() ? FileFault{} : it->second;
+}
+
+void close_all() {
+    for (auto& [fd, file] : console().files)
+        ::close(file.host_fd);
+    console().files.clear();
+}
+
+// The read takes virtual time on a simulated thread, during which other threads run.
+void charge_read(std::uint64_t bytes) {
+    SimThread* self = calling_thread();
+    if (self == nullptr)
+        return;
+    self->wait = WaitKind::file_read;
+    self->wake_at = console().now_us + read_command_us + bytes / read_bytes_per_us;
+    self->run = RunState::waiting;
+    block_current(*self);
+}
+
+std::string key_or_abort(const std::string& path) {
+    int unused = 0;
+    std::string key = stick_key(path, true, &unused);
+    if (key.empty())
+        fatal("file fault control given a path outside the memory stick");
+    return key;
+}
+
+} // namespace
+
+void reset_files() {
+    Console& c = console();
+    close_all();
+    c.next_fd = first_descriptor;
+    c.file_faults.clear();
+    c.stick_root.clear();
+    if (c.config.memory_stick.empty())
+        return;
+    char resolved[PATH_MAX];
+    if (::realpath(c.config.memory_stick.c_str(), resolved) != nullptr)
+        c.stick_root = resolved;
+}
+
+} // namespace sim::detail
+
+using namespace sim::detail;
+
+extern "C" SceUID sceIoOpen(const char* path, int flags, int mode) {
+    (void)mode; // permissions only matter when creating, and nothing is created
+    Console& c = console();
+    if (path == nullptr)
+        return error(error_io_invalid);
+    if (std::strlen(path) > max_path_chars)
+        return error(error_io_name_too_long);
+    if ((flags & open_access_mask) != open_read_only || (flags & ~open_access_mask) != 0)
+        return error(error_io_read_only);
+    int refusal = error(error_io_not_found);
+    std::string key = stick_key(path, false, &refusal);
+    if (key.empty())
+        return refusal;
+    if (c.stick_root.empty())
+        return error(error_io_not_found);
+
+    std::string host_path = c.stick_root + "/" + key;
+    char resolved[PATH_MAX];
+    if (::realpath(host_path.c_str(), resolved) == nullptr)
+        return error(error_io_not_found);
+    if (!inside_stick(resolved, c.stick_root))
+        return error(error_io_not_found);
+    struct stat info {};
+    if (::stat(resolved, &info) != 0)
+        return error(error_io_not_found);
+    if (S_ISDIR(info.st_mode))
+        return error(error_io_is_directory);
+    if (!S_ISREG(info.st_mode))
+        return error(error_io_denied);
+    if (c.files.size() >= max_open_files)
+        return error(error_io_too_many_open);
+    int host_fd = ::open(resolved, O_RDONLY | O_CLOEXEC);
+    if (host_fd < 0)
+        return error(errno == EACCES ? error_io_denied : error_io_not_found);
+    SceUID fd = c.next_fd++;
+    c.files[fd] = OpenFile{host_fd, key};
+    return fd;
+}
+
+extern "C" std::int64_t sceIoLseek(SceUID fd, std::int64_t offset, int whence) {
+    auto it = console().files.find(fd);
+    if (it == console().files.end())
+        return error(error_io_bad_descriptor);
+    static constexpr int host_whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    static_assert(whence_set == 0 && whence_current == 1 && whence_end == 2);
+    if (whence < whence_set || whence > whence_end)
+        return error(error_io_invalid);
+    off_t position = ::lseek(it->second.host_fd, offset, host_whence[whence]);
+    if (position < 0)
+        return error(error_io_invalid);
+    return position;
+}
+
+extern "C" int sceIoRead(SceUID fd, void* buffer, SceSize size) {
+    auto it = console().files.find(fd);
+    if (it == console().files.end())
+        return error(error_io_bad_descriptor);
+    if (buffer == nullptr && size != 0)
+        return error(error_io_invalid);
+    FileFault fault = fault_for(it->second.key);
+    int host_fd = it->second.host_fd;
+    if (fault.unreadable) {
+        charge_read(0);
+        return error(error_io_failed);
+    }
+    std::size_t wanted = size;
+    if (fault.read_cap >= 0)
+        wanted = std::min<std::size_t>(wanted, static_cast<std::size_t>(fault.read_cap));
+    wanted = std::min<std::size_t>(wanted, INT_MAX);
+    std::size_t done = 0;
+    while (done < wanted) {
+        ssize_t got = ::read(host_fd, static_cast<char*>(buffer) + done, wanted - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            charge_read(done);
+            return error(error_io_failed);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    // The data is in place when the call is made; the caller then waits out the transfer.
+    charge_read(done);
+    return static_cast<int>(done);
+}
+
+extern "C" int sceIoClose(SceUID fd) {
+    auto& files = console().files;
+    auto it = files.find(fd);
+    if (it == files.end())
+        return error(error_io_bad_descriptor);
+    ::close(it->second.host_fd);
+    files.erase(it);
+    return 0;
+}
+
+namespace sim {
+
+void make_unreadable(const std::string& path) {
+    detail::console().file_faults[detail::key_or_abort(path)].unreadable = true;
+}
+
+void cap_reads(const std::string& path, std::uint32_t max_bytes) {
+    detail::console().file_faults[detail::key_or_abort(path)].read_cap = max_bytes;
+}
+
+int open_file_count() {
+    return static_cast<int>(detail::console().files.size());
+}
+
+} // namespace sim

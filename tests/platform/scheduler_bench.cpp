@@ -1,0 +1,62 @@
+// How much faster than real time the simulated console runs idle threads that wait on vblanks
+// (nothing drawn). The "speedup" counter is virtual seconds per host second.
+#include <benchmark/benchmark.h>
+
+#include "platform/display.h"
+#include "platform/host/sim_console.h"
+#include "platform/thread_manager.h"
+
+namespace {
+
+int wait_vblanks(SceSize, void*) {
+    for (;;)
+        sceDisplayWaitVblankStart();
+}
+
+int tick(SceSize, void*) {
+    for (;;)
+        sceKernelDelayThread(102400);
+}
+
+int sleep_for_good(SceSize, void*) {
+    sceKernelSleepThreadCB();
+    return 0;
+}
+
+void start(const char* name, SceKernelThreadEntry entry, int priority) {
+    sceKernelStartThread(sceKernelCreateThread(name, entry, priority, 1024, 0, nullptr), 0,
+                         nullptr);
+}
+
+constexpr std::uint64_t one_virtual_second = 1000000;
+
+void run_virtual_seconds(benchmark::State& state) {
+    for (auto _ : state)
+        sim::run_for(one_virtual_second);
+    state.counters["speedup"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    sim::reset(sim::Config{});
+}
+
+// One thread waiting on every vblank.
+void OneVblankWaiter(benchmark::State& state) {
+    sim::reset(sim::Config{});
+    start("draw_thread", wait_vblanks, 16);
+    run_virtual_seconds(state);
+}
+BENCHMARK(OneVblankWaiter)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The plugin's layout at rest: two vblank waiters, a 102.4 ms ticker and a sleeper.
+void PluginLayoutIdle(benchmark::State& state) {
+    sim::reset(sim::Config{});
+    start("update_thread", sleep_for_good, 17);
+    start("main_thread", tick, 32);
+    start("draw_thread", wait_vblanks, 16);
+    start("ctrl_thread", wait_vblanks, 32);
+    run_virtual_seconds(state);
+}
+BENCHMARK(PluginLayoutIdle)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
