@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/font/find_glyph.h"
@@ -97,6 +98,55 @@ TEST(Font, EveryDrawnGlyphIsDistinctAndAllButTheSpacesHaveInk) {
         EXPECT_EQ(blank, i == 0 || i == 96) << "entry " << i; // space, ideographic space
         if (!blank) {
             EXPECT_TRUE(seen.insert(bitmap).second) << "entry " << i << " repeats another";
+        }
+    }
+}
+
+// The rows a glyph's ink spans, top and bottom; -1, -1 for a blank glyph.
+std::pair<int, int> ink_rows(std::uint32_t code) {
+    const char* bitmap = find_glyph(code);
+    const int w = glyph_width(code);
+    int top = -1;
+    int bottom = -1;
+    for (int r = 0; r < 16; ++r) {
+        for (int c = 0; c < w; ++c) {
+            if (bitmap[r * w + c] == '@') {
+                top = top < 0 ? r : top;
+                bottom = r;
+            }
+        }
+    }
+    return {top, bottom};
+}
+
+// Text reads evenly only if letters of one kind share their top and their baseline.
+TEST(Font, LatinLettersShareTheirRowBands) {
+    struct Band {
+        const char* letters;
+        int top, bottom;
+    };
+    const Band bands[] = {
+        {"ABCDEFGHIJKLMNOPRSTUVWXYZ0123456789", 2, 13}, // capitals and digits
+        {"bdhkl", 2, 13},                               // ascenders
+        {"acemnorsuvwxz", 6, 13},                       // x-height
+        {"gpqy", 6, 15},                                // descenders
+    };
+    for (const Band& band : bands) {
+        for (const char* p = band.letters; *p != '\0'; ++p) {
+            EXPECT_EQ(ink_rows(static_cast<std::uint8_t>(*p)),
+                      std::make_pair(band.top, band.bottom))
+                << *p;
+        }
+    }
+}
+
+// Text drawing adds no gap of its own, so every glyph keeps its left column blank.
+TEST(Font, NoGlyphTouchesTheLeftEdgeOfItsCell) {
+    for (int i = 0; i < glyph_table_size; ++i) {
+        const char* bitmap = GlyphTable[i] + 1;
+        const int w = static_cast<int>(std::strlen(bitmap)) / 16;
+        for (int r = 0; r < 16; ++r) {
+            EXPECT_EQ(bitmap[r * w], '.') << "entry " << i << " row " << r;
         }
     }
 }

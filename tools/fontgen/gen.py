@@ -117,6 +117,15 @@ def lower_ascii(bm):
     return [[False] * len(bm[0]) for _ in range(2)] + merged + bm[14:]
 
 
+def settle_on_baseline(bm):
+    """A capital or digit that reaches below row 13 is squeezed back onto rows 2-13."""
+    used = [y for y in range(16) if any(bm[y])]
+    if not used or used[-1] <= 13:
+        return bm
+    band = fit.shrink_rows(bm[2 : used[-1] + 1], 12)
+    return bm[:2] + band + [[False] * len(bm[0]) for _ in range(2)]
+
+
 # ASCII glyphs better taken from the full-width forms of the kanji font, which are drawn wider.
 FULL_WIDTH_SOURCE = set()
 # Narrow marks that keep their own width instead of being stretched to fill the cell.
@@ -131,6 +140,8 @@ def ascii_glyph(half, kanji, cp):
     else:
         src = cell(half, cp)
     src = lower_ascii(src)
+    if (ch.isupper() or ch.isdigit()) and ch != "Q":  # Q keeps its tail below the line
+        src = settle_on_baseline(src)
     ink = crop(src)
     target = max(width - 2, 1)
     n = len(ink[0])

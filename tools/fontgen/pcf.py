@@ -30,6 +30,12 @@ class Glyph:
 
 class Font:
     def __init__(self, path):
+        try:
+            self._load(path)
+        except (struct.error, IndexError, EOFError, gzip.BadGzipFile) as e:
+            raise FontError(f"{path}: damaged PCF font ({e})") from e
+
+    def _load(self, path):
         self.path = path
         opener = gzip.open if path.endswith(".gz") else open
         with opener(path, "rb") as f:
