@@ -1,0 +1,129 @@
+// The message list: emptiness read from the head, order, cuts of over-long texts, the 255 cap,
+// and the blocks its nodes take and give back.
+#include <string>
+#include <vector>
+
+#include "content/message_list.h"
+#include "tests/content/stick_test.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const std::string kana = "\xE3\x81\x82"; // あ, one three-byte character
+
+std::string repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+class MessageListTest : public StickTest {
+  protected:
+    void append_all(const Texts& texts) {
+        for (const std::string& text : texts) {
+            append_message(&overlay.messages, text.c_str());
+        }
+    }
+};
+
+TEST_F(MessageListTest, EmptyListHasOnlyTheEmptyHead) {
+    EXPECT_EQ(count_messages(&overlay.messages), 0);
+    EXPECT_EQ(message_at(&overlay.messages, 1), &overlay.messages);
+    EXPECT_STREQ(message_at(&overlay.messages, 1)->text, "");
+    EXPECT_EQ(message_at(&overlay.messages, 2), nullptr);
+}
+
+struct AppendCase {
+    const char* name;
+    Texts appended;
+    Texts stored;
+};
+
+class AppendTest : public MessageListTest, public ::testing::WithParamInterface<AppendCase> {};
+
+TEST_P(AppendTest, StoresTheTextsInOrder) {
+    append_all(GetParam().appended);
+    EXPECT_EQ(stick::messages(), GetParam().stored);
+    EXPECT_EQ(sim::live_blocks().size(),
+              GetParam().stored.empty() ? 0 : GetParam().stored.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppendTest,
+    ::testing::Values(
+        AppendCase{"EmptyOnEmptyStaysEmpty", {""}, {}},
+        AppendCase{"EmptyHeadIsOverwritten", {"", "a"}, {"a"}},
+        AppendCase{"EmptyBetweenIsKept", {"a", "", "b"}, {"a", "", "b"}},
+        AppendCase{"Exactly83BytesWhole", {repeat("x", 83)}, {repeat("x", 83)}},
+        AppendCase{"AsciiCutTo83", {repeat("x", 90)}, {repeat("x", 83)}},
+        // 28 kana are 84 bytes: the 28th does not fit whole, so 27 (81 bytes) stay.
+        AppendCase{"KanaCutOnCharacter", {repeat(kana, 28)}, {repeat(kana, 27)}},
+        AppendCase{
+            "OffsetKanaCutOnCharacter", {"ab" + repeat(kana, 28)}, {"ab" + repeat(kana, 27)}},
+        // Two-byte sequences are read as three-byte groups: 42 of them (84 bytes) keep 27 groups.
+        AppendCase{"TwoByteSequencesCutAsGroups",
+                   {repeat("\xC3\xA9", 42)},
+                   {repeat("\xC3\xA9", 42).substr(0, 81)}},
+        // A text that fits is kept as it is, even one ending in a partial group.
+        AppendCase{"ShortPartialKept", {"a\xE3\x81"}, {"a\xE3\x81"}},
+        AppendCase{"CutAppliesToFollowingNodes", {"a", repeat(kana, 30)}, {"a", repeat(kana, 27)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageListTest, MessageAtBeyondTheEndIsNull) {
+    append_all({"a", "b", "c"});
+    EXPECT_STREQ(message_at(&overlay.messages, 0)->text, "a");
+    EXPECT_STREQ(message_at(&overlay.messages, 3)->text, "c");
+    EXPECT_EQ(message_at(&overlay.messages, 4), nullptr);
+    EXPECT_EQ(message_at(&overlay.messages, 100), nullptr);
+}
+
+TEST_F(MessageListTest, ClearReturnsEveryNodeAndZeroesTheHead) {
+    clear_messages(&overlay.messages);
+    EXPECT_TRUE(sim::live_blocks().empty());
+    append_all({"a", "b", "c"});
+    EXPECT_EQ(sim::live_blocks().size(), 2u);
+    clear_messages(&overlay.messages);
+    EXPECT_TRUE(sim::live_blocks().empty());
+    EXPECT_EQ(overlay.messages.next, nullptr);
+    EXPECT_EQ(std::string(overlay.messages.text, sizeof overlay.messages.text),
+              std::string(sizeof overlay.messages.text, '\0'));
+    append_all({"d"});
+    EXPECT_EQ(stick::messages(), Texts{"d"});
+    EXPECT_TRUE(sim::live_blocks().empty()); // "d" went into the head
+}
+
+TEST_F(MessageListTest, NodeBlocksAreNamedMem) {
+    append_all({"a", "b"});
+    ASSERT_EQ(sim::live_blocks().size(), 1u);
+    EXPECT_EQ(sim::live_blocks()[0].name, "mem");
+    EXPECT_GE(sim::live_blocks()[0].size, sizeof(MessageNode) + 4);
+    clear_messages(&overlay.messages);
+}
+
+TEST_F(MessageListTest, ListStopsGrowingAt255) {
+    for (int i = 0; i < 300; ++i) {
+        append_message(&overlay.messages, std::to_string(i).c_str());
+    }
+    EXPECT_EQ(count_messages(&overlay.messages), max_messages);
+    EXPECT_STREQ(message_at(&overlay.messages, max_messages)->text, "254");
+    EXPECT_EQ(sim::live_blocks().size(), static_cast<std::size_t>(max_messages - 1));
+    clear_messages(&overlay.messages);
+    EXPECT_TRUE(sim::live_blocks().empty());
+}
+
+TEST_F(MessageListTest, RefusedNodeDropsOnlyThatText) {
+    start(stick::date(2024, 5, 1), 64u << 10);
+    append_all({"a", "b"});
+    std::vector<int> fillers = stick::fill_partition();
+    append_all({"c"});
+    stick::free_blocks(fillers);
+    append_all({"d"});
+    EXPECT_EQ(stick::messages(), (Texts{"a", "b", "d"}));
+    clear_messages(&overlay.messages);
+    EXPECT_TRUE(sim::live_blocks().empty());
+}
+
+} // namespace
