@@ -1,0 +1,25 @@
+// Fuzz target: the bytes (after an optional "YYYY-MM-DD" line) as the countdown file, loaded on
+// the simulated console, once as they are and once with broken characters replaced.
+#include <cstdint>
+#include <string>
+
+#include "content/countdown_file.h"
+#include "tests/fuzz/fuzz_stick.h"
+
+namespace {
+
+void load(const ScePspDateTime& now, std::string_view file, bool whole) {
+    fuzz::start_with_file(now, "msg_cd.txt", file);
+    load_countdown_file();
+    fuzz::check_messages(whole);
+    fuzz::check_no_block_left();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::DatedInput input = fuzz::split_date(data, size);
+    load(input.now, input.file, false);
+    load(input.now, fuzz::whole_characters_only(input.file), true);
+    return 0;
+}
