@@ -86,16 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
             "LargestCount", stick::date(2024, 7, 1), "[08/31]Trip", {countdown("Trip", "61")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-const std::string kana = "\xE3\x81\x82";
-
-std::string repeat(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, CountdownEntryTest,
     ::testing::Values(

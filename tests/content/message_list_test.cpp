@@ -10,16 +10,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const std::string kana = "\xE3\x81\x82"; // あ, one three-byte character
-
-std::string repeat(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
-
 class MessageListTest : public StickTest {
   protected:
     void append_all(const Texts& texts) {

@@ -75,16 +75,6 @@ TEST_P(MonthEdgeTest, GivesTheMessages) {
     EXPECT_EQ(load_on(5, 5), GetParam().messages);
 }
 
-const std::string kana = "\xE3\x81\x82";
-
-std::string repeat(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
-
 using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(

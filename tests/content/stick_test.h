@@ -3,9 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/host/sim_console.h"
 #include "runtime/overlay_state.h"
 #include "tests/content/stick_console.h"
+
+inline const std::string kana = "\xE3\x81\x82"; // あ, one three-byte character
+
+inline std::string repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
 
 class StickTest : public ::testing::Test {
   protected:

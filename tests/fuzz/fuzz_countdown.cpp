@@ -1,5 +1,4 @@
-// Fuzz target: the bytes (after an optional "YYYY-MM-DD" line) as the countdown file, loaded on
-// the simulated console, once as they are and once with broken characters replaced.
+// Fuzz target: the bytes (after an optional "YYYY-MM-DD" line) as the countdown file.
 #include <cstdint>
 #include <string>
 
@@ -8,18 +7,13 @@
 
 namespace {
 
-void load(const ScePspDateTime& now, std::string_view file, bool whole) {
-    fuzz::start_with_file(now, "msg_cd.txt", file);
-    load_countdown_file();
-    fuzz::check_messages(whole);
-    fuzz::check_no_block_left();
+std::string countdown_file_name(const ScePspDateTime&) {
+    return "msg_cd.txt";
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::DatedInput input = fuzz::split_date(data, size);
-    load(input.now, input.file, false);
-    load(input.now, fuzz::whole_characters_only(input.file), true);
+    fuzz::fuzz_dated_loader(data, size, countdown_file_name, load_countdown_file);
     return 0;
 }

@@ -1,5 +1,4 @@
-// Fuzz target: the bytes (after an optional "YYYY-MM-DD" line) as this month's message file,
-// loaded on the simulated console, once as they are and once with broken characters replaced.
+// Fuzz target: the bytes (after an optional "YYYY-MM-DD" line) as this month's message file.
 #include <cstdint>
 #include <string>
 
@@ -8,20 +7,15 @@
 
 namespace {
 
-void load(const ScePspDateTime& now, std::string_view file, bool whole) {
+std::string month_file_name(const ScePspDateTime& now) {
     char month[3];
     format_two_digits(now.month, month);
-    fuzz::start_with_file(now, std::string("msg") + month + ".txt", file);
-    load_month_file();
-    fuzz::check_messages(whole);
-    fuzz::check_no_block_left();
+    return std::string("msg") + month + ".txt";
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::DatedInput input = fuzz::split_date(data, size);
-    load(input.now, input.file, false);
-    load(input.now, fuzz::whole_characters_only(input.file), true);
+    fuzz::fuzz_dated_loader(data, size, month_file_name, load_month_file);
     return 0;
 }

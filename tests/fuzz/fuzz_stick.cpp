@@ -109,4 +109,17 @@ void check_no_block_left() {
     }
 }
 
+void fuzz_dated_loader(const std::uint8_t* data, std::size_t size, FileName file_name,
+                       void (*load)()) {
+    DatedInput input = split_date(data, size);
+    const std::string name = file_name(input.now);
+    for (bool whole : {false, true}) {
+        start_with_file(input.now, name,
+                        whole ? whole_characters_only(input.file) : std::string(input.file));
+        load();
+        check_messages(whole);
+        check_no_block_left();
+    }
+}
+
 } // namespace fuzz

@@ -30,6 +30,12 @@ std::string whole_characters_only(std::string_view bytes);
 // must_be_whole, also unless every message is whole characters as the drawer reads them.
 void check_messages(bool must_be_whole);
 
+// Loads the input as the file of the given name (a function of the date) through load, once as
+// it is and once with broken characters replaced, checking the list and the partition each time.
+using FileName = std::string (*)(const ScePspDateTime& now);
+void fuzz_dated_loader(const std::uint8_t* data, std::size_t size, FileName file_name,
+                       void (*load)());
+
 // Empties the list and aborts if any block is left in the partition.
 void check_no_block_left();
 
