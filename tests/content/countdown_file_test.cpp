@@ -169,11 +169,19 @@ TEST_F(CountdownTest, MissingOrEmptyFileGivesNothing) {
 
 TEST_F(CountdownTest, RefusedFileBufferGivesNothing) {
     write("msg_cd.txt", "[12/24]a\n");
-    start(christmas_eve, 64u << 10);
-    std::vector<int> fillers = stick::fill_partition();
+    start(christmas_eve);
+    sim::refuse_allocations_after(0);
     load_countdown_file();
-    stick::free_blocks(fillers);
     EXPECT_EQ(stick::messages(), Texts{});
+    EXPECT_TRUE(sim::live_blocks().empty());
+}
+
+TEST_F(CountdownTest, RefusedNodesDropOnlyTheirMessages) {
+    write("msg_cd.txt", "[12/24]a\n[12/25]b\n[12/26]c\n");
+    start(christmas_eve);
+    sim::refuse_allocations_after(1); // the file's buffer, then no node
+    load_countdown_file();
+    EXPECT_EQ(stick::messages(), Texts{today("a")});
     EXPECT_TRUE(sim::live_blocks().empty());
 }
 

@@ -14,10 +14,12 @@ using Lines = std::vector<std::string>;
 
 Lines handled;
 std::vector<sim::BlockInfo> blocks_while_handling;
+int files_open_while_handling;
 
 void record_line(char* line) {
     handled.emplace_back(line);
     blocks_while_handling = sim::live_blocks();
+    files_open_while_handling = sim::open_file_count();
 }
 
 class LineReaderTest : public StickTest {
@@ -26,10 +28,12 @@ class LineReaderTest : public StickTest {
         StickTest::SetUp();
         handled.clear();
         blocks_while_handling.clear();
+        files_open_while_handling = -1;
     }
     Lines read(FileBuffer source = FileBuffer::message_block) {
         read_text_file("/dayplate/test.txt", source, record_line);
         EXPECT_TRUE(sim::live_blocks().empty());
+        EXPECT_EQ(sim::open_file_count(), 0);
         return handled;
     }
 };
@@ -87,6 +91,7 @@ TEST_F(LineReaderTest, SettingsBufferIsABufMemBlockOfTheFileSize) {
     ASSERT_EQ(blocks_while_handling.size(), 1u);
     EXPECT_EQ(blocks_while_handling[0].name, "buf_mem");
     EXPECT_EQ(blocks_while_handling[0].size, 4u);
+    EXPECT_EQ(files_open_while_handling, 0); // closed before the first line
 }
 
 TEST_F(LineReaderTest, CountdownBufferIsAMemBlockWithItsHeader) {
@@ -108,16 +113,27 @@ TEST_F(LineReaderTest, FolderInPlaceOfTheFileGivesNoLines) {
     EXPECT_EQ(read(), Lines{});
 }
 
+TEST_F(LineReaderTest, UnreadableFileGivesNoLines) {
+    write("test.txt", "A=1\n");
+    for (FileBuffer source : {FileBuffer::partition_block, FileBuffer::message_block}) {
+        sim::make_unreadable("ms0:/seplugins/dayplate/test.txt");
+        EXPECT_EQ(read(source), Lines{});
+    }
+}
+
 TEST_F(LineReaderTest, RefusedBufferGivesNoLines) {
     write("test.txt", "A=1\n");
     for (FileBuffer source : {FileBuffer::partition_block, FileBuffer::message_block}) {
-        start(stick::date(2024, 5, 1), 64u << 10);
-        std::vector<int> fillers = stick::fill_partition();
-        read_text_file("/dayplate/test.txt", source, record_line);
-        stick::free_blocks(fillers);
-        EXPECT_EQ(handled, Lines{});
-        EXPECT_TRUE(sim::live_blocks().empty());
+        sim::refuse_allocations_after(0);
+        EXPECT_EQ(read(source), Lines{});
     }
+}
+
+// Only the bytes read are split; the end of them ends the last line.
+TEST_F(LineReaderTest, ShortReadSplitsWhatWasRead) {
+    write("test.txt", "A=1\nB=2\nC=3\n");
+    sim::cap_reads("ms0:/seplugins/dayplate/test.txt", 6);
+    EXPECT_EQ(read(), (Lines{"A=1", "B="}));
 }
 
 // A path of 127 characters is read; one more makes it a missing file, never a cut name.

@@ -105,11 +105,10 @@ TEST_F(MessageListTest, ListStopsGrowingAt255) {
 }
 
 TEST_F(MessageListTest, RefusedNodeDropsOnlyThatText) {
-    start(stick::date(2024, 5, 1), 64u << 10);
     append_all({"a", "b"});
-    std::vector<int> fillers = stick::fill_partition();
+    sim::refuse_allocations_after(0);
     append_all({"c"});
-    stick::free_blocks(fillers);
+    sim::refuse_allocations_after(-1);
     append_all({"d"});
     EXPECT_EQ(stick::messages(), (Texts{"a", "b", "d"}));
     clear_messages(&overlay.messages);

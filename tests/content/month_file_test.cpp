@@ -126,6 +126,25 @@ TEST_F(MonthFileTest, AppendsBehindMessagesAlreadyThere) {
 TEST_F(MonthFileTest, UnreadableFileGivesNoMessages) {
     std::filesystem::create_directory(folder() / "seplugins" / "dayplate" / "msg05.txt");
     EXPECT_EQ(load_on(5, 5), Texts{});
+    std::filesystem::remove(folder() / "seplugins" / "dayplate" / "msg05.txt");
+    write("msg05.txt", "[05]\n*a\n");
+    start(stick::date(2024, 5, 5));
+    sim::make_unreadable("ms0:/seplugins/dayplate/msg05.txt");
+    load_month_file();
+    EXPECT_EQ(stick::messages(), Texts{});
+    EXPECT_TRUE(sim::live_blocks().empty());
+    EXPECT_EQ(sim::open_file_count(), 0);
+}
+
+// Only the bytes that the read returned are parsed: the data ends inside the second entry.
+TEST_F(MonthFileTest, ShortReadEndsTheData) {
+    write("msg05.txt", "[05]\n*first\n*second\n*third\n");
+    start(stick::date(2024, 5, 5));
+    sim::cap_reads("ms0:/seplugins/dayplate/msg05.txt", 16);
+    load_month_file();
+    EXPECT_EQ(stick::messages(), (Texts{"first", "sec"}));
+    clear_messages(&overlay.messages);
+    EXPECT_TRUE(sim::live_blocks().empty());
 }
 
 // With the 19 characters of the file name, a folder of 108 bytes fits the path; 109 do not.
@@ -144,10 +163,9 @@ TEST_F(MonthFileTest, FolderPathLimit) {
 
 TEST_F(MonthFileTest, RefusedFileBufferGivesNoMessages) {
     write("msg05.txt", "[05]\n*a\n");
-    start(stick::date(2024, 5, 5), 64u << 10);
-    std::vector<int> fillers = stick::fill_partition();
+    start(stick::date(2024, 5, 5));
+    sim::refuse_allocations_after(0);
     load_month_file();
-    stick::free_blocks(fillers);
     EXPECT_EQ(stick::messages(), Texts{});
     EXPECT_TRUE(sim::live_blocks().empty());
 }
@@ -157,12 +175,9 @@ TEST_F(MonthFileTest, RefusedFileBufferGivesNoMessages) {
 TEST_F(MonthFileTest, RefusedNodesDropTheirMessages) {
     const std::string file = "[05]\n*a\n*b\n*c\n";
     write("msg05.txt", file);
-    start(stick::date(2024, 5, 5), 64u << 10);
-    void* hole = block_alloc(static_cast<std::uint32_t>(file.size()));
-    std::vector<int> fillers = stick::fill_partition();
-    block_free(hole);
+    start(stick::date(2024, 5, 5));
+    sim::refuse_allocations_after(1);
     load_month_file();
-    stick::free_blocks(fillers);
     EXPECT_EQ(stick::messages(), Texts{"a"});
     EXPECT_TRUE(sim::live_blocks().empty());
 }

@@ -156,10 +156,8 @@ TEST_F(SettingsTest, MissingFileKeepsDefaults) {
 
 TEST_F(SettingsTest, RefusedBufferKeepsDefaults) {
     write("dayplate.ini", "OFFSET=24\n");
-    start(stick::date(2024, 5, 1), 64u << 10);
-    std::vector<int> fillers = stick::fill_partition();
+    sim::refuse_allocations_after(0);
     load_settings();
-    stick::free_blocks(fillers);
     EXPECT_EQ(current(), Settings{});
     EXPECT_TRUE(sim::live_blocks().empty());
 }

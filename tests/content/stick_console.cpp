@@ -8,7 +8,6 @@
 
 #include "content/message_list.h"
 #include "platform/host/sim_console.h"
-#include "platform/sysmem.h"
 #include "runtime/overlay_state.h"
 
 namespace stick {
@@ -70,27 +69,6 @@ ScePspDateTime date(int year, int month, int day) {
                           0,
                           0,
                           0};
-}
-
-std::vector<int> fill_partition() {
-    std::vector<int> ids;
-    for (std::uint64_t size = 1u << 30; size > 0; size /= 2) {
-        for (;;) {
-            SceUID id =
-                sceKernelAllocPartitionMemory(2, "filler", 0, static_cast<SceSize>(size), nullptr);
-            if (id < 0) {
-                break;
-            }
-            ids.push_back(id);
-        }
-    }
-    return ids;
-}
-
-void free_blocks(const std::vector<int>& ids) {
-    for (int id : ids) {
-        sceKernelFreePartitionMemory(id);
-    }
 }
 
 } // namespace stick

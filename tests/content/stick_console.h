@@ -36,9 +36,4 @@ std::vector<std::string> live_blocks();
 
 ScePspDateTime date(int year, int month, int day);
 
-// Takes every byte the partition can still give, in blocks named "filler", and returns their ids,
-// so that the next block the plugin asks for is refused.
-std::vector<int> fill_partition();
-void free_blocks(const std::vector<int>& ids);
-
 } // namespace stick
