@@ -93,7 +93,8 @@ struct SimThread {
     bool host_started = false;
     std::uint64_t wake_at = 0;     // delay / file read: virtual time at which the wait ends
     std::uint64_t wait_vblank = 0; // vblank wait: number of the vblank that ends it
-    std::int64_t ready_order = 0;  // round-robin position among equal priorities
+    std::int64_t ready_order = 0;  // round-robin position among equal priorities; while
+                                   // waiting, when the wait began
     std::vector<unsigned char> args;
     SceSize arg_length = 0;
     void* arg_pointer = nullptr;
@@ -158,6 +159,7 @@ struct Console {
     std::int64_t next_head_order = -1;
     std::set<std::string> failing_thread_names;
     std::function<void(std::uint64_t)> observer;
+    std::vector<SimThread*> woken; // scratch list of the scheduler, kept to save allocations
 
     // Scheduled events, ordered by time, then by the order they were scheduled.
     std::multimap<std::pair<std::uint64_t, std::uint64_t>, std::function<void()>> events;

@@ -19,14 +19,12 @@ bool is_16_bit(int format) {
 
 std::uint16_t pack_16(std::uint32_t abgr, int format) {
     std::uint32_t r = abgr & 0xff, g = abgr >> 8 & 0xff, b = abgr >> 16 & 0xff, a = abgr >> 24;
-    switch (format) {
-    case format_565:
+    if (format == format_565)
         return static_cast<std::uint16_t>(r >> 3 | (g >> 2) << 5 | (b >> 3) << 11);
-    case format_5551:
+    if (format == format_5551)
         return static_cast<std::uint16_t>(r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | (a >> 7) << 15);
-    default: // format_4444
-        return static_cast<std::uint16_t>(r >> 4 | (g >> 4) << 4 | (b >> 4) << 8 | (a >> 4) << 12);
-    }
+    static_assert(format_4444 == 2);
+    return static_cast<std::uint16_t>(r >> 4 | (g >> 4) << 4 | (b >> 4) << 8 | (a >> 4) << 12);
 }
 
 // The menu frame (A8B8G8R8 words) laid out in the buffer's own pixel format.

@@ -1,13 +1,18 @@
 // File services on a host folder that stands for the memory stick "ms0:/".
 // Nothing a path says reaches outside that folder: other devices, ".." and symbolic links that
-// resolve outside it are refused. Reads let other threads run: each one takes virtual time.
+// resolve outside it are refused. Names match regardless of letter case, as on the stick's FAT
+// file system. Reads let other threads run: each one takes virtual time.
 #include "platform/io.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +33,8 @@ constexpr std::uint64_t read_bytes_per_us = 8;
 
 constexpr char device_prefix[] = "ms0:";
 
-// The path inside the memory stick, components joined by '/', or empty if it is refused.
+// The path inside the memory stick in lower case, components joined by '/', or empty if it is
+// refused.
 // Accepts "ms0:/a/b" from the plugin; `allow_relative` also accepts "a/b" (test controls).
 std::string stick_key(const std::string& path, bool allow_relative, int* error_out) {
     std::string rest;
@@ -56,9 +62,45 @@ std::string stick_key(const std::string& path, bool allow_relative, int* error_o
         }
         key += key.empty() ? part : "/" + part;
     }
+    for (char& ch : key)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (key.empty())
         *error_out = error(error_io_is_directory);
     return key;
+}
+
+// The name in `folder` that matches `name` regardless of case: the exact name if it exists,
+// otherwise the first match in byte order (so the choice never depends on directory order).
+std::string find_entry(const std::string& folder, const std::string& name) {
+    struct stat info {};
+    if (::lstat((folder + "/" + name).c_str(), &info) == 0)
+        return name;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return {};
+    std::string best;
+    while (dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, name.c_str()) == 0 &&
+            (best.empty() || entry->d_name < best))
+            best = entry->d_name;
+    }
+    ::closedir(dir);
+    return best;
+}
+
+// The host path of a stick key, matching each component regardless of case; empty if missing.
+std::string host_path_of(const std::string& root, const std::string& key) {
+    std::string path = root;
+    std::size_t start = 0;
+    while (start < key.size()) {
+        std::size_t end = std::min(key.find('/', start), key.size());
+        std::string found = find_entry(path, key.substr(start, end - start));
+        if (found.empty())
+            return {};
+        path += "/" + found;
+        start = end + 1;
+    }
+    return path;
 }
 
 bool inside_stick(const std::string& resolved, const std::string& root) {
@@ -132,9 +174,9 @@ extern "C" SceUID sceIoOpen(const char* path, int flags, int mode) {
     if (c.stick_root.empty())
         return error(error_io_not_found);
 
-    std::string host_path = c.stick_root + "/" + key;
+    std::string host_path = host_path_of(c.stick_root, key);
     char resolved[PATH_MAX];
-    if (::realpath(host_path.c_str(), resolved) == nullptr)
+    if (host_path.empty() || ::realpath(host_path.c_str(), resolved) == nullptr)
         return error(error_io_not_found);
     if (!inside_stick(resolved, c.stick_root))
         return error(error_io_not_found);

@@ -88,14 +88,16 @@ void pace_wall_clock(std::uint64_t t) {
     std::this_thread::sleep_until(c.wall_origin + std::chrono::microseconds(t - c.wall_origin_us));
 }
 
+// Wakes the threads in the order they began to wait, so equal priorities take turns.
 void wake_in_wait_order(std::vector<SimThread*>& woken) {
     std::sort(woken.begin(), woken.end(), [](const SimThread* a, const SimThread* b) {
-        return a->wake_at != b->wake_at ? a->wake_at < b->wake_at : a->ready_order < b->ready_order;
+        return a->ready_order < b->ready_order;
     });
     for (SimThread* t : woken) {
         t->wait = WaitKind::none;
         make_ready(*t);
     }
+    woken.clear();
 }
 
 // Moves virtual time to t. If vblanks began on the way, the menu redraws its frame first (once
@@ -106,7 +108,7 @@ void advance_to(std::uint64_t t) {
     pace_wall_clock(t);
     c.now_us = std::max(c.now_us, t);
     std::uint64_t begun = vblanks_begun_by(c.now_us);
-    std::vector<SimThread*> woken;
+    std::vector<SimThread*>& woken = c.woken;
     if (begun > c.vblank_count) {
         c.vblank_count = begun;
         redraw_menu_frame();
@@ -114,7 +116,6 @@ void advance_to(std::uint64_t t) {
             if (th->run == RunState::waiting && th->wait == WaitKind::vblank)
                 woken.push_back(th.get());
         wake_in_wait_order(woken);
-        woken.clear();
     }
     for (auto& th : c.threads)
         if (timed_wait(*th) && th->wake_at <= c.now_us)
@@ -238,7 +239,7 @@ void make_ready(SimThread& thread, bool at_head) {
 }
 
 void block_current(SimThread& self) {
-    // Waiting threads keep their place in time order through ready_order.
+    // Until it wakes, ready_order records when the thread began to wait.
     self.ready_order = console().next_ready_order++;
     SimThread* next = choose_next();
     if (next == &self) {

@@ -4,7 +4,14 @@
 // The simulated console runs every plugin thread on a host thread, one at a time, on a virtual
 // microsecond clock that advances only when every thread is blocked. Services that never block
 // (file I/O, memory, clock, display queries) may also be called from the host thread that owns
-// the console, so a test can call a loader directly.
+// the console, so a test can call a loader directly (file reads then take no virtual time).
+// Blocking services called from a host thread stop the process with a message.
+//
+// Threads switch only inside service calls: blocking ones (delay, vblank wait, sleep with
+// callbacks, file reads, which cost 100 us plus 1 us per 8 bytes), and starting or resuming a
+// thread of higher priority. Vblank n begins at n * 1001000 / 60 us; at each one the menu frame
+// is drawn into the displayed buffer first, then the vblank waiters wake. At equal times,
+// scheduled events come first, then vblank waiters, then ended delays.
 #pragma once
 
 #include <cstdint>
@@ -32,35 +39,48 @@ struct Config {
     bool real_time = false; // pace virtual time by the wall clock
 };
 
-// A fresh console: no threads, an empty partition, the clock at start_time, virtual time 0.
-// Ends the threads of a previous console first.
+// A fresh console: no threads, an empty partition, the clock at start_time, virtual time 0, no
+// events, no observer, no faults, the pad at rest. Ends the threads of a previous console first
+// (they unwind out of the call they wait in). Throws std::invalid_argument for a bad display
+// configuration (buffer_width outside 480..4096, pixel_format outside 0..3, a menu_frame of
+// another size). Console threads also end at process exit.
 void reset(const Config& config);
 
-// Runs the module entry on a new "module start" thread, as the loader does.
+// Runs the module entry on a new "module_start" thread (priority 32), as the loader does, and
+// returns once every thread has blocked or ended at the current virtual time.
 void start_module(SceKernelThreadEntry entry, SceSize args, void* argp);
 
-// Runs the simulated threads until virtual time has advanced by the given span.
+// Runs the simulated threads until virtual time has advanced by the given span; wake-ups that
+// fall exactly on the end run before it returns. run_for(0) runs what is ready now.
 void run_for(std::uint64_t microseconds);
 std::uint64_t virtual_time_us();
 
-// Scheduled events, applied at their virtual time between thread switches.
+// Scheduled events, applied at their virtual time between thread switches, on the host thread
+// that called run_for; events at the same time in the order they were scheduled. The controls
+// below may also be called directly between runs.
 void at(std::uint64_t virtual_us, std::function<void()> event);
 void set_clock(const ScePspDateTime& local_time); // the clock jumps; it then advances again
 void set_pad(std::uint32_t buttons, std::uint8_t stick_x = 128, std::uint8_t stick_y = 128);
-void power_event(std::uint32_t flags); // calls every registered power callback
+// Notifies every callback registered with scePowerRegisterCallback, slot order. Each runs on the
+// thread that created it once that thread sleeps in sceKernelSleepThreadCB, with the first value
+// 1 (one notification) and the flags as the second; every event is delivered on its own.
+void power_event(std::uint32_t flags);
 
-// Called after each thread switch with the current virtual time (for traces).
+// Called after each thread switch with the current virtual time (for traces); inside it,
+// current_thread_name() names the thread switched to.
 void set_observer(std::function<void(std::uint64_t virtual_us)> observer);
 
 // The displayed buffer: buffer_width x screen_lines words (16-bit formats: half as many bytes).
+// The menu frame and the wallpaper are A8B8G8R8 words; 16-bit buffers get them packed.
 std::uint32_t* displayed_buffer();
 
 struct BlockInfo {
     std::string name;
     std::uint32_t size;
 };
+// Live blocks by address, with their requested sizes; the partition places them in 16-byte units.
 std::vector<BlockInfo> live_blocks();
-std::uint64_t bytes_in_use();
+std::uint64_t bytes_in_use(); // sum of the live blocks' requested sizes
 std::uint64_t peak_bytes_in_use();
 
 // Fault and inspection controls for tests. reset clears every fault.

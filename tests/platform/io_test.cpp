@@ -104,6 +104,19 @@ TEST_F(FileTest, SymlinkInsideTheStickIsFollowed) {
     sceIoClose(fd);
 }
 
+TEST_F(FileTest, NamesMatchRegardlessOfCase) {
+    write_stick_file("SEPLUGINS/DayPlate/MSG_CD.TXT", "12345");
+    SceUID fd = sceIoOpen("ms0:/seplugins/dayplate/msg_cd.txt", read_only, 0777);
+    ASSERT_GT(fd, 0);
+    EXPECT_EQ(sceIoLseek(fd, 0, 2), 5);
+    sceIoClose(fd);
+    sim::make_unreadable("ms0:/SEPLUGINS/dayplate/msg_cd.TXT");
+    fd = sceIoOpen("ms0:/Seplugins/DAYPLATE/Msg_Cd.txt", read_only, 0777);
+    char text[8];
+    EXPECT_LT(sceIoRead(fd, text, sizeof text), 0) << "faults follow the file, not the spelling";
+    sceIoClose(fd);
+}
+
 TEST_F(FileTest, WriteFlagsAreRefused) {
     for (int flags : {2, 3, 1 | 0x0200, 1 | 0x0100}) // write, read-write, create, append
         EXPECT_LT(sceIoOpen("ms0:/dayplate/msg01.txt", flags, 0777), 0) << flags;
