@@ -11,9 +11,39 @@ namespace sim::detail {
 
 void run_until(std::uint64_t end);
 
+void reset_services();
+
+// Before the first reset the services behave as on a console with the default configuration
+// and no memory stick.
 Console& console() {
     static Console the_console;
+    if (!the_console.configured) {
+        the_console.configured = true;
+        reset_display();
+        reset_services();
+    }
     return the_console;
+}
+
+// Everything but the display, which reset validates and sets up first.
+void reset_services() {
+    Console& c = console();
+    c.now_us = 0;
+    c.vblank_count = 0;
+    c.events.clear();
+    c.next_event_order = 0;
+    c.observer = nullptr;
+    c.failing_thread_names.clear();
+    c.next_ready_order = 0;
+    c.next_head_order = -1;
+    for (SceUID& slot : c.power_slots)
+        slot = 0;
+    c.pad_buttons = 0;
+    c.pad_x = 128;
+    c.pad_y = 128;
+    reset_memory();
+    reset_files();
+    reset_clock();
 }
 
 // At process exit no simulated thread may outlive the console.
@@ -60,23 +90,7 @@ void reset(const Config& config) {
         c.config = previous;
         throw;
     }
-    c.configured = true;
-    c.now_us = 0;
-    c.vblank_count = 0;
-    c.events.clear();
-    c.next_event_order = 0;
-    c.observer = nullptr;
-    c.failing_thread_names.clear();
-    c.next_ready_order = 0;
-    c.next_head_order = -1;
-    for (SceUID& slot : c.power_slots)
-        slot = 0;
-    c.pad_buttons = 0;
-    c.pad_x = 128;
-    c.pad_y = 128;
-    reset_memory();
-    reset_files();
-    reset_clock();
+    reset_services();
 }
 
 void start_module(SceKernelThreadEntry entry, SceSize args, void* argp) {

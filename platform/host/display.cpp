@@ -58,12 +58,20 @@ void reset_display() {
 }
 
 // Until someone has asked for the buffer's address nothing can have drawn over the menu, so the
-// copy is skipped: idle scenarios then cost nothing per frame.
+// redraw is skipped: idle scenarios then cost nothing per frame. Afterwards only lines that
+// differ from the menu frame are written again (the overlay touches a few dozen of them), which
+// gives the same pixels as a full copy for less memory traffic.
 void redraw_menu_frame() {
     Console& c = console();
-    if (c.buffer_exposed)
-        std::memcpy(c.framebuffer.data(), c.menu_image.data(),
-                    c.framebuffer.size() * sizeof(std::uint32_t));
+    if (!c.buffer_exposed)
+        return;
+    std::size_t line_bytes = static_cast<std::size_t>(c.config.buffer_width) *
+                             (is_16_bit(c.config.pixel_format) ? 2 : 4);
+    auto* shown = reinterpret_cast<unsigned char*>(c.framebuffer.data());
+    const auto* menu = reinterpret_cast<const unsigned char*>(c.menu_image.data());
+    for (int line = 0; line < screen_lines; ++line, shown += line_bytes, menu += line_bytes)
+        if (std::memcmp(shown, menu, line_bytes) != 0)
+            std::memcpy(shown, menu, line_bytes);
 }
 
 } // namespace sim::detail

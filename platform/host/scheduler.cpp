@@ -312,7 +312,12 @@ void run_until(std::uint64_t end) {
         while (!c.events.empty() && c.events.begin()->first.first <= c.now_us) {
             auto action = std::move(c.events.begin()->second);
             c.events.erase(c.events.begin());
-            action();
+            try {
+                action();
+            } catch (...) {
+                c.running = false; // every thread is blocked: the console stays usable
+                throw;
+            }
         }
         if (SimThread* next = choose_next()) {
             hand_over(next);

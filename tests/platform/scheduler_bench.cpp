@@ -57,6 +57,30 @@ void PluginLayoutIdle(benchmark::State& state) {
 }
 BENCHMARK(PluginLayoutIdle)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+int draw_each_vblank(SceSize, void*) {
+    for (;;) {
+        void* top = nullptr;
+        int width = 0, format = 0;
+        sceDisplayGetFrameBuf(&top, &width, &format, 0);
+        auto* pixels = static_cast<std::uint32_t*>(top);
+        for (int y = 20; y < 52; ++y) // a 32 x 32 square where the overlay's frame goes
+            for (int x = 10; x < 42; ++x)
+                pixels[y * width + x] ^= 0x00ffffffu;
+        sceDisplayWaitVblankStart();
+    }
+}
+
+// The same layout while the draw thread paints: the menu frame is then redrawn at every vblank.
+void PluginLayoutDrawing(benchmark::State& state) {
+    sim::reset(sim::Config{});
+    start("update_thread", sleep_for_good, 17);
+    start("main_thread", tick, 32);
+    start("draw_thread", draw_each_vblank, 16);
+    start("ctrl_thread", wait_vblanks, 32);
+    run_virtual_seconds(state);
+}
+BENCHMARK(PluginLayoutDrawing)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
