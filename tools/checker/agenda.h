@@ -1,0 +1,31 @@
+// The days ahead as the plugin itself sees them: its own loaders run on the simulated
+// console for each date, and the message list they leave is read back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/checker/stick_model.h"
+
+namespace checker {
+
+struct AgendaDay {
+    Date date;
+    std::vector<std::string> messages; // in the order the overlay shows them
+};
+
+// The list the loaders build on the date, as a reload on the console builds it. base_dir is
+// "ms0:/" followed by the plugin folder. Leaves the simulated console with an empty list.
+std::vector<std::string> plugin_messages_on(const std::string& stick,
+                                            const std::string& plugin_folder, const Date& date);
+
+std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string& plugin_folder,
+                                     const Date& first, int days);
+
+Date next_day(const Date& date);
+int weekday_of(const Date& date); // 0 = Sunday
+
+// "2024-12-24 Tue 火\n  Xmas まで 01日\n".
+std::string format_agenda_day(const AgendaDay& day);
+
+} // namespace checker

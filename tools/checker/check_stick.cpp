@@ -1,0 +1,181 @@
+// Running every file check over the data folder, then the checks that span files.
+#include "tools/checker/check_stick.h"
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <system_error>
+
+#include "tools/checker/countdown_check.h"
+#include "tools/checker/data_file.h"
+#include "tools/checker/month_check.h"
+#include "tools/checker/settings_check.h"
+
+namespace checker {
+
+namespace {
+
+constexpr const char settings_name[] = "dayplate.ini";
+constexpr const char countdown_name[] = "msg_cd.txt";
+
+std::string month_file_name(int month) {
+    std::string name = "msg00.txt";
+    name[3] = static_cast<char>('0' + month / 10);
+    name[4] = static_cast<char>('0' + month % 10);
+    return name;
+}
+
+bool usable(const DataFile& file, std::vector<Finding>& findings, bool& unreadable) {
+    if (file.present && !file.readable) {
+        findings.push_back({file.path, 0, Severity::error, "cannot be read"});
+        unreadable = true;
+    }
+    return file.readable;
+}
+
+std::string date_text(int month, int day) {
+    return std::string(month_names[month]).substr(0, 3) + " " + std::to_string(day);
+}
+
+// Days on which the loaders append more messages than the list holds: reported at the line of
+// the first message left out.
+void report_full_lists(CheckReport& report) {
+    struct Overflow {
+        std::set<std::string> dates;
+        std::size_t most = 0;
+    };
+    std::map<std::pair<std::string, int>, Overflow> by_line;
+    for (int year : {2023, 2024}) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; day <= days_in(month, year); ++day) {
+                auto appended = appended_on(report.model, {year, month, day});
+                std::size_t kept = 0;
+                for (std::size_t i = 0; i < appended.size(); ++i) {
+                    if (kept == 0 && appended[i].text.empty()) {
+                        continue;
+                    }
+                    if (kept == static_cast<std::size_t>(max_messages)) {
+                        Overflow& o = by_line[{appended[i].file, appended[i].line}];
+                        o.dates.insert(date_text(month, day));
+                        o.most = std::max(o.most, appended.size());
+                        break;
+                    }
+                    ++kept;
+                }
+            }
+        }
+    }
+    for (const auto& [where, overflow] : by_line) {
+        std::string dates;
+        for (const std::string& d : overflow.dates) {
+            if (dates.size() > 40) {
+                dates += ", ...";
+                break;
+            }
+            dates += (dates.empty() ? "" : ", ") + d;
+        }
+        report.findings.push_back(
+            {where.first, where.second, Severity::warning,
+             "the list holds at most 255 messages a day: from this one on, messages are left "
+             "out on " +
+                 dates + " (up to " + std::to_string(overflow.most) + " messages that day)"});
+    }
+}
+
+void report_stray_files(const std::filesystem::path& folder, CheckReport& report) {
+    static const std::regex month_like(R"(msg[_-]?\d+\.txt)", std::regex::icase);
+    std::set<std::string> known = {settings_name, countdown_name};
+    for (int month = 1; month <= 12; ++month) {
+        known.insert(month_file_name(month));
+    }
+    std::error_code error;
+    std::vector<std::string> stray;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (known.count(name) == 0 && std::regex_match(name, month_like)) {
+            stray.push_back(name);
+        }
+    }
+    std::sort(stray.begin(), stray.end());
+    for (const std::string& name : stray) {
+        report.findings.push_back({(folder / name).string(), 0, Severity::warning,
+                                   "never read: the monthly files are named msg01.txt to "
+                                   "msg12.txt, the countdown file msg_cd.txt"});
+    }
+}
+
+} // namespace
+
+std::filesystem::path data_folder(const std::filesystem::path& stick,
+                                  const std::string& plugin_folder) {
+    return stick / plugin_folder / "dayplate";
+}
+
+CheckReport check_data_folder(const std::filesystem::path& folder) {
+    CheckReport report;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        report.findings.push_back({folder.string(), 0, Severity::error,
+                                   std::filesystem::exists(folder, error)
+                                       ? "not a folder"
+                                       : "no such folder: the plugin would find none of its "
+                                         "files"});
+        report.unreadable = true;
+        return report;
+    }
+    std::vector<std::string> order;
+
+    DataFile settings = read_data_file(folder / settings_name);
+    order.push_back(settings.path);
+    if (!settings.present) {
+        report.findings.push_back(
+            {settings.path, 0, Severity::note, "no settings file: the built-in settings apply"});
+    } else if (usable(settings, report.findings, report.unreadable)) {
+        report.model.settings = check_settings(settings, report.findings);
+    }
+
+    std::string missing;
+    for (int month = 1; month <= 12; ++month) {
+        DataFile file = read_data_file(folder / month_file_name(month));
+        order.push_back(file.path);
+        if (!file.present) {
+            missing += (missing.empty() ? "" : ", ") + month_file_name(month);
+            continue;
+        }
+        if (usable(file, report.findings, report.unreadable)) {
+            report.model.months[month] = check_month_file(month, file, report.findings);
+        }
+    }
+    if (!missing.empty()) {
+        report.findings.push_back({folder.string(), 0, Severity::note,
+                                   "no monthly file " + missing +
+                                       ": those months show only countdown messages"});
+    }
+
+    DataFile countdown = read_data_file(folder / countdown_name);
+    order.push_back(countdown.path);
+    if (!countdown.present) {
+        report.findings.push_back(
+            {countdown.path, 0, Severity::note, "no countdown file: no countdown messages"});
+    } else if (usable(countdown, report.findings, report.unreadable)) {
+        report.model.countdown = check_countdown_file(countdown, report.findings);
+    }
+
+    report_full_lists(report);
+    report_stray_files(folder, report);
+    order.insert(order.begin(), folder.string());
+    sort_findings(report.findings, order);
+    return report;
+}
+
+int exit_status(const CheckReport& report) {
+    if (report.unreadable) {
+        return 2;
+    }
+    bool warnings = std::any_of(report.findings.begin(), report.findings.end(),
+                                [](const Finding& f) { return f.severity != Severity::note; });
+    return warnings ? 1 : 0;
+}
+
+} // namespace checker

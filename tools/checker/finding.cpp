@@ -1,0 +1,51 @@
+// Printing and ordering findings.
+#include "tools/checker/finding.h"
+
+#include <algorithm>
+
+namespace checker {
+
+namespace {
+
+const char* severity_word(Severity severity) {
+    switch (severity) {
+    case Severity::note:
+        return "note";
+    case Severity::warning:
+        return "warning";
+    case Severity::error:
+        return "error";
+    }
+    return "warning";
+}
+
+} // namespace
+
+std::string format_finding(const Finding& finding) {
+    std::string out = finding.file;
+    if (finding.line > 0) {
+        out += ":" + std::to_string(finding.line);
+    }
+    out += ": ";
+    out += severity_word(finding.severity);
+    out += ": ";
+    out += finding.message;
+    return out;
+}
+
+void sort_findings(std::vector<Finding>& findings, const std::vector<std::string>& file_order) {
+    auto rank = [&](const std::string& file) {
+        auto it = std::find(file_order.begin(), file_order.end(), file);
+        return it - file_order.begin();
+    };
+    std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
+        auto ra = rank(a.file);
+        auto rb = rank(b.file);
+        if (ra != rb) {
+            return ra < rb;
+        }
+        return a.line < b.line;
+    });
+}
+
+} // namespace checker

@@ -1,0 +1,29 @@
+// One thing the checker has to say about a data file, printed the way compilers print
+// diagnostics so that editors can jump to the line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace checker {
+
+enum class Severity {
+    note,    // worth knowing; the plugin shows what the author most likely meant
+    warning, // the plugin ignores or changes what the author most likely meant
+    error,   // the checker itself could not read something
+};
+
+struct Finding {
+    std::string file; // path as the user gave it
+    int line = 0;     // 1-based; 0 when the finding is about the whole file
+    Severity severity = Severity::warning;
+    std::string message;
+};
+
+// "FILE:LINE: warning: message", or "FILE: note: message" for a whole file.
+std::string format_finding(const Finding& finding);
+
+// Orders findings by file (in the order the files were checked), then by line.
+void sort_findings(std::vector<Finding>& findings, const std::vector<std::string>& file_order);
+
+} // namespace checker

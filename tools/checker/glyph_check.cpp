@@ -1,0 +1,93 @@
+// Glyph coverage, read the way the text drawer reads: a byte below 0x80 is one character,
+// any other byte opens a group of three.
+#include "tools/checker/glyph_check.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "render/font/find_glyph.h"
+#include "tools/checker/text_display.h"
+
+namespace checker {
+
+namespace {
+
+constexpr const char box[] = "□";
+
+bool has_glyph(std::uint32_t code) {
+    // Control codes are never covered, so code 0 stands for the fallback box.
+    return find_glyph(code) != find_glyph(0);
+}
+
+std::uint8_t byte_at(std::string_view text, std::size_t i) {
+    return i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
+}
+
+std::string as_drawn(std::string_view text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::uint32_t code = byte_at(text, i);
+        std::size_t length = 1;
+        if (code >= 0x80) {
+            if (byte_at(text, i + 1) == 0 || byte_at(text, i + 2) == 0) {
+                return out + box; // the text ends inside the group
+            }
+            code = code << 16 | std::uint32_t{byte_at(text, i + 1)} << 8 | byte_at(text, i + 2);
+            length = 3;
+        }
+        out += has_glyph(code) ? std::string(text.substr(i, length)) : std::string(box);
+        i += length;
+    }
+    return out;
+}
+
+} // namespace
+
+GlyphReport check_glyphs(std::string_view text) {
+    GlyphReport report;
+    for (const Utf8Char& c : decode_utf8(text)) {
+        bool covered = false;
+        if (c.valid && c.length == 1) {
+            covered = has_glyph(c.code_point);
+        } else if (c.valid && c.length == 3) {
+            covered = has_glyph(std::uint32_t{byte_at(text, c.offset)} << 16 |
+                                std::uint32_t{byte_at(text, c.offset + 1)} << 8 |
+                                byte_at(text, c.offset + 2));
+        } else {
+            report.misread = true;
+        }
+        if (covered) {
+            continue;
+        }
+        std::string name = describe_char(c, text);
+        if (std::find(report.missing.begin(), report.missing.end(), name) ==
+            report.missing.end()) {
+            report.missing.push_back(name);
+        }
+    }
+    if (!report.missing.empty()) {
+        report.drawn = as_drawn(text);
+    }
+    return report;
+}
+
+} // namespace checker
+
+namespace checker {
+
+std::string glyph_message(const GlyphReport& report) {
+    std::string names;
+    for (const std::string& name : report.missing) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    std::string out = "no glyph for " + names + ": drawn as " +
+                      (report.missing.size() == 1 ? "a box" : "boxes") + ", " +
+                      in_quotes(report.drawn);
+    if (report.misread) {
+        out += "; a character that is not three bytes long also garbles what follows it";
+    }
+    return out;
+}
+
+} // namespace checker

@@ -1,0 +1,26 @@
+// Which characters of a message the built-in font draws as its fallback box, and how the
+// message looks on screen then.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace checker {
+
+struct GlyphReport {
+    std::vector<std::string> missing; // "U+6F22 漢", each character once, in order
+    std::string drawn;                // the text as drawn, a box as "□"
+    bool misread = false;             // a character not of three bytes shifts the reading
+};
+
+GlyphReport check_glyphs(std::string_view text);
+
+} // namespace checker
+
+namespace checker {
+
+// "no glyph for U+6F22 漢: drawn as a box, "□を読む"".
+std::string glyph_message(const GlyphReport& report);
+
+} // namespace checker

@@ -1,0 +1,34 @@
+// How the plugin's line reader sees a settings or countdown file: which lines are comments,
+// and the cleaned text each remaining line hands to its handler. Lines are numbered the way
+// an editor numbers them, so findings point at the right place.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace checker {
+
+// A line of the file as an editor shows it, without its line feed.
+struct RawLine {
+    int number = 0;         // 1-based
+    std::size_t offset = 0; // of its first byte in the file
+    std::string_view bytes; // views the file's bytes
+};
+
+std::vector<RawLine> split_raw_lines(std::string_view file);
+
+struct ReaderLine {
+    RawLine raw;
+    bool comment = false;   // '#' in the first byte: never handed over
+    bool handled = false;   // handed to the line handler
+    bool too_long = false;  // more cleaned bytes than the line buffer holds
+    std::string cleaned;    // what the handler sees, up to a NUL; empty when not handled
+};
+
+// Every line of the file, in order, with the reader's verdict.
+std::vector<ReaderLine> read_like_line_reader(std::string_view file);
+
+bool is_blank(char c);
+
+} // namespace checker

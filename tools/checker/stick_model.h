@@ -1,0 +1,87 @@
+// What the checker has worked out a memory stick will do: the settings the plugin ends up
+// with, and for every message line the days it is shown on and the text it is shown as. The
+// text report, the agenda cross-check and the differential test all read this one model.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/overlay_state.h"
+
+namespace checker {
+
+struct Date {
+    int year = 2024;
+    int month = 1; // 1..12
+    int day = 1;   // 1..31
+};
+
+bool is_leap_year(int year);
+int days_in(int month, int year);
+
+struct SettingsModel {
+    std::uint32_t text_palette[palette_size] = {0xBBFFFFFF, 0xBB0000FF, 0xBB00FF00, 0xBBFF0000,
+                                                0xBB000000};
+    std::uint32_t back_palette[palette_size] = {0xBB000000, 0xBB0000FF, 0xBB00FF00, 0xBBFF0000,
+                                                0xBBFFFFFF};
+    std::uint8_t fade_in_speed = 15;
+    std::uint8_t fade_out_speed = 15;
+    std::uint32_t y_offset = 0; // bytes
+};
+
+// A line of a monthly file that begins with '*'.
+struct MonthEntry {
+    int line = 0;
+    std::string text;      // as the message list stores it
+    std::string lost;      // bytes cut off because a message holds no more
+    std::vector<int> days; // days of this month (29 February included) that show it
+};
+
+struct MonthFileModel {
+    bool present = false;
+    std::string path;
+    std::vector<MonthEntry> entries;
+    // For each day 1..31, the entries the loader appends on that day, in order.
+    std::array<std::vector<std::size_t>, 32> day_entries;
+};
+
+// A countdown line that passed the entry format check.
+struct CountdownEntry {
+    int line = 0;
+    std::uint32_t month = 0; // as parsed: not checked against the calendar
+    std::uint32_t day = 0;
+    std::string text; // the event text as cleaned
+};
+
+struct CountdownModel {
+    bool present = false;
+    std::string path;
+    std::vector<CountdownEntry> entries;
+};
+
+struct StickModel {
+    SettingsModel settings;
+    std::array<MonthFileModel, 13> months; // index 1..12
+    CountdownModel countdown;
+};
+
+// One message bound for the list, and the line it came from.
+struct SourcedMessage {
+    std::string text;
+    std::string file;
+    int line = 0;
+};
+
+// The message the countdown entry adds on the date, if any.
+bool countdown_message(const CountdownEntry& entry, const Date& date, std::string& message);
+
+// Every message the loaders append on the date, in order, before the list's own rules.
+std::vector<SourcedMessage> appended_on(const StickModel& model, const Date& date);
+
+// The list the plugin ends up with on the date: an empty first message takes no place, and the
+// list stops growing at its limit.
+std::vector<std::string> messages_on(const StickModel& model, const Date& date);
+
+} // namespace checker

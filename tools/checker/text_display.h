@@ -1,0 +1,28 @@
+// Showing file bytes to a person: UTF-8 decoding, escapes for invisible bytes, character names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace checker {
+
+// One character of a text as UTF-8 reads it; an invalid byte is a character of its own.
+struct Utf8Char {
+    std::uint32_t code_point = 0; // the byte itself when !valid
+    std::size_t offset = 0;
+    std::size_t length = 1;
+    bool valid = true;
+};
+
+std::vector<Utf8Char> decode_utf8(std::string_view text);
+
+// The text between double quotes, with control bytes and invalid UTF-8 written as escapes
+// (\r, \t, \0, \xNN) so that a terminal shows exactly what the file holds.
+std::string in_quotes(std::string_view text);
+
+// "U+6F22 漢", "U+000D (carriage return)", "byte 0xFF (not UTF-8)".
+std::string describe_char(const Utf8Char& c, std::string_view text);
+
+} // namespace checker
