@@ -11,9 +11,9 @@
 #include "tools/checker/agenda.h"
 #include "tools/checker/check_stick.h"
 
-namespace checker {
-
 namespace {
+
+using namespace checker;
 
 constexpr const char default_stick[] = "examples/stick";
 
@@ -35,44 +35,46 @@ std::optional<Date> parse_date(const std::string& text) {
     return Date{y, m, d};
 }
 
-// Parses the options; prints a message and returns false on a bad command line.
-bool parse_options(int argc, char** argv, bool agenda, Options& options) {
-    const std::string name = argv[0];
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+constexpr int parsed = -1;
+
+// Reads the options: parsed, or the exit status after a bad command line or --help.
+int parse_options(const std::vector<std::string>& args, bool agenda, Options& options) {
+    const std::string name = agenda ? "dayplate-sim agenda" : "dayplate-sim check";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         auto value = [&](const char* what) -> std::optional<std::string> {
-            if (i + 1 >= argc) {
+            if (i + 1 >= args.size()) {
                 std::cerr << name << ": " << arg << " needs " << what << "\n";
                 return std::nullopt;
             }
-            return std::string(argv[++i]);
+            return args[++i];
         };
         if (arg == "--plugin-folder") {
             auto v = value("a folder name");
             if (!v) {
-                return false;
+                return 2;
             }
             options.plugin_folder = *v;
         } else if (agenda && arg == "--from") {
             auto v = value("a date YYYY-MM-DD");
             if (!v) {
-                return false;
+                return 2;
             }
             options.from = parse_date(*v);
             if (!options.from) {
                 std::cerr << name << ": --from " << *v << " is not a date YYYY-MM-DD\n";
-                return false;
+                return 2;
             }
         } else if (agenda && arg == "--days") {
             auto v = value("a number of days");
             if (!v) {
-                return false;
+                return 2;
             }
             char* end = nullptr;
             long n = std::strtol(v->c_str(), &end, 10);
             if (end == v->c_str() || *end != '\0' || n < 1 || n > 3660) {
                 std::cerr << name << ": --days " << *v << " is not a number from 1 to 3660\n";
-                return false;
+                return 2;
             }
             options.days = static_cast<int>(n);
         } else if (arg == "-h" || arg == "--help") {
@@ -86,19 +88,19 @@ bool parse_options(int argc, char** argv, bool agenda, Options& options) {
                 std::cout << "  --from         first day (default today)\n"
                           << "  --days         number of days (default 14)\n";
             }
-            return false;
+            return 0;
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << name << ": unknown option " << arg << " (try --help)\n";
-            return false;
+            return 2;
         } else if (!options.stick_given) {
             options.stick = arg;
             options.stick_given = true;
         } else {
             std::cerr << name << ": only one memory-stick folder, please\n";
-            return false;
+            return 2;
         }
     }
-    return true;
+    return parsed;
 }
 
 Date today() {
@@ -111,10 +113,10 @@ Date today() {
 
 } // namespace
 
-int check_command(int argc, char** argv) {
+int check_command(const std::vector<std::string>& args) {
     Options options;
-    if (!parse_options(argc, argv, false, options)) {
-        return 2;
+    if (int status = parse_options(args, false, options); status != parsed) {
+        return status;
     }
     CheckReport report = check_data_folder(data_folder(options.stick, options.plugin_folder));
     int warnings = 0;
@@ -129,10 +131,10 @@ int check_command(int argc, char** argv) {
     return exit_status(report);
 }
 
-int agenda_command(int argc, char** argv) {
+int agenda_command(const std::vector<std::string>& args) {
     Options options;
-    if (!parse_options(argc, argv, true, options)) {
-        return 2;
+    if (int status = parse_options(args, true, options); status != parsed) {
+        return status;
     }
     std::filesystem::path folder = data_folder(options.stick, options.plugin_folder);
     std::error_code error;
@@ -147,5 +149,3 @@ int agenda_command(int argc, char** argv) {
     }
     return 0;
 }
-
-} // namespace checker

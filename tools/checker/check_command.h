@@ -1,12 +1,13 @@
-// The "check" and "agenda" commands of the simulator program: argument handling and output.
+// The "check" and "agenda" commands of the simulator program. Each takes the arguments after
+// its name and returns the exit status.
 #pragma once
 
-namespace checker {
+#include <string>
+#include <vector>
 
-// check [STICK] [--plugin-folder NAME]; argv[0] is the command's name. Returns the exit status.
-int check_command(int argc, char** argv);
+// check [STICK] [--plugin-folder NAME]: 0 nothing to say (or notes only), 1 warnings, 2 a folder
+// or file that cannot be read, or a bad command line.
+int check_command(const std::vector<std::string>& args);
 
 // agenda [STICK] [--plugin-folder NAME] [--from YYYY-MM-DD] [--days N]
-int agenda_command(int argc, char** argv);
-
-} // namespace checker
+int agenda_command(const std::vector<std::string>& args);

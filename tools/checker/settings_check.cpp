@@ -72,6 +72,15 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
+std::string lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
 std::string upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -226,9 +235,10 @@ class SettingsChecker {
                 ? "invisible text, and while it is selected the messages stop changing"
                 : "an invisible box, and while it is selected the messages stop changing";
         if (std::string start = no_digits(key, value, n, "00000000"); !start.empty()) {
-            std::string fix = value[0] == '#' ? "; write the digits without '#', e.g. " +
-                                                    std::string(value.substr(1))
-                                              : "; write AABBGGRR in hexadecimal, e.g. ccffffff";
+            std::string fix = value == "\r"  ? "; save the file with LF line ends"
+                              : value[0] == '#' ? "; write the digits without '#', e.g. " +
+                                                      std::string(value.substr(1))
+                                                : "; write AABBGGRR in hexadecimal, e.g. ccffffff";
             add(number, Severity::warning, start + " (" + consequence + ")" + fix);
             return;
         }
@@ -251,7 +261,7 @@ class SettingsChecker {
             add(number, Severity::warning,
                 std::string(key.name) + " = " + becomes + ": " + why + ", which gives " +
                     consequence + "; the colour is AABBGGRR, e.g. cc" +
-                    becomes.substr(2));
+                    lower(becomes.substr(2)));
         }
     }
 
@@ -262,7 +272,9 @@ class SettingsChecker {
         const std::uint8_t stored = in_range ? static_cast<std::uint8_t>(low) : default_speed;
         (key.kind == Kind::fade_in ? settings_.fade_in_speed : settings_.fade_out_speed) = stored;
         if (std::string start = no_digits(key, value, n, "15"); !start.empty()) {
-            add(number, Severity::warning, start + "; write a number from 1 to 30");
+            add(number, Severity::warning,
+                start + (value == "\r" ? "; save the file with LF line ends"
+                                       : "; write a number from 1 to 30"));
             return;
         }
         if (n.value >= 1 && n.value <= max_speed) {
@@ -284,7 +296,9 @@ class SettingsChecker {
         const std::uint32_t stored = bytes > max_offset_rows * bytes_per_row ? 0 : bytes;
         settings_.y_offset = stored;
         if (std::string start = no_digits(key, value, n, "0"); !start.empty()) {
-            add(number, Severity::warning, start + "; write a number of rows from 0 to 209");
+            add(number, Severity::warning,
+                start + (value == "\r" ? "; save the file with LF line ends"
+                                       : "; write a number of rows from 0 to 209"));
             return;
         }
         if (n.value <= max_offset_rows) {
