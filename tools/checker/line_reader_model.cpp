@@ -2,6 +2,7 @@
 #include "tools/checker/line_reader_model.h"
 
 #include "runtime/limits.h"
+#include "tools/checker/message_fit.h"
 
 namespace checker {
 
@@ -44,6 +45,9 @@ std::vector<ReaderLine> read_like_line_reader(std::string_view file) {
                 break;
             }
             copy += c;
+        }
+        if (line.too_long) {
+            copy.resize(whole_characters_within(copy, capacity));
         }
         line.cleaned = copy.substr(0, copy.find('\0'));
         line.handled = !line.cleaned.empty();

@@ -1,5 +1,6 @@
-// Fitting a text into a message node the way the loaders do: at most the node's bytes, cut
-// before a character that would not fit whole.
+// Fitting a text into a fixed buffer the way the loaders do: when it is too long, it keeps the
+// whole characters that fit, a character being one byte below 0x80 or else a group of three,
+// as the text drawer reads them.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,9 @@
 #include <string_view>
 
 namespace checker {
+
+// Length of the whole characters at the start of bytes that fit in limit bytes.
+std::size_t whole_characters_within(std::string_view bytes, std::size_t limit);
 
 struct FittedText {
     std::string kept;

@@ -11,6 +11,7 @@ constexpr const char today_before[] = "きょうは ";
 constexpr const char today_after[] = " です";
 constexpr const char until[] = " まで ";
 constexpr const char days_word[] = "日";
+constexpr std::uint32_t max_count = 99;
 
 std::string two_digits(std::uint32_t value) {
     std::string out;
@@ -56,7 +57,15 @@ bool countdown_message(const CountdownEntry& entry, const Date& date, std::strin
         if (ahead > 1) {
             return false;
         }
-        count = static_cast<std::uint32_t>(days_in(date.month, date.year)) - now_day + d;
+        const std::uint32_t rest_of_month =
+            static_cast<std::uint32_t>(days_in(date.month, date.year)) - now_day;
+        count = rest_of_month + d;
+        if (count < d) {
+            return false; // a malformed day made the sum wrap around
+        }
+    }
+    if (count > max_count) {
+        return false; // no two-digit form: only malformed days give such counts
     }
     std::size_t room = capacity - (sizeof until - 1) - 2 - (sizeof days_word - 1);
     message = fit_text(entry.text, room).kept + until + two_digits(count) + days_word;
