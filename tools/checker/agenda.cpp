@@ -1,13 +1,11 @@
 // Running the loaders on the simulated console, one date at a time.
 #include "tools/checker/agenda.h"
 
-#include <cstring>
+#include <cstdio>
 
-#include "content/countdown_file.h"
-#include "content/message_list.h"
-#include "content/month_file.h"
-#include "platform/host/sim_console.h"
 #include "runtime/overlay_state.h"
+#include "tools/checker/plugin_readback.h"
+#include "tools/checker/text_display.h"
 
 namespace checker {
 
@@ -22,31 +20,6 @@ std::string iso_date(const Date& d) {
 }
 
 } // namespace
-
-std::vector<std::string> plugin_messages_on(const std::string& stick,
-                                            const std::string& plugin_folder, const Date& date) {
-    sim::Config config;
-    config.memory_stick = stick;
-    config.start_time = {static_cast<std::uint16_t>(date.year),
-                         static_cast<std::uint16_t>(date.month),
-                         static_cast<std::uint16_t>(date.day), 12, 0, 0, 0};
-    sim::reset(config);
-    // The list of an earlier console lived in that console's partition; start from nothing.
-    std::memset(&overlay.messages, 0, sizeof overlay.messages);
-    std::string base = "ms0:/" + plugin_folder;
-    std::snprintf(overlay.base_dir, sizeof overlay.base_dir, "%s", base.c_str());
-
-    // The reload on a change of date, in its order.
-    load_month_file();
-    load_countdown_file();
-    std::vector<std::string> messages;
-    const int count = count_messages(&overlay.messages);
-    for (int n = 1; n <= count; ++n) {
-        messages.emplace_back(message_at(&overlay.messages, n)->text);
-    }
-    clear_messages(&overlay.messages);
-    return messages;
-}
 
 Date next_day(const Date& date) {
     Date next = date;
@@ -85,13 +58,14 @@ std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string
 
 std::string format_agenda_day(const AgendaDay& day) {
     const int weekday = weekday_of(day.date);
-    std::string out = iso_date(day.date) + " " + weekday_words[weekday] + " " +
-                      weekday_names[weekday] + "\n";
+    std::string out =
+        iso_date(day.date) + " " + weekday_words[weekday] + " " + weekday_names[weekday] + "\n";
     if (day.messages.empty()) {
         out += "  (no messages)\n";
     }
     for (const std::string& message : day.messages) {
-        out += "  " + (message.empty() ? std::string("(empty message)") : message) + "\n";
+        out +=
+            "  " + (message.empty() ? std::string("(empty message)") : printable(message)) + "\n";
     }
     return out;
 }

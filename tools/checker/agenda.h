@@ -14,11 +14,6 @@ struct AgendaDay {
     std::vector<std::string> messages; // in the order the overlay shows them
 };
 
-// The list the loaders build on the date, as a reload on the console builds it. base_dir is
-// "ms0:/" followed by the plugin folder. Leaves the simulated console with an empty list.
-std::vector<std::string> plugin_messages_on(const std::string& stick,
-                                            const std::string& plugin_folder, const Date& date);
-
 std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string& plugin_folder,
                                      const Date& first, int days);
 

@@ -80,8 +80,7 @@ int parse_options(const std::vector<std::string>& args, bool agenda, Options& op
         } else if (arg == "-h" || arg == "--help") {
             std::cout << "usage: " << name << " [STICK] [--plugin-folder NAME]"
                       << (agenda ? " [--from YYYY-MM-DD] [--days N]" : "") << "\n"
-                      << "  STICK          memory-stick folder (default " << default_stick
-                      << ")\n"
+                      << "  STICK          memory-stick folder (default " << default_stick << ")\n"
                       << "  --plugin-folder  folder of the plugin on the stick (default "
                       << default_plugin_folder << "); the data files lie in its dayplate/\n";
             if (agenda) {

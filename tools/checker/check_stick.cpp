@@ -148,9 +148,9 @@ CheckReport check_data_folder(const std::filesystem::path& folder) {
         }
     }
     if (!missing.empty()) {
-        report.findings.push_back({folder.string(), 0, Severity::note,
-                                   "no monthly file " + missing +
-                                       ": those months show only countdown messages"});
+        report.findings.push_back(
+            {folder.string(), 0, Severity::note,
+             "no monthly file " + missing + ": those months show only countdown messages"});
     }
 
     DataFile countdown = read_data_file(folder / countdown_name);

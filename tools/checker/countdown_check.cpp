@@ -25,11 +25,12 @@ bool is_entry(std::string_view line) {
     return line.size() >= 7 && line[0] == '[' && line[6] == ']';
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string two_digits(std::uint32_t v) {
-    return std::string(1, static_cast<char>('0' + v / 10 % 10)) +
-           static_cast<char>('0' + v % 10);
+    return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10);
 }
 
 // Why a line that is not an entry was probably meant as one.
@@ -180,8 +181,9 @@ class CountdownChecker {
             }
         }
         add(entry.line, Severity::warning,
-            in_quotes(date) + " is not a date (the month must be 01 to 12, the day one the month "
-                           "has): " +
+            in_quotes(date) +
+                " is not a date (the month must be 01 to 12, the day one the month "
+                "has): " +
                 (shown == 0 ? "the entry never shows"
                             : "the plugin still counts down to it, to a day that never comes"));
     }

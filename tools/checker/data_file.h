@@ -7,9 +7,9 @@
 namespace checker {
 
 struct DataFile {
-    std::string path;       // as shown in findings
-    bool present = false;   // the file exists
-    bool readable = false;  // and could be read
+    std::string path;      // as shown in findings
+    bool present = false;  // the file exists
+    bool readable = false; // and could be read
     std::string bytes;
 };
 

@@ -61,8 +61,7 @@ GlyphReport check_glyphs(std::string_view text) {
             continue;
         }
         std::string name = describe_char(c, text);
-        if (std::find(report.missing.begin(), report.missing.end(), name) ==
-            report.missing.end()) {
+        if (std::find(report.missing.begin(), report.missing.end(), name) == report.missing.end()) {
             report.missing.push_back(name);
         }
     }

@@ -6,7 +6,9 @@
 
 namespace checker {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::vector<RawLine> split_raw_lines(std::string_view file) {
     std::vector<RawLine> lines;

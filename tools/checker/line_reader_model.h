@@ -20,10 +20,10 @@ std::vector<RawLine> split_raw_lines(std::string_view file);
 
 struct ReaderLine {
     RawLine raw;
-    bool comment = false;   // '#' in the first byte: never handed over
-    bool handled = false;   // handed to the line handler
-    bool too_long = false;  // more cleaned bytes than the line buffer holds
-    std::string cleaned;    // what the handler sees, up to a NUL; empty when not handled
+    bool comment = false;  // '#' in the first byte: never handed over
+    bool handled = false;  // handed to the line handler
+    bool too_long = false; // more cleaned bytes than the line buffer holds
+    std::string cleaned;   // what the handler sees, up to a NUL; empty when not handled
 };
 
 // Every line of the file, in order, with the reader's verdict.

@@ -12,8 +12,8 @@
 
 namespace checker {
 
-const char* const month_names[13] = {"",     "January", "February",  "March",   "April",
-                                     "May",  "June",    "July",      "August",  "September",
+const char* const month_names[13] = {"",        "January",  "February", "March",  "April",
+                                     "May",     "June",     "July",     "August", "September",
                                      "October", "November", "December"};
 
 std::string ordinal(int day) {
@@ -41,13 +41,15 @@ std::string plural(std::size_t n, const char* one, const char* many) {
 
 // A line that begins, after blanks, with something meant as a day tag: '[', digits, ']'.
 struct TagLine {
-    bool proper = false;  // exactly "[" two digits "]"
-    int day = 0;          // the digits' value
-    std::string written;  // the tag as it stands
+    bool proper = false;   // exactly "[" two digits "]"
+    int day = 0;           // the digits' value
+    std::string written;   // the tag as it stands
     std::string_view rest; // the line behind the tag
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::optional<TagLine> tag_at_line_start(std::string_view line) {
     std::size_t i = 0;
@@ -198,9 +200,8 @@ class MonthChecker {
     // The '*' lines right below a line that are shown on no day.
     std::size_t unshown_below(std::size_t line) const {
         std::size_t n = 0;
-        for (std::size_t next = line + 1; next < lines_.size() && entry_of_line_[next] != npos &&
-                                          !line_shown(next);
-             ++next) {
+        for (std::size_t next = line + 1;
+             next < lines_.size() && entry_of_line_[next] != npos && !line_shown(next); ++next) {
             ++n;
         }
         return n;
@@ -211,8 +212,8 @@ class MonthChecker {
         if (n == 0) {
             return fallback;
         }
-        return "the " + plural(n, "entry", "entries") + " below it " +
-               (n == 1 ? "is" : "are") + " shown on no day";
+        return "the " + plural(n, "entry", "entries") + " below it " + (n == 1 ? "is" : "are") +
+               " shown on no day";
     }
 
     void report_tag_lines() {
@@ -229,10 +230,10 @@ class MonthChecker {
                     "that starts with '*'");
             }
             if (!tag->proper) {
-                std::string fix = tag->day >= 1 && tag->day <= 31
-                                      ? "the plugin looks for the day in two digits, " +
-                                            day_tag(tag->day)
-                                      : "there is no day " + std::to_string(tag->day);
+                std::string fix =
+                    tag->day >= 1 && tag->day <= 31
+                        ? "the plugin looks for the day in two digits, " + day_tag(tag->day)
+                        : "there is no day " + std::to_string(tag->day);
                 add(number, Severity::warning,
                     "day tag " + in_quotes(tag->written) + " is never found: " + fix + "; " +
                         lost_entries(i, "it has no entries either"));
@@ -258,8 +259,7 @@ class MonthChecker {
                 const std::size_t first = first_tag_line_[day];
                 add(number, Severity::warning,
                     tag->written + " already stands on line " +
-                        std::to_string(lines_[first].number) +
-                        ", and only the first one counts: " +
+                        std::to_string(lines_[first].number) + ", and only the first one counts: " +
                         lost_entries(i, "this tag is never read"));
                 continue;
             }
@@ -331,7 +331,8 @@ class MonthChecker {
 
     void report_unshown_group(std::size_t first) {
         std::size_t n = 1 + unshown_below(first);
-        std::string these = n == 1 ? "this entry is" : "these " + std::to_string(n) + " entries are";
+        std::string these =
+            n == 1 ? "this entry is" : "these " + std::to_string(n) + " entries are";
         std::optional<std::size_t> tag_line;
         for (std::size_t up = first; up-- > 0;) {
             if (tag_at_line_start(lines_[up].bytes)) {
@@ -346,15 +347,14 @@ class MonthChecker {
         }
         const RawLine& above = lines_[first - 1];
         std::string tag = tag_at_line_start(lines_[*tag_line].bytes)->written;
-        std::string why = trim_blanks(above.bytes).empty()
-                              ? "the empty line " + std::to_string(above.number) +
-                                    " above ends the entries of " + tag + " (line " +
-                                    std::to_string(lines_[*tag_line].number) +
-                                    "); remove the empty line"
-                              : "line " + std::to_string(above.number) +
-                                    " above does not start with '*', so it ends the entries of " +
-                                    tag + " (line " + std::to_string(lines_[*tag_line].number) +
-                                    ")";
+        std::string why =
+            trim_blanks(above.bytes).empty()
+                ? "the empty line " + std::to_string(above.number) + " above ends the entries of " +
+                      tag + " (line " + std::to_string(lines_[*tag_line].number) +
+                      "); remove the empty line"
+                : "line " + std::to_string(above.number) +
+                      " above does not start with '*', so it ends the entries of " + tag +
+                      " (line " + std::to_string(lines_[*tag_line].number) + ")";
         add(lines_[first].number, Severity::warning, these + " shown on no day: " + why);
     }
 
@@ -396,8 +396,9 @@ class MonthChecker {
         if (with_cr > 0) {
             add(first_cr_line, Severity::warning,
                 "Windows line ends (CR LF): " +
-                    std::string(with_cr == 1 ? "this message keeps its" : "each of the " +
-                                    std::to_string(with_cr) + " messages keeps its") +
+                    std::string(with_cr == 1 ? "this message keeps its"
+                                             : "each of the " + std::to_string(with_cr) +
+                                                   " messages keeps its") +
                     " carriage return, drawn as a box at its end; save the file with LF line "
                     "ends");
         }

@@ -111,8 +111,8 @@ std::string unknown_key_message(std::string_view line) {
     if (equals == std::string_view::npos) {
         for (const Key& k : keys) {
             if (big.rfind(k.name, 0) == 0) {
-                return "no '=' after " + std::string(k.name) +
-                       ": the line is ignored; write " + k.name + "=value";
+                return "no '=' after " + std::string(k.name) + ": the line is ignored; write " +
+                       k.name + "=value";
             }
         }
         return "not a setting (no '='): the line is ignored";
@@ -226,8 +226,8 @@ class SettingsChecker {
 
     void apply_colour(const Key& key, std::string_view value, int number) {
         ParsedNumber n = parse_unsigned(value, 16);
-        std::uint32_t* palette = key.kind == Kind::text_colour ? settings_.text_palette
-                                                               : settings_.back_palette;
+        std::uint32_t* palette =
+            key.kind == Kind::text_colour ? settings_.text_palette : settings_.back_palette;
         palette[key.index] = n.value;
         const std::string becomes = hex8(n.value);
         const char* consequence =
@@ -235,7 +235,7 @@ class SettingsChecker {
                 ? "invisible text, and while it is selected the messages stop changing"
                 : "an invisible box, and while it is selected the messages stop changing";
         if (std::string start = no_digits(key, value, n, "00000000"); !start.empty()) {
-            std::string fix = value == "\r"  ? "; save the file with LF line ends"
+            std::string fix = value == "\r"     ? "; save the file with LF line ends"
                               : value[0] == '#' ? "; write the digits without '#', e.g. " +
                                                       std::string(value.substr(1))
                                                 : "; write AABBGGRR in hexadecimal, e.g. ccffffff";
@@ -260,8 +260,7 @@ class SettingsChecker {
                                             : "its alpha byte (the first two digits) is 00";
             add(number, Severity::warning,
                 std::string(key.name) + " = " + becomes + ": " + why + ", which gives " +
-                    consequence + "; the colour is AABBGGRR, e.g. cc" +
-                    lower(becomes.substr(2)));
+                    consequence + "; the colour is AABBGGRR, e.g. cc" + lower(becomes.substr(2)));
         }
     }
 
@@ -319,9 +318,9 @@ class SettingsChecker {
             int winner = last[a.key];
             if (winner != a.line) {
                 add(a.line, Severity::warning,
-                    std::string(a.key->name) + " is set again on line " +
-                        std::to_string(winner) + ", and the last one wins: this line has no "
-                                                 "effect");
+                    std::string(a.key->name) + " is set again on line " + std::to_string(winner) +
+                        ", and the last one wins: this line has no "
+                        "effect");
             }
         }
     }

@@ -22,7 +22,9 @@ std::string two_digits(std::uint32_t value) {
 
 } // namespace
 
-bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool is_leap_year(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int days_in(int month, int year) {
     if (month == 2 && is_leap_year(year)) {

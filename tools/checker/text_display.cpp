@@ -7,7 +7,9 @@ namespace checker {
 
 namespace {
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Length of the sequence a lead byte opens, 0 for a byte that cannot open one.
 std::size_t sequence_length(unsigned char b) {
@@ -78,8 +80,10 @@ std::vector<Utf8Char> decode_utf8(std::string_view text) {
     return out;
 }
 
-std::string in_quotes(std::string_view text) {
-    std::string out = "\"";
+namespace {
+
+std::string escaped(std::string_view text, bool quote_marks) {
+    std::string out;
     for (const Utf8Char& c : decode_utf8(text)) {
         if (!c.valid) {
             out += "\\x" + hex(c.code_point, 2);
@@ -91,14 +95,24 @@ std::string in_quotes(std::string_view text) {
             out += "\\0";
         } else if (c.code_point < 0x20 || c.code_point == 0x7F) {
             out += "\\x" + hex(c.code_point, 2);
-        } else if (c.code_point == '"' || c.code_point == '\\') {
+        } else if (quote_marks && (c.code_point == '"' || c.code_point == '\\')) {
             out += '\\';
             out += static_cast<char>(c.code_point);
         } else {
             out += text.substr(c.offset, c.length);
         }
     }
-    return out + "\"";
+    return out;
+}
+
+} // namespace
+
+std::string in_quotes(std::string_view text) {
+    return "\"" + escaped(text, true) + "\"";
+}
+
+std::string printable(std::string_view text) {
+    return escaped(text, false);
 }
 
 std::string describe_char(const Utf8Char& c, std::string_view text) {

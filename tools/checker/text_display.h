@@ -22,6 +22,9 @@ std::vector<Utf8Char> decode_utf8(std::string_view text);
 // (\r, \t, \0, \xNN) so that a terminal shows exactly what the file holds.
 std::string in_quotes(std::string_view text);
 
+// The text with only the invisible bytes written as escapes.
+std::string printable(std::string_view text);
+
 // "U+6F22 漢", "U+000D (carriage return)", "byte 0xFF (not UTF-8)".
 std::string describe_char(const Utf8Char& c, std::string_view text);
 

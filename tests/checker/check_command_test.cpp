@@ -1,0 +1,69 @@
+// The check and agenda commands as a user runs them: what they print and the exit status.
+#include <gtest/gtest.h>
+
+#include "tools/checker/check_command.h"
+
+namespace {
+
+const std::string source_dir = DAYPLATE_SOURCE_DIR;
+
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Run run(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = command(args);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    return {status, out, err};
+}
+
+TEST(CheckCommand, CleanExampleStickSaysNothingAndExitsZero) {
+    Run r = run(check_command, {source_dir + "/examples/stick"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "0 warnings, 0 notes\n");
+}
+
+TEST(CheckCommand, WarningsExitOne) {
+    Run r = run(check_command, {source_dir + "/tests/checker/fixtures/traps"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("/seplugins/dayplate/msg04.txt:3: warning: day tag \"[5]\""),
+              std::string::npos);
+}
+
+TEST(CheckCommand, MissingFolderExitsTwoAndSaysWhere) {
+    Run r = run(check_command, {source_dir + "/no/such/stick"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, source_dir +
+                         "/no/such/stick/seplugins/dayplate: error: no such folder: the plugin "
+                         "would find none of its files\n");
+}
+
+TEST(CheckCommand, PluginFolderOption) {
+    Run r = run(check_command, {source_dir + "/examples", "--plugin-folder", "stick/seplugins"});
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
+TEST(CheckCommand, BadUsageExitsTwo) {
+    EXPECT_EQ(run(check_command, {"--bogus"}).status, 2);
+    EXPECT_EQ(run(check_command, {"a", "b"}).status, 2);
+    EXPECT_EQ(run(agenda_command, {"--from", "2024-02-30"}).status, 2);
+    EXPECT_EQ(run(agenda_command, {"--days", "0"}).status, 2);
+}
+
+TEST(AgendaCommand, PrintsEachDayWithWeekdayAndMessages) {
+    Run r = run(agenda_command, {source_dir + "/tests/checker/fixtures/traps", "--from",
+                                 "2024-04-14", "--days", "2"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "2024-04-14 Sun 日\n"
+                     "  Return them before noon\n"
+                     "2024-04-15 Mon 月\n"
+                     "  Return them before noon\n");
+}
+
+} // namespace

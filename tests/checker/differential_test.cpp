@@ -1,0 +1,74 @@
+// The checker's model of a stick against the plugin's own loaders: generated sticks full of
+// traps, the fixture stick and the example stick, date by date.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "tests/checker/differential.h"
+#include "tools/checker/text_display.h"
+
+namespace {
+
+const std::filesystem::path source_dir = DAYPLATE_SOURCE_DIR;
+
+class TempStick : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "checker-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        stick_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(stick_); }
+
+    std::filesystem::path stick_;
+};
+
+std::string describe(const differential::StickFiles& files) {
+    std::string out;
+    if (files.settings) {
+        out += "dayplate.ini " + checker::in_quotes(*files.settings) + "\n";
+    }
+    for (const auto& [month, bytes] : files.months) {
+        out += "msg" + std::to_string(month) + " " + checker::in_quotes(bytes) + "\n";
+    }
+    if (files.countdown) {
+        out += "msg_cd.txt " + checker::in_quotes(*files.countdown) + "\n";
+    }
+    return out;
+}
+
+TEST_F(TempStick, GeneratedSticksShowWhatTheCheckerSays) {
+    std::mt19937 rng(20241224);
+    int failures = 0;
+    for (int i = 0; i < 250 && failures < 3; ++i) {
+        differential::StickFiles files = differential::random_stick(rng);
+        differential::write_stick(stick_, files);
+        auto found = differential::disagreements(stick_, differential::dates_for(files, rng));
+        if (!found.empty()) {
+            ++failures;
+            ADD_FAILURE() << "stick " << i << ":\n" << describe(files) << found.front();
+        }
+    }
+}
+
+std::vector<checker::Date> whole_year(int year) {
+    std::vector<checker::Date> dates;
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= checker::days_in(month, year); ++day) {
+            dates.push_back({year, month, day});
+        }
+    }
+    return dates;
+}
+
+TEST(CheckedSticks, ShowWhatTheCheckerSaysOnEveryDay) {
+    for (const char* stick : {"examples/stick", "tests/checker/fixtures/traps"}) {
+        for (int year : {2023, 2024}) {
+            auto found = differential::disagreements(source_dir / stick, whole_year(year));
+            EXPECT_TRUE(found.empty()) << stick << " " << year << ": " << found.front();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+// Running the loaders on a fresh simulated console and reading back what they left.
+#include "tools/checker/plugin_readback.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "content/countdown_file.h"
+#include "content/message_list.h"
+#include "content/month_file.h"
+#include "content/settings_file.h"
+#include "platform/host/sim_console.h"
+#include "runtime/overlay_state.h"
+
+namespace checker {
+
+namespace {
+
+// A fresh console on the stick with its clock at noon of the date, and the state record as the
+// module loader gives it, with base_dir set as the module entry sets it.
+void start_console(const std::string& stick, const std::string& plugin_folder, const Date& date) {
+    sim::Config config;
+    config.memory_stick = stick;
+    config.start_time = {static_cast<std::uint16_t>(date.year),
+                         static_cast<std::uint16_t>(date.month),
+                         static_cast<std::uint16_t>(date.day),
+                         12,
+                         0,
+                         0,
+                         0};
+    sim::reset(config);
+    // Any earlier list lived in the earlier console's partition, which the reset took back.
+    std::destroy_at(&overlay);
+    std::construct_at(&overlay);
+    std::snprintf(overlay.base_dir, sizeof overlay.base_dir, "ms0:/%s", plugin_folder.c_str());
+}
+
+} // namespace
+
+std::vector<std::string> plugin_messages_on(const std::string& stick,
+                                            const std::string& plugin_folder, const Date& date) {
+    start_console(stick, plugin_folder, date);
+    load_month_file();
+    load_countdown_file();
+    std::vector<std::string> messages;
+    const int count = count_messages(&overlay.messages);
+    for (int n = 1; n <= count; ++n) {
+        messages.emplace_back(message_at(&overlay.messages, n)->text);
+    }
+    clear_messages(&overlay.messages);
+    return messages;
+}
+
+SettingsModel plugin_settings(const std::string& stick, const std::string& plugin_folder) {
+    start_console(stick, plugin_folder, Date{});
+    load_settings();
+    SettingsModel settings;
+    for (int i = 0; i < palette_size; ++i) {
+        settings.text_palette[i] = overlay.text_palette[i].load(relaxed);
+        settings.back_palette[i] = overlay.back_palette[i].load(relaxed);
+    }
+    settings.fade_in_speed = overlay.fade_in_speed.load(relaxed);
+    settings.fade_out_speed = overlay.fade_out_speed.load(relaxed);
+    settings.y_offset = overlay.y_offset.load(relaxed);
+    return settings;
+}
+
+} // namespace checker

@@ -1,0 +1,21 @@
+// What the plugin's own loaders give for a memory stick, run on the simulated console: the
+// message list for a date and the settings. The agenda prints these; the differential test holds
+// the checker's model against them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/checker/stick_model.h"
+
+namespace checker {
+
+// The list a reload builds on the date: an emptied list, the monthly file, then the countdown
+// file. base_dir is "ms0:/" followed by the plugin folder. Leaves the list empty again.
+std::vector<std::string> plugin_messages_on(const std::string& stick,
+                                            const std::string& plugin_folder, const Date& date);
+
+// The settings after the plugin's start-up read of its settings file.
+SettingsModel plugin_settings(const std::string& stick, const std::string& plugin_folder);
+
+} // namespace checker
