@@ -7,13 +7,14 @@ namespace {
 
 const std::string source_dir = DAYPLATE_SOURCE_DIR;
 
-struct Run {
+struct CommandRun {
     int status;
     std::string out;
     std::string err;
 };
 
-Run run(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& args) {
+CommandRun run(int (*command)(const std::vector<std::string>&),
+               const std::vector<std::string>& args) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     int status = command(args);
@@ -23,21 +24,21 @@ Run run(int (*command)(const std::vector<std::string>&), const std::vector<std::
 }
 
 TEST(CheckCommand, CleanExampleStickSaysNothingAndExitsZero) {
-    Run r = run(check_command, {source_dir + "/examples/stick"});
+    CommandRun r = run(check_command, {source_dir + "/examples/stick"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "0 warnings, 0 notes\n");
 }
 
 TEST(CheckCommand, WarningsExitOne) {
-    Run r = run(check_command, {source_dir + "/tests/checker/fixtures/traps"});
+    CommandRun r = run(check_command, {source_dir + "/tests/checker/fixtures/traps"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("/seplugins/dayplate/msg04.txt:3: warning: day tag \"[5]\""),
               std::string::npos);
 }
 
 TEST(CheckCommand, MissingFolderExitsTwoAndSaysWhere) {
-    Run r = run(check_command, {source_dir + "/no/such/stick"});
+    CommandRun r = run(check_command, {source_dir + "/no/such/stick"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, source_dir +
                          "/no/such/stick/seplugins/dayplate: error: no such folder: the plugin "
@@ -45,7 +46,8 @@ TEST(CheckCommand, MissingFolderExitsTwoAndSaysWhere) {
 }
 
 TEST(CheckCommand, PluginFolderOption) {
-    Run r = run(check_command, {source_dir + "/examples", "--plugin-folder", "stick/seplugins"});
+    CommandRun r =
+        run(check_command, {source_dir + "/examples", "--plugin-folder", "stick/seplugins"});
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
@@ -56,14 +58,18 @@ TEST(CheckCommand, BadUsageExitsTwo) {
     EXPECT_EQ(run(agenda_command, {"--days", "0"}).status, 2);
 }
 
-TEST(AgendaCommand, PrintsEachDayWithWeekdayAndMessages) {
-    Run r = run(agenda_command, {source_dir + "/tests/checker/fixtures/traps", "--from",
-                                 "2024-04-14", "--days", "2"});
+TEST(AgendaCommand, PrintsEachDayWithWeekdayAndMessagesInListOrder) {
+    CommandRun r = run(agenda_command, {source_dir + "/tests/checker/fixtures/traps", "--from",
+                                        "2024-04-10", "--days", "3"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "2024-04-14 Sun 日\n"
+    EXPECT_EQ(r.out, "2024-04-10 Wed 水\n"
+                     "  Library books due [15]\n"
                      "  Return them before noon\n"
-                     "2024-04-15 Mon 月\n"
-                     "  Return them before noon\n");
+                     "  Never まで 21日\n"
+                     "2024-04-11 Thu 木\n"
+                     "  Never まで 20日\n"
+                     "2024-04-12 Fri 金\n"
+                     "  Never まで 19日\n");
 }
 
 } // namespace

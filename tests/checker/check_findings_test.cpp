@@ -1,5 +1,5 @@
-// Every trap of the fixture stick gives exactly one finding on its line, worded as the user
-// reads it; nothing else is reported.
+// The fixture stick holds one trap per line; each gives exactly one finding there, worded as the
+// user reads it, and nothing else is reported.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,26 +11,117 @@ namespace {
 
 const std::filesystem::path source_dir = DAYPLATE_SOURCE_DIR;
 
-// The findings as printed, with the data folder's path taken off the front.
+// The findings as printed, the data folder's path shortened to <folder>.
 std::vector<std::string> printed_findings(const std::filesystem::path& folder) {
     checker::CheckReport report = checker::check_data_folder(folder);
     std::vector<std::string> out;
-    const std::string prefix = folder.string() + "/";
+    const std::string prefix = folder.string();
     for (const checker::Finding& finding : report.findings) {
         std::string line = checker::format_finding(finding);
-        if (line.rfind(prefix, 0) == 0) {
-            line.erase(0, prefix.size());
+        if (line.rfind(prefix + "/", 0) == 0) {
+            line.erase(0, prefix.size() + 1);
+        } else if (line.rfind(prefix, 0) == 0) {
+            line.replace(0, prefix.size(), "<folder>");
         }
         out.push_back(line);
     }
     return out;
 }
 
-TEST(CheckFindings, Print) {
-    for (const auto& l :
-         printed_findings(source_dir / "tests/checker/fixtures/traps/seplugins/dayplate")) {
-        std::cout << l << "\n";
-    }
+TEST(CheckFindings, EveryTrapOfTheFixtureStickOnItsLine) {
+    const std::vector<std::string> expected = {
+        "<folder>: note: no monthly file msg01.txt, msg03.txt, msg05.txt, msg06.txt, msg07.txt, "
+        "msg08.txt, msg09.txt, msg10.txt, msg11.txt, msg12.txt: those months show only countdown "
+        "messages",
+        "dayplate.ini:1: warning: the file starts with a byte-order mark, which hides TEXT_COLOR1 "
+        "on this line: save the file as UTF-8 without BOM",
+        "dayplate.ini:3: warning: unknown key \"text_color2\": keys are upper case, write "
+        "TEXT_COLOR2",
+        "dayplate.ini:4: warning: unknown key \"TEXT_COLUOR3\": the line is ignored; did you mean "
+        "TEXT_COLOR3?",
+        "dayplate.ini:5: warning: TEXT_COLOR4 = \"zz\" has no digits: it becomes 00000000 "
+        "(invisible text, and while it is selected the messages stop changing); write AABBGGRR in "
+        "hexadecimal, e.g. ccffffff",
+        "dayplate.ini:6: warning: TEXT_COLOR5 = \"#cc20202a\" has no digits: it becomes 00000000 "
+        "(invisible text, and while it is selected the messages stop changing); write the digits "
+        "without '#', e.g. cc20202a",
+        "dayplate.ini:7: warning: BACK_COLOR1 = 00000000: its alpha byte (the first two digits) is "
+        "00, which gives an invisible box, and while it is selected the messages stop changing; "
+        "the colour is AABBGGRR, e.g. cc000000",
+        "dayplate.ini:8: warning: BACK_COLOR2 = 00FFFFFF: only 6 digits, so the alpha byte is 00, "
+        "which gives an invisible box, and while it is selected the messages stop changing; the "
+        "colour is AABBGGRR, e.g. ccffffff",
+        "dayplate.ini:9: warning: FADEIN_SPEED = \"31\" is outside 1 to 30: it becomes 15",
+        "dayplate.ini:10: warning: FADEOUT_SPEED = \"257\" is outside 1 to 30; the plugin keeps it "
+        "modulo 256, so it becomes 1",
+        "dayplate.ini:11: warning: OFFSET = \"210\" is more than 209 rows: it becomes 0 (the top "
+        "of the screen)",
+        "dayplate.ini:12: note: '#' after blanks does not start a comment; this line is read as a "
+        "setting (it matches no key, so it changes nothing): put '#' in the first column",
+        "dayplate.ini:13: warning: BACK_COLOR3 is set again on line 14, and the last one wins: "
+        "this line has no effect",
+        "dayplate.ini:15: warning: the value is only a carriage return (a Windows line end): "
+        "BACK_COLOR4 becomes 00000000 instead of staying as it was (an invisible box, and while it "
+        "is selected the messages stop changing); save the file with LF line ends",
+        "dayplate.ini:16: warning: BACK_COLOR5 has no value: the line changes nothing",
+        "msg02.txt:1: note: [29] is read only in leap years: this file serves every year, and "
+        "February has a 29th only then",
+        "msg02.txt:3: warning: February has no 30th: the entry below it is shown on no day",
+        "msg04.txt:3: warning: day tag \"[5]\" is never found: the plugin looks for the day in two "
+        "digits, [05]; the entry below it is shown on no day",
+        "msg04.txt:5: warning: day tag \"[ 06]\" is never found: the plugin looks for the day in "
+        "two digits, [06]; the entry below it is shown on no day",
+        "msg04.txt:9: warning: this entry is shown on no day: the empty line 8 above ends the "
+        "entries of [07] (line 7); remove the empty line",
+        "msg04.txt:12: warning: this entry is shown on no day: line 11 above does not start with "
+        "'*', so it ends the entries of [08] (line 10)",
+        "msg04.txt:14: warning: the first [15] in the file stands inside this line, so the 15th "
+        "shows the entry below it instead of those below the tag on line 16",
+        "msg04.txt:16: warning: [15] already stands on line 14, and only the first one counts: the "
+        "entry below it is shown on no day",
+        "msg04.txt:18: warning: [01] already stands on line 1, and only the first one counts: the "
+        "entry below it is shown on no day",
+        "msg04.txt:20: warning: April has no 31st: the entry below it is shown on no day",
+        "msg04.txt:23: warning: the message has 86 bytes, more than the 83 a message holds: it "
+        "ends at \"…s end is l\", and \"ost\" is not shown",
+        "msg04.txt:24: warning: no glyph for U+6F22 漢, U+5B57 字, U+8AAD 読: drawn as boxes, "
+        "\"□□を□む\"",
+        "msg04.txt:25: warning: no glyph for U+0009 (tab): drawn as a box, \"tab□here\"",
+        "msg04.txt:27: warning: a blank before '*': this line is not an entry, and a day's entries "
+        "end above it; start the line with '*'",
+        "msg04.txt:29: warning: Windows line ends (CR LF): this message keeps its carriage return, "
+        "drawn as a box at its end; save the file with LF line ends",
+        "msg_cd.txt:2: warning: month and day need two digits each: write [01/25]; the line is "
+        "ignored",
+        "msg_cd.txt:3: warning: no ']' after the date: the line is ignored; write [MM/DD]text",
+        "msg_cd.txt:4: warning: spaces are dropped from the text: it shows as \"MerryXmas\"; for a "
+        "visible gap use the ideographic space U+3000 (　)",
+        "msg_cd.txt:5: note: [02/29] is read only in leap years: in other years this entry shows "
+        "nothing, not even its countdown",
+        "msg_cd.txt:6: warning: \"[04/31]\" is not a date (the month must be 01 to 12, the day one "
+        "the month has): the plugin still counts down to it, to a day that never comes",
+        "msg_cd.txt:7: warning: the text has 71 bytes, more than fits a message (70 before the "
+        "day, 63 on the day): before the day it ends at "
+        "\"Aneventtextthatistoolongforanycountdownmessage:seventybytesfitbutnomor\", and on the "
+        "day at \"Aneventtextthatistoolongforanycountdownmessage:seventybytesfitb\"",
+        "msg_cd.txt:8: warning: no glyph for U+6F22 漢, U+5B57 字: drawn as boxes, \"□□\"",
+        "msg_cd.txt:9: note: '#' after blanks does not start a comment; the line is read as an "
+        "entry, and ignored since it does not start with '[': put '#' in the first column",
+        "msg_cd.txt:10: warning: Windows line ends (CR LF): this event text ends with a carriage "
+        "return, drawn as a box before \" です\" or \" まで \"; save the file with LF line ends",
+        "msg_cd.txt:11: warning: not an entry, which starts with [MM/DD], e.g. [12/25]Xmas: the "
+        "line is ignored",
+        "msg5.txt: warning: never read: the monthly files are named msg01.txt to msg12.txt, the "
+        "countdown file msg_cd.txt",
+    };
+    auto found = printed_findings(source_dir / "tests/checker/fixtures/traps/seplugins/dayplate");
+    EXPECT_EQ(found, expected);
+}
+
+TEST(CheckFindings, ExitStatusFollowsTheWorstFinding) {
+    const auto traps = source_dir / "tests/checker/fixtures/traps/seplugins/dayplate";
+    EXPECT_EQ(checker::exit_status(checker::check_data_folder(traps)), 1);
+    EXPECT_EQ(checker::exit_status(checker::check_data_folder(source_dir / "no/such/folder")), 2);
 }
 
 } // namespace

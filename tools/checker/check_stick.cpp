@@ -83,6 +83,16 @@ void report_full_lists(CheckReport& report) {
     }
 }
 
+// The memory stick's file system, like the simulated one, ignores the case of names.
+std::string lower(std::string name) {
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return name;
+}
+
 void report_stray_files(const std::filesystem::path& folder, CheckReport& report) {
     static const std::regex month_like(R"(msg[_-]?\d+\.txt)", std::regex::icase);
     std::set<std::string> known = {settings_name, countdown_name};
@@ -93,7 +103,7 @@ void report_stray_files(const std::filesystem::path& folder, CheckReport& report
     std::vector<std::string> stray;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         std::string name = entry.path().filename().string();
-        if (known.count(name) == 0 && std::regex_match(name, month_like)) {
+        if (known.count(lower(name)) == 0 && std::regex_match(name, month_like)) {
             stray.push_back(name);
         }
     }
@@ -109,7 +119,7 @@ void report_stray_files(const std::filesystem::path& folder, CheckReport& report
 
 std::filesystem::path data_folder(const std::filesystem::path& stick,
                                   const std::string& plugin_folder) {
-    return stick / plugin_folder / "dayplate";
+    return resolve_ignoring_case(stick, std::filesystem::path(plugin_folder) / "dayplate");
 }
 
 CheckReport check_data_folder(const std::filesystem::path& folder) {
@@ -126,7 +136,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder) {
     }
     std::vector<std::string> order;
 
-    DataFile settings = read_data_file(folder / settings_name);
+    DataFile settings = read_data_file(find_ignoring_case(folder, settings_name));
     order.push_back(settings.path);
     if (!settings.present) {
         report.findings.push_back(
@@ -137,7 +147,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder) {
 
     std::string missing;
     for (int month = 1; month <= 12; ++month) {
-        DataFile file = read_data_file(folder / month_file_name(month));
+        DataFile file = read_data_file(find_ignoring_case(folder, month_file_name(month)));
         order.push_back(file.path);
         if (!file.present) {
             missing += (missing.empty() ? "" : ", ") + month_file_name(month);
@@ -153,7 +163,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder) {
              "no monthly file " + missing + ": those months show only countdown messages"});
     }
 
-    DataFile countdown = read_data_file(folder / countdown_name);
+    DataFile countdown = read_data_file(find_ignoring_case(folder, countdown_name));
     order.push_back(countdown.path);
     if (!countdown.present) {
         report.findings.push_back(

@@ -1,9 +1,11 @@
 // Reading a data file whole.
 #include "tools/checker/data_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace checker {
 
@@ -23,6 +25,56 @@ DataFile read_data_file(const std::filesystem::path& path) {
     file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     file.readable = !in.bad();
     return file;
+}
+
+namespace {
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::filesystem::path find_ignoring_case(const std::filesystem::path& folder,
+                                         const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path exact = folder / name;
+    if (std::filesystem::exists(exact, error)) {
+        return exact;
+    }
+    std::vector<std::string> matches;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string candidate = entry.path().filename().string();
+        if (same_ignoring_case(candidate, name)) {
+            matches.push_back(candidate);
+        }
+    }
+    if (matches.empty()) {
+        return exact;
+    }
+    std::sort(matches.begin(), matches.end());
+    return folder / matches.front();
+}
+
+std::filesystem::path resolve_ignoring_case(const std::filesystem::path& base,
+                                            const std::filesystem::path& relative) {
+    std::filesystem::path out = base;
+    for (const auto& part : relative) {
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        out = find_ignoring_case(out, part.string());
+    }
+    return out;
 }
 
 } // namespace checker

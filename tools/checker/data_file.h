@@ -15,4 +15,14 @@ struct DataFile {
 
 DataFile read_data_file(const std::filesystem::path& path);
 
+// folder/name, where name matches regardless of letter case as on the stick's FAT file system:
+// the exact name when it exists, else the first entry of the folder that matches, else the
+// exact name.
+std::filesystem::path find_ignoring_case(const std::filesystem::path& folder,
+                                         const std::string& name);
+
+// Each component of relative looked up with find_ignoring_case, from base down.
+std::filesystem::path resolve_ignoring_case(const std::filesystem::path& base,
+                                            const std::filesystem::path& relative);
+
 } // namespace checker

@@ -35,8 +35,14 @@ std::string day_tag(int day) {
     return tag;
 }
 
-std::string plural(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+// "the entry below it", "the 3 entries below it".
+std::string entries_below(std::size_t n) {
+    return n == 1 ? "the entry below it" : "the " + std::to_string(n) + " entries below it";
+}
+
+// "the entry below it is shown on no day", or with the count and "are".
+std::string lost_below(std::size_t n) {
+    return entries_below(n) + (n == 1 ? " is" : " are") + " shown on no day";
 }
 
 // A line that begins, after blanks, with something meant as a day tag: '[', digits, ']'.
@@ -212,8 +218,7 @@ class MonthChecker {
         if (n == 0) {
             return fallback;
         }
-        return "the " + plural(n, "entry", "entries") + " below it " + (n == 1 ? "is" : "are") +
-               " shown on no day";
+        return lost_below(n);
     }
 
     void report_tag_lines() {
@@ -286,8 +291,7 @@ class MonthChecker {
                 continue; // the tag opens its own line
             }
             std::size_t n = model_.day_entries[day].size();
-            std::string shows = n == 0 ? "nothing from this file"
-                                       : "the " + plural(n, "entry", "entries") + " below it";
+            std::string shows = n == 0 ? "nothing from this file" : entries_below(n);
             std::string instead;
             for (std::size_t later = line + 1; later < lines_.size(); ++later) {
                 auto t = tag_at_line_start(lines_[later].bytes);
@@ -313,9 +317,7 @@ class MonthChecker {
                 add(lines_[i].number, Severity::warning,
                     "a blank before '*': this line is not an entry, and a day's entries end "
                     "above it; start the line with '*'" +
-                        (n == 0 ? std::string()
-                                : " (the " + plural(n, "entry", "entries") + " below it " +
-                                      (n == 1 ? "is" : "are") + " shown on no day)"));
+                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"));
                 explained_[i] = true;
                 continue;
             }

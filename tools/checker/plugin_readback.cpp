@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "content/countdown_file.h"
 #include "content/message_list.h"
@@ -28,6 +29,10 @@ void start_console(const std::string& stick, const std::string& plugin_folder, c
                          0,
                          0,
                          0};
+    // The loaders never look at the screen: a blank menu frame spares drawing the wallpaper.
+    static const std::vector<std::uint32_t> blank_menu(
+        static_cast<std::size_t>(config.buffer_width) * sim::screen_lines, 0);
+    config.menu_frame = blank_menu;
     sim::reset(config);
     // Any earlier list lived in the earlier console's partition, which the reset took back.
     std::destroy_at(&overlay);
