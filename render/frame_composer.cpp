@@ -1,0 +1,128 @@
+// The draw loop and one overlay frame: the turning frame, the weekday and the current message
+// blended into the displayed buffer, and the reload of the day's messages on a new date.
+#include "render/frame_composer.h"
+
+#include <atomic>
+#include <cstdint>
+
+#include "content/countdown_file.h"
+#include "content/message_list.h"
+#include "content/month_file.h"
+#include "platform/display.h"
+#include "platform/rtc.h"
+#include "platform/thread_manager.h"
+#include "render/blend.h"
+#include "render/font/spinner_masks.h"
+#include "render/text.h"
+#include "runtime/overlay_state.h"
+
+namespace {
+
+constexpr int line_pixels = 512; // the only buffer width the overlay draws into
+constexpr int pixel_format_a8b8g8r8 = 3;
+constexpr std::uint32_t bytes_per_pixel = 4;
+constexpr std::uint32_t idle_pause_us = 5000; // poll interval while there is nothing to draw
+
+struct Position {
+    int x, y;
+};
+constexpr Position spinner_origin{10, 20};
+constexpr Position weekday_origin{18, 28}; // the frame's 16 x 16 hole
+constexpr Position message_origin{44, 28}; // right of the frame
+constexpr int days_per_week = 7;
+static_assert(sizeof(weekday_names) / sizeof(weekday_names[0]) == days_per_week);
+
+// Nothing is drawn while hidden, nor before main_thread has handed over the message list.
+bool nothing_to_draw() {
+    return overlay.display_mode.load(relaxed) == MODE_HIDDEN ||
+           overlay.list_owner_ready.load(std::memory_order_acquire) == 0;
+}
+
+// The frame always uses the full text alpha and never gets a background box.
+void draw_spinner(std::uint32_t* framebuffer) {
+    const unsigned mask_number = overlay.spinner_frame.load(relaxed) - 1u;
+    if (mask_number >= sizeof(spinner_masks) / sizeof(spinner_masks[0]))
+        return;
+    const char* mask = spinner_masks[mask_number];
+    const std::uint8_t alpha = overlay.text_alpha_max.load(relaxed);
+    std::uint32_t* row = framebuffer + overlay.y_offset.load(relaxed) / bytes_per_pixel +
+                         spinner_origin.y * line_pixels + spinner_origin.x;
+    for (int y = 0; y < spinner_size; ++y, row += line_pixels)
+        for (int x = 0; x < spinner_size; ++x)
+            if (mask[y * spinner_size + x] == '@')
+                row[x] = blend_pixel(alpha, overlay.text_color.load(relaxed), row[x]);
+}
+
+void draw_weekday() {
+    const ScePspDateTime& now = overlay.now;
+    const auto day = static_cast<unsigned>(sceRtcGetDayOfWeek(now.year, now.month, now.day));
+    if (day < days_per_week)
+        draw_text(weekday_origin.x, weekday_origin.y, weekday_names[day],
+                  overlay.text_alpha_max.load(relaxed));
+}
+
+// The ticker may have advanced the index from a count that a reload has since replaced, so
+// the index is used only within the current count; otherwise the first message is shown.
+void draw_message() {
+    const int count = overlay.message_count.load(relaxed);
+    if (count == 0)
+        return;
+    int index = overlay.message_index.load(relaxed);
+    if (index < 1 || index > count)
+        index = 1;
+    const MessageNode* node = message_at(&overlay.messages, index);
+    if (node != nullptr)
+        draw_text(message_origin.x, message_origin.y, node->text, overlay.text_alpha.load(relaxed));
+}
+
+bool date_changed() {
+    const ScePspDateTime& now = overlay.now;
+    return now.year != overlay.shown_year.load(relaxed) ||
+           now.month != overlay.shown_month.load(relaxed) ||
+           now.day != overlay.shown_day.load(relaxed);
+}
+
+} // namespace
+
+int draw_thread(SceSize, void*) {
+    for (;;) {
+        while (nothing_to_draw())
+            sceKernelDelayThread(idle_pause_us);
+        draw_overlay();
+        sceDisplayWaitVblankStart();
+    }
+}
+
+void draw_overlay() {
+    int mode = 0, width = 0, height = 0;
+    sceDisplayGetMode(&mode, &width, &height);
+    void* top = nullptr;
+    int buffer_width = 0, pixel_format = 0;
+    sceDisplayGetFrameBuf(&top, &buffer_width, &pixel_format, mode);
+    auto* framebuffer = static_cast<std::uint32_t*>(top);
+    overlay.framebuffer.store(framebuffer, relaxed);
+    if (buffer_width != line_pixels || pixel_format != pixel_format_a8b8g8r8)
+        return;
+
+    draw_spinner(framebuffer);
+    sceRtcGetCurrentClockLocalTime(&overlay.now);
+    draw_weekday();
+    draw_message();
+    if (date_changed())
+        reload_day_messages();
+}
+
+// Runs on draw_thread only, after this frame's message was drawn: the new list shows from the
+// next frame on, starting with its first message.
+void reload_day_messages() {
+    clear_messages(&overlay.messages);
+    load_month_file();
+    load_countdown_file();
+    const int count = count_messages(&overlay.messages);
+    overlay.message_count.store(
+        static_cast<std::uint8_t>(count < max_messages ? count : max_messages), relaxed);
+    overlay.message_index.store(1, relaxed);
+    overlay.shown_year.store(overlay.now.year, relaxed);
+    overlay.shown_month.store(overlay.now.month, relaxed);
+    overlay.shown_day.store(overlay.now.day, relaxed);
+}
