@@ -1,0 +1,62 @@
+// dayplate-sim: runs the plugin on the simulated console. One subcommand per table entry.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/sim/commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(const CommandArgs& args);
+    const char* help;
+};
+
+int help_command(const CommandArgs& args);
+
+constexpr Command commands[] = {
+    {"preview", preview_command, "boot the plugin and write the screen as PNG, raw or animated"},
+    {"messages", messages_command, "print the day's message list the plugin holds for a date"},
+    {"help", help_command, "this list, or the options of one command: help COMMAND"},
+};
+
+const Command* find_command(const std::string& name) {
+    for (const Command& c : commands)
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+int help_command(const CommandArgs& args) {
+    if (!args.empty()) {
+        const Command* c = find_command(args[0]);
+        if (c == nullptr || c->run == help_command)
+            return command_error("help", "no command \"" + args[0] + "\"");
+        return c->run({"--help"});
+    }
+    std::printf("usage: dayplate-sim COMMAND [OPTIONS]\n\ncommands:\n");
+    for (const Command& c : commands)
+        std::printf("  %-10s %s\n", c.name, c.help);
+    return 0;
+}
+
+} // namespace
+
+int command_error(const char* command, const std::string& message, int status) {
+    std::fprintf(stderr, "dayplate-sim %s: %s\n", command, message.c_str());
+    return status;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        help_command({});
+        return 2;
+    }
+    const Command* command = find_command(argv[1]);
+    if (command == nullptr) {
+        std::fprintf(stderr, "dayplate-sim: no command \"%s\" (try: dayplate-sim help)\n", argv[1]);
+        return 2;
+    }
+    return command->run(CommandArgs(argv + 2, argv + argc));
+}

@@ -1,0 +1,198 @@
+// dayplate-sim preview: boots the plugin from a memory stick folder and writes what the screen
+// shows: a PNG at the end, the raw buffer, captures named by a scenario, an animated span.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "tools/sim/animation.h"
+#include "tools/sim/commands.h"
+#include "tools/sim/plugin_boot.h"
+#include "tools/sim/scenario.h"
+#include "tools/sim/screen_image.h"
+#include "tools/sim/session_options.h"
+#include "tools/sim/state_trace.h"
+#include "tools/sim/text_values.h"
+
+namespace {
+
+constexpr const char* name = "preview";
+
+// Start-up ends about 3.0 s after module start; the first fade step comes 102.4 ms later, so
+// this moment shows the first message at full strength.
+constexpr std::uint64_t default_run_us = 3050000;
+constexpr std::uint64_t default_animation_from_us = 3000000;
+constexpr std::uint64_t default_animation_span_us = 6500000; // two fade cycles
+constexpr long default_fps = 20;
+
+struct PreviewOptions {
+    SessionOptions session;
+    std::uint64_t run_us = default_run_us;
+    std::string png, raw, animation, scenario_file;
+    std::uint64_t from_us = default_animation_from_us;
+    std::optional<std::uint64_t> to_us;
+    long fps = default_fps;
+};
+
+void print_help() {
+    std::printf(
+        "usage: dayplate-sim preview [OPTIONS]\n"
+        "Boots the plugin as the module loader would and writes the visible 480x272 screen.\n\n"
+        "  --for SECONDS      virtual time to run after module start (default 3.05: the first\n"
+        "                     message at full strength)\n"
+        "  --png FILE         the screen at the end as PNG (default preview.png when no other\n"
+        "                     output is named)\n"
+        "  --raw FILE         the whole displayed buffer at the end: 512x272 32-bit words,\n"
+        "                     little-endian\n"
+        "  --animate FILE     an animated WebP of a span of time\n"
+        "  --from SECONDS     start of that span (default 3.0)\n"
+        "  --to SECONDS       end of that span (default 6.5 s after --from)\n"
+        "  --fps N            frames per second of the animation, 1 to 60 (default 20)\n"
+        "  --scenario FILE    a timeline of pad, clock, power and capture steps\n%s",
+        session_options_help);
+}
+
+bool parse_options(const CommandArgs& args, PreviewOptions& o, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const OptionResult r = take_session_option(args, i, o.session, error);
+        if (r == OptionResult::error)
+            return false;
+        if (r == OptionResult::taken)
+            continue;
+        const std::string& option = args[i];
+        std::string value;
+        auto seconds = [&](std::uint64_t& us) {
+            if (!option_value(args, i, value, error))
+                return false;
+            if (!parse_seconds(value, us)) {
+                error = option + " wants seconds, not \"" + value + "\"";
+                return false;
+            }
+            return true;
+        };
+        bool ok = true;
+        if (option == "--for")
+            ok = seconds(o.run_us);
+        else if (option == "--from")
+            ok = seconds(o.from_us);
+        else if (option == "--to")
+            ok = seconds(o.to_us.emplace());
+        else if (option == "--png")
+            ok = option_value(args, i, o.png, error);
+        else if (option == "--raw")
+            ok = option_value(args, i, o.raw, error);
+        else if (option == "--animate")
+            ok = option_value(args, i, o.animation, error);
+        else if (option == "--scenario")
+            ok = option_value(args, i, o.scenario_file, error);
+        else if (option == "--fps") {
+            ok = option_value(args, i, value, error);
+            if (ok && !parse_int(value, 1, 60, o.fps)) {
+                error = "--fps wants a number from 1 to 60, not \"" + value + "\"";
+                ok = false;
+            }
+        } else {
+            error = "unknown option \"" + option + "\" (see: dayplate-sim help preview)";
+            ok = false;
+        }
+        if (!ok)
+            return false;
+    }
+    if (o.png.empty() && o.raw.empty() && o.animation.empty())
+        o.png = "preview.png";
+    const std::uint64_t to = o.to_us.value_or(o.from_us + default_animation_span_us);
+    if (!o.animation.empty() && to <= o.from_us) {
+        error = "--to must come after --from";
+        return false;
+    }
+    o.to_us = to;
+    return true;
+}
+
+struct Capture {
+    std::uint64_t at_us;
+    enum class Kind { png, raw, frame } kind;
+    std::string file;
+};
+
+std::vector<Capture> plan_captures(const PreviewOptions& o, const Scenario& scenario,
+                                   std::uint64_t end_us) {
+    std::vector<Capture> plan;
+    for (const ScenarioStep& step : scenario.steps)
+        if (step.kind == ScenarioStep::Kind::capture) {
+            const bool raw = step.file.size() >= 4 && step.file.ends_with(".raw");
+            plan.push_back({step.at_us, raw ? Capture::Kind::raw : Capture::Kind::png, step.file});
+        }
+    if (!o.animation.empty()) {
+        const std::uint64_t frame_us = 1000000 / static_cast<std::uint64_t>(o.fps);
+        for (std::uint64_t t = o.from_us; t < *o.to_us; t += frame_us)
+            plan.push_back({t, Capture::Kind::frame, {}});
+    }
+    if (!o.png.empty())
+        plan.push_back({end_us, Capture::Kind::png, o.png});
+    if (!o.raw.empty())
+        plan.push_back({end_us, Capture::Kind::raw, o.raw});
+    std::stable_sort(plan.begin(), plan.end(),
+                     [](const Capture& a, const Capture& b) { return a.at_us < b.at_us; });
+    return plan;
+}
+
+int to_ms(std::uint64_t us) {
+    return static_cast<int>(us / 1000);
+}
+
+} // namespace
+
+int preview_command(const CommandArgs& args) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        print_help();
+        return 0;
+    }
+    PreviewOptions o;
+    std::string error;
+    if (!parse_options(args, o, error))
+        return command_error(name, error);
+    Scenario scenario;
+    if (!o.scenario_file.empty())
+        if (error = load_scenario(o.scenario_file, scenario); !error.empty())
+            return command_error(name, error);
+    const sim::Config config = console_config(o.session, error);
+    if (!error.empty())
+        return command_error(name, error);
+
+    std::uint64_t end_us = o.run_us;
+    if (!scenario.steps.empty())
+        end_us = std::max(end_us, scenario.steps.back().at_us);
+    if (!o.animation.empty())
+        end_us = std::max(end_us, *o.to_us);
+
+    boot_plugin(config);
+    schedule_scenario(scenario);
+    if (o.session.trace)
+        start_trace(stdout);
+    Animation animation(sim::visible_width, sim::screen_lines);
+    for (const Capture& capture : plan_captures(o, scenario, end_us)) {
+        if (capture.at_us > sim::virtual_time_us())
+            sim::run_for(capture.at_us - sim::virtual_time_us());
+        switch (capture.kind) {
+        case Capture::Kind::png:
+            error = write_png(capture.file, visible_screen());
+            break;
+        case Capture::Kind::raw:
+            error = write_raw_buffer(capture.file);
+            break;
+        case Capture::Kind::frame:
+            error = animation.add_frame(visible_screen(), to_ms(capture.at_us - o.from_us));
+            break;
+        }
+        if (!error.empty())
+            return command_error(name, error, 1);
+    }
+    if (end_us > sim::virtual_time_us())
+        sim::run_for(end_us - sim::virtual_time_us());
+    if (o.session.trace)
+        stop_trace();
+    if (!o.animation.empty())
+        if (error = animation.write(o.animation, to_ms(*o.to_us - o.from_us)); !error.empty())
+            return command_error(name, error, 1);
+    return 0;
+}

@@ -1,0 +1,22 @@
+// Pictures of the simulated screen: the visible 480 x 272 area as RGBA, PNG files in and out,
+// and the raw displayed buffer as the console holds it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba; // row after row, 4 bytes a pixel
+};
+
+// The visible part of the displayed 32-bit buffer, opaque: the display ignores the alpha byte.
+Image visible_screen(int buffer_width = 512);
+
+// Each returns an empty string on success, otherwise what went wrong.
+std::string write_png(const std::string& path, const Image& image);
+std::string read_png(const std::string& path, Image& image);
+// Every word of the displayed buffer (buffer width x 272), little-endian.
+std::string write_raw_buffer(const std::string& path, int buffer_width = 512);
