@@ -2,7 +2,7 @@
 #include "tools/sim/plugin_boot.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstring>
 #include <memory>
 
 #include "runtime/fade_ticker.h"
@@ -15,13 +15,20 @@ void reset_plugin_state() {
     fading_in = false;
 }
 
+void start_plugin(const std::string& path, SceSize length) {
+    reset_plugin_state();
+    // The loader hands over a copy of the argument that outlives the module; this one outlives
+    // every console. It is larger than any path the plugin keeps, so that a length that
+    // claims more than the text still points at readable bytes.
+    static char argument[1024];
+    std::memset(argument, 0, sizeof argument);
+    std::memcpy(argument, path.data(), std::min(path.size(), sizeof argument - 1));
+    sim::start_module(plugin_start, length, argument);
+}
+
 void boot_plugin(const sim::Config& config) {
     sim::reset(config); // ends the threads of a previous console before the state is touched
-    reset_plugin_state();
-    // The loader hands over a copy of the path; a static one outlives every console.
-    static char argument[sizeof loader_plugin_path];
-    std::copy(std::begin(loader_plugin_path), std::end(loader_plugin_path), argument);
-    sim::start_module(plugin_start, sizeof argument, argument);
+    start_plugin();
 }
 
 bool run_until_list_loaded(std::uint64_t limit_us) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/host/sim_console.h"
 
@@ -11,8 +12,13 @@ inline constexpr char loader_plugin_path[] = "ms0:/seplugins/dayplate.prx";
 // Puts the plugin's own state back to what loading the module gives it.
 void reset_plugin_state();
 
-// A fresh console with the given configuration, the plugin state reset, and the module entry
-// started with the loader's argument (its length counting the NUL). Nothing has run yet.
+// Resets the plugin state and starts the module entry on the current console with this path
+// as its argument and the given length (the loader's: the path's length counting the NUL).
+void start_plugin(const std::string& path, SceSize length);
+inline void start_plugin() { start_plugin(loader_plugin_path, sizeof loader_plugin_path); }
+
+// A fresh console with the given configuration and the plugin started on it as the loader
+// would start it. Nothing has run yet.
 void boot_plugin(const sim::Config& config);
 
 // Runs the console until draw_thread has loaded the list for a date (the first frame after
