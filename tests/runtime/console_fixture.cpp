@@ -45,9 +45,12 @@ std::vector<std::uint32_t> menu_frame(int buffer_width) {
 }
 
 ScePspDateTime date_time(int year, int month, int day, int hour, int minute, int second) {
-    return ScePspDateTime{static_cast<std::uint16_t>(year),   static_cast<std::uint16_t>(month),
-                          static_cast<std::uint16_t>(day),    static_cast<std::uint16_t>(hour),
-                          static_cast<std::uint16_t>(minute), static_cast<std::uint16_t>(second),
+    return ScePspDateTime{static_cast<std::uint16_t>(year),
+                          static_cast<std::uint16_t>(month),
+                          static_cast<std::uint16_t>(day),
+                          static_cast<std::uint16_t>(hour),
+                          static_cast<std::uint16_t>(minute),
+                          static_cast<std::uint16_t>(second),
                           0};
 }
 
@@ -73,8 +76,7 @@ void ConsoleTest::reset_console() {
 }
 
 void ConsoleTest::run_until(std::uint64_t virtual_us) {
-    if (virtual_us > sim::virtual_time_us())
-        sim::run_for(virtual_us - sim::virtual_time_us());
+    run(virtual_us > sim::virtual_time_us() ? virtual_us - sim::virtual_time_us() : 0);
 }
 
 std::uint32_t ConsoleTest::screen(int x, int y) const {

@@ -61,7 +61,12 @@ class ConsoleTest : public testing::Test {
     // A fresh console without the plugin's threads and the plugin state as loaded: the test may
     // set faults, then start the plugin, or call the plugin's functions directly.
     void reset_console();
-    void run(std::uint64_t microseconds) { sim::run_for(microseconds); }
+    // Runs the console; the threads due at the very end have their turn too, so that a frame due
+    // at a vertical blank that ends the run is on the screen.
+    void run(std::uint64_t microseconds) {
+        sim::run_for(microseconds);
+        sim::run_for(0);
+    }
     void run_until(std::uint64_t virtual_us);
     std::uint32_t screen(int x, int y) const;
     // The screen is the menu frame alone in this rectangle.

@@ -33,6 +33,7 @@ class ComposerTest : public ConsoleTest {
     void start(const ScePspDateTime& clock) {
         config.start_time = clock;
         reset_console();
+        std::strcpy(overlay.base_dir, "ms0:/seplugins"); // as the module entry leaves it
         overlay.text_color.store(white, relaxed);
         overlay.back_color.store(black, relaxed);
         recompute_fades();
@@ -61,8 +62,8 @@ class ComposerTest : public ConsoleTest {
                                            overlay.back_color.load(relaxed), under);
                 if (screen(x + c, y + r) != expected)
                     return testing::AssertionFailure()
-                           << "glyph " << std::hex << code << " differs at (" << std::dec
-                           << x + c << ", " << y + r << ")";
+                           << "glyph " << std::hex << code << " differs at (" << std::dec << x + c
+                           << ", " << y + r << ")";
             }
         return testing::AssertionSuccess();
     }
@@ -125,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(Composer, Weekday,
                                          WeekdayCase{22, 0xE781AB}, WeekdayCase{23, 0xE6B0B4},
                                          WeekdayCase{24, 0xE69CA8}, WeekdayCase{25, 0xE98791},
                                          WeekdayCase{26, 0xE59C9F}),
-                         [](const auto& info) { return "december_" + std::to_string(info.param.day); });
+                         [](const auto& info) {
+                             return "december_" + std::to_string(info.param.day);
+                         });
 
 TEST_F(ComposerTest, MessageInkFadesWhileFrameAndWeekdayStayFull) {
     stick.write_data("msg12.txt", "[20]\n*Ag\n");
@@ -227,8 +230,8 @@ TEST_F(ComposerTest, MidnightAtMonthEndShowsTheNextWeekdayAndReloadsTheNewMonth)
     ASSERT_STREQ(overlay.messages.text, "January");
     EXPECT_TRUE(glyph_at(18, 28, code_sat, 0xBB));
 
-    run(1 * seconds);  // past midnight
-    frame();           // the first frame of February 1st: new weekday, old message, reload
+    run(1 * seconds); // past midnight
+    frame();          // the first frame of February 1st: new weekday, old message, reload
     EXPECT_TRUE(glyph_at(18, 28, code_sun, 0xBB));
     EXPECT_TRUE(glyph_at(44, 28, 'J', 0xBB));
     EXPECT_EQ(overlay.message_count.load(relaxed), 2);

@@ -17,7 +17,9 @@ constexpr std::uint32_t power_suspending = 0x10000;
 constexpr std::uint32_t power_resumed = 0x40000;
 
 // The spinner's top-left pixel is drawn in every frame of the mask.
-std::uint32_t frame_corner_drawn() { return blend_pixel(0xBB, 0xBBFFFFFF, menu_pixel(10, 20)); }
+std::uint32_t frame_corner_drawn() {
+    return blend_pixel(0xBB, 0xBBFFFFFF, menu_pixel(10, 20));
+}
 
 class StartUp : public ConsoleTest {
   protected:
@@ -41,11 +43,13 @@ TEST_F(StartUp, NothingIsDrawnUntilTheDelayEndsThenTheOverlayCycles) {
     EXPECT_EQ(trace_of("mode").at(0).event, "mode cycle");
     EXPECT_EQ(trace_of("reload").at(0).event, "reload 2026-12-22 count 2"); // the first frame
 
-    run_until(10 * seconds); // two cycles: both messages shown in turn
+    run_until(11 * seconds); // the index advances at each bottom, every 30 ticks, and wraps
     std::vector<std::string> indices;
     for (const TraceLine& l : trace_of("index"))
         indices.push_back(l.event);
-    EXPECT_EQ(indices, (std::vector<std::string>{"index 1", "index 2", "index 1", "index 2"}));
+    EXPECT_EQ(indices, (std::vector<std::string>{"index 2", "index 1", "index 2"}));
+    const auto steps = trace_of("index");
+    EXPECT_NEAR(static_cast<double>(steps[1].at_us - steps[0].at_us), 30 * 102400, 30 * 100);
 }
 
 // The home menu redraws the buffer at every blank, so the overlay never blends over itself.
@@ -69,7 +73,7 @@ TEST_F(StartUp, CreatesTheFourThreadsUpdateThreadFirst) {
         {"update_thread", 17}, {"main_thread", 32}, {"draw_thread", 16}, {"ctrl_thread", 32}};
     std::vector<sim::ThreadInfo> workers;
     for (const auto& t : threads)
-        if (t.name != "module start")
+        if (t.name != "module_start")
             workers.push_back(t);
     ASSERT_EQ(workers.size(), 4u);
     for (int i = 0; i < 4; ++i) {
@@ -89,8 +93,7 @@ struct FailedWorker {
     bool power_parks; // a suspending event stops the workers that exist
 };
 
-class WorkerCreationFails : public ConsoleTest,
-                            public testing::WithParamInterface<FailedWorker> {};
+class WorkerCreationFails : public ConsoleTest, public testing::WithParamInterface<FailedWorker> {};
 
 TEST_P(WorkerCreationFails, TheOthersStillRun) {
     const FailedWorker& c = GetParam();
@@ -122,13 +125,13 @@ TEST_P(WorkerCreationFails, TheOthersStillRun) {
     EXPECT_EQ(overlay.spinner_frame.load(relaxed) == parked_frame, c.power_parks || !c.ticking);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ModuleStart, WorkerCreationFails,
-    testing::Values(FailedWorker{"update_thread", true, true, false},
-                    FailedWorker{"main_thread", false, false, true}, // never ready: nothing shown
-                    FailedWorker{"draw_thread", false, true, true},
-                    FailedWorker{"ctrl_thread", true, true, true}),
-    [](const auto& info) { return std::string(info.param.thread); });
+INSTANTIATE_TEST_SUITE_P(ModuleStart, WorkerCreationFails,
+                         testing::Values(FailedWorker{"update_thread", true, true, false},
+                                         FailedWorker{"main_thread", false, false,
+                                                      true}, // never ready: nothing shown
+                                         FailedWorker{"draw_thread", false, true, true},
+                                         FailedWorker{"ctrl_thread", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.thread); });
 
 struct PowerCase {
     const char* name;
@@ -160,14 +163,13 @@ TEST_P(PowerCallback, ParksAndReleasesTheWorkers) {
     EXPECT_NE(overlay.spinner_frame.load(relaxed), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ModuleStart, PowerCallback,
-                         testing::Values(PowerCase{"suspending", power_suspending, true},
-                                         PowerCase{"resumed", power_resumed, false},
-                                         PowerCase{"both_in_one_event",
-                                                   power_suspending | power_resumed, false},
-                                         PowerCase{"neither", 0x0001FFFF & ~power_suspending,
-                                                   false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    ModuleStart, PowerCallback,
+    testing::Values(PowerCase{"suspending", power_suspending, true},
+                    PowerCase{"resumed", power_resumed, false},
+                    PowerCase{"both_in_one_event", power_suspending | power_resumed, false},
+                    PowerCase{"neither", 0x0001FFFF & ~power_suspending, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FolderCase {
     const char* name;

@@ -15,7 +15,9 @@ void reset_plugin_state();
 // Resets the plugin state and starts the module entry on the current console with this path
 // as its argument and the given length (the loader's: the path's length counting the NUL).
 void start_plugin(const std::string& path, SceSize length);
-inline void start_plugin() { start_plugin(loader_plugin_path, sizeof loader_plugin_path); }
+inline void start_plugin() {
+    start_plugin(loader_plugin_path, sizeof loader_plugin_path);
+}
 
 // A fresh console with the given configuration and the plugin started on it as the loader
 // would start it. Nothing has run yet.

@@ -136,6 +136,14 @@ std::vector<Capture> plan_captures(const PreviewOptions& o, const Scenario& scen
     return plan;
 }
 
+// Runs to the moment, then lets the threads due at exactly that moment have their turn: a frame
+// due at a vertical blank is then on the screen.
+void run_to(std::uint64_t at_us) {
+    if (at_us > sim::virtual_time_us())
+        sim::run_for(at_us - sim::virtual_time_us());
+    sim::run_for(0);
+}
+
 int to_ms(std::uint64_t us) {
     return static_cast<int>(us / 1000);
 }
@@ -171,8 +179,7 @@ int preview_command(const CommandArgs& args) {
         start_trace(stdout);
     Animation animation(sim::visible_width, sim::screen_lines);
     for (const Capture& capture : plan_captures(o, scenario, end_us)) {
-        if (capture.at_us > sim::virtual_time_us())
-            sim::run_for(capture.at_us - sim::virtual_time_us());
+        run_to(capture.at_us);
         switch (capture.kind) {
         case Capture::Kind::png:
             error = write_png(capture.file, visible_screen());
@@ -187,8 +194,7 @@ int preview_command(const CommandArgs& args) {
         if (!error.empty())
             return command_error(name, error, 1);
     }
-    if (end_us > sim::virtual_time_us())
-        sim::run_for(end_us - sim::virtual_time_us());
+    run_to(end_us);
     if (o.session.trace)
         stop_trace();
     if (!o.animation.empty())
