@@ -61,11 +61,18 @@ ConsoleTest::ConsoleTest() {
 }
 
 ConsoleTest::~ConsoleTest() {
+    end_trace();
+}
+
+void ConsoleTest::end_trace() {
     if (trace_file_ != nullptr) {
         stop_trace();
         std::fclose(trace_file_);
+        trace_file_ = nullptr;
     }
     std::free(trace_text_);
+    trace_text_ = nullptr;
+    trace_size_ = 0;
 }
 
 void ConsoleTest::reset_console() {
@@ -99,6 +106,7 @@ void ConsoleTest::tap(std::uint32_t buttons, std::uint8_t stick_x, std::uint8_t 
 }
 
 void ConsoleTest::start_trace() {
+    end_trace();
     trace_file_ = open_memstream(&trace_text_, &trace_size_);
     ::start_trace(trace_file_);
 }

@@ -75,6 +75,7 @@ class ConsoleTest : public testing::Test {
     // Holds the buttons for one pass of the control thread, then lets go of them.
     void tap(std::uint32_t buttons, std::uint8_t stick_x = 128, std::uint8_t stick_y = 128);
 
+    // Starts recording the trace afresh.
     void start_trace();
     std::vector<TraceLine> trace();
     std::vector<TraceLine> trace_of(const std::string& prefix);
@@ -83,6 +84,7 @@ class ConsoleTest : public testing::Test {
     sim::Config config;
 
   private:
+    void end_trace();
     char* trace_text_ = nullptr;
     std::size_t trace_size_ = 0;
     std::FILE* trace_file_ = nullptr;

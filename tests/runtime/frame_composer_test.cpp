@@ -206,7 +206,8 @@ TEST_P(SkippedBufferFormat, GetsNoOverlayAndNoReload) {
     start(date_time(2026, 12, 20));
     run(17 * ms);
     const std::uint32_t* buffer = sim::displayed_buffer();
-    const std::size_t words = static_cast<std::size_t>(config.buffer_width) * sim::screen_lines;
+    const std::size_t pixels = static_cast<std::size_t>(config.buffer_width) * sim::screen_lines;
+    const std::size_t words = config.pixel_format == 3 ? pixels : pixels / 2; // 16-bit: halves
     const std::vector<std::uint32_t> before(buffer, buffer + words);
     draw_overlay();
     EXPECT_EQ(std::vector<std::uint32_t>(buffer, buffer + words), before);

@@ -37,11 +37,12 @@ void print_help() {
     std::printf(
         "usage: dayplate-sim preview [OPTIONS]\n"
         "Boots the plugin as the module loader would and writes the visible 480x272 screen.\n\n"
-        "  --for SECONDS      virtual time to run after module start (default 3.05: the first\n"
-        "                     message at full strength)\n"
-        "  --png FILE         the screen at the end as PNG (default preview.png when no other\n"
-        "                     output is named)\n"
-        "  --raw FILE         the whole displayed buffer at the end: 512x272 32-bit words,\n"
+        "  --for SECONDS      when to take the still picture, counted from module start\n"
+        "                     (default 3.05: the first message at full strength); the run goes\n"
+        "                     on as long as the scenario or the animation needs\n"
+        "  --png FILE         the screen at that moment as PNG (default preview.png when no\n"
+        "                     other output is named)\n"
+        "  --raw FILE         the whole displayed buffer at that moment: 512x272 32-bit words,\n"
         "                     little-endian\n"
         "  --animate FILE     an animated WebP of a span of time\n"
         "  --from SECONDS     start of that span (default 3.0)\n"
@@ -114,8 +115,7 @@ struct Capture {
     std::string file;
 };
 
-std::vector<Capture> plan_captures(const PreviewOptions& o, const Scenario& scenario,
-                                   std::uint64_t end_us) {
+std::vector<Capture> plan_captures(const PreviewOptions& o, const Scenario& scenario) {
     std::vector<Capture> plan;
     for (const ScenarioStep& step : scenario.steps)
         if (step.kind == ScenarioStep::Kind::capture) {
@@ -128,9 +128,9 @@ std::vector<Capture> plan_captures(const PreviewOptions& o, const Scenario& scen
             plan.push_back({t, Capture::Kind::frame, {}});
     }
     if (!o.png.empty())
-        plan.push_back({end_us, Capture::Kind::png, o.png});
+        plan.push_back({o.run_us, Capture::Kind::png, o.png});
     if (!o.raw.empty())
-        plan.push_back({end_us, Capture::Kind::raw, o.raw});
+        plan.push_back({o.run_us, Capture::Kind::raw, o.raw});
     std::stable_sort(plan.begin(), plan.end(),
                      [](const Capture& a, const Capture& b) { return a.at_us < b.at_us; });
     return plan;
@@ -178,7 +178,7 @@ int preview_command(const CommandArgs& args) {
     if (o.session.trace)
         start_trace(stdout);
     Animation animation(sim::visible_width, sim::screen_lines);
-    for (const Capture& capture : plan_captures(o, scenario, end_us)) {
+    for (const Capture& capture : plan_captures(o, scenario)) {
         run_to(capture.at_us);
         switch (capture.kind) {
         case Capture::Kind::png:
