@@ -78,7 +78,7 @@ export function loadScenario(file) {
 }
 
 // The pad timeline as ordered state changes: presses at "at", releases at "at" + "for".
-function padSteps(pad) {
+export function padSteps(pad) {
     const steps = [];
     for (const p of pad) {
         steps.push({ at: p.at, set: Object.fromEntries(p.hold.map((b) => [b, true])) });

@@ -1,0 +1,78 @@
+// Tests of the emulator runner's own logic: scenario checks, the pad timeline, the framebuffer
+// comparison and the PNG encoding. Run with: node --test tools/emu/
+import test from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import { compareBuffers, parseMask } from "./compare.mjs";
+import { BUFFER_BYTES, BUFFER_WIDTH, framebufferPng } from "./png.mjs";
+import { loadScenario, padSteps } from "./run.mjs";
+
+function scenarioFile(content) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "emu-test-"));
+    fs.mkdirSync(path.join(dir, "stick"));
+    const file = path.join(dir, "case.json");
+    fs.writeFileSync(file, typeof content === "string" ? content : JSON.stringify(content));
+    return file;
+}
+
+const good = { stick: "stick", time: "2026-03-05T10:00:00", pad: [], captures: [{ at: 4, name: "a" }] };
+
+test("scenario errors name the file and the fault", () => {
+    const cases = [
+        ["not JSON", "{", /case\.json: .*JSON/],
+        ["no stick folder", { ...good, stick: "missing" }, /no folder/],
+        ["time with a zone", { ...good, time: "2026-03-05T10:00:00Z" }, /local date-time/],
+        ["unknown button", { ...good, pad: [{ at: 1, for: 0.1, hold: ["x"] }] }, /unknown button "x"/],
+        ["hold of no length", { ...good, pad: [{ at: 1, for: 0, hold: ["r"] }] }, /pad entry 1/],
+        ["no captures", { ...good, captures: [] }, /at least one capture/],
+        ["capture name with a slash", { ...good, captures: [{ at: 1, name: "../a" }] }, /plain "name"/],
+    ];
+    for (const [why, content, message] of cases) {
+        const file = scenarioFile(content);
+        assert.throws(() => loadScenario(file), (e) => e.message.startsWith(file) && message.test(e.message), why);
+    }
+    assert.equal(loadScenario(scenarioFile(good)).captures.length, 1);
+});
+
+test("pad holds become presses and releases in time order", () => {
+    const steps = padSteps([{ at: 5, for: 1, hold: ["r", "stick_down"] }, { at: 3.5, for: 0.2, hold: ["cross", "r"] }]);
+    assert.deepEqual(steps.map((s) => [s.at, s.set]), [
+        [3.5, { cross: true, r: true }],
+        [3.7, { cross: false, r: false }],
+        [5, { r: true, stick_down: true }],
+        [6, { r: false, stick_down: false }],
+    ]);
+});
+
+test("comparison counts every differing word outside the masks, alpha byte included", () => {
+    const a = Buffer.alloc(BUFFER_BYTES, 0x11);
+    const b = Buffer.from(a);
+    b.writeUInt32LE(0x22111111, (10 * BUFFER_WIDTH + 20) * 4);   // alpha only, at (20, 10)
+    b.writeUInt32LE(0x11111112, (100 * BUFFER_WIDTH + 200) * 4); // red, at (200, 100)
+    b.writeUInt32LE(0, (5 * BUFFER_WIDTH + 490) * 4);            // past the visible 480 columns
+    const all = compareBuffers(a, b, []);
+    assert.equal(all.differing, 2);
+    assert.equal(all.compared, 480 * 272);
+    assert.deepEqual(all.box, { x0: 20, y0: 10, x1: 200, y1: 100 });
+    const masked = compareBuffers(a, b, [parseMask("190,95,20,10")]);
+    assert.equal(masked.differing, 1);
+    assert.equal(masked.compared, 480 * 272 - 200);
+    assert.throws(() => parseMask("1,2,3"), /x,y,width,height/);
+});
+
+test("a framebuffer PNG holds the visible pixels in RGB order", () => {
+    const raw = Buffer.alloc(BUFFER_BYTES);
+    raw.writeUInt32LE(0xff332211, (1 * BUFFER_WIDTH + 2) * 4); // AABBGGRR at (2, 1)
+    const png = framebufferPng(raw);
+    assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    assert.equal(png.readUInt32BE(16), 480);
+    assert.equal(png.readUInt32BE(20), 272);
+    const idatLength = png.readUInt32BE(33);
+    const rows = zlib.inflateSync(png.subarray(41, 41 + idatLength));
+    const stride = 480 * 3 + 1;
+    assert.equal(rows.length, stride * 272);
+    assert.deepEqual([...rows.subarray(stride + 1 + 2 * 3, stride + 1 + 3 * 3)], [0x11, 0x22, 0x33]);
+});
