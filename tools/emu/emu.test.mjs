@@ -76,3 +76,16 @@ test("a framebuffer PNG holds the visible pixels in RGB order", () => {
     assert.equal(rows.length, stride * 272);
     assert.deepEqual([...rows.subarray(stride + 1 + 2 * 3, stride + 1 + 3 * 3)], [0x11, 0x22, 0x33]);
 });
+
+test("the simulator timeline holds the whole pad state at each change, captures after", async () => {
+    const { simulatorTimeline } = await import("./prove.mjs");
+    const text = simulatorTimeline({
+        pad: [{ at: 5, for: 2, hold: ["r", "stick_down"] }, { at: 6, for: 0.5, hold: ["square", "r"] }],
+        captures: [{ at: 6, name: "x" }],
+    }, (c) => `${c.name}.raw`);
+    assert.equal(text, [
+        "5.000000 hold R", "5.000000 stick 128 255",
+        "6.000000 hold R+SQUARE", "6.000000 stick 128 255", "6.000000 capture x.raw",
+        "6.500000 hold R", "6.500000 stick 128 255",
+        "7.000000 release", ""].join("\n"));
+});

@@ -1,6 +1,7 @@
 // Runs one scenario in the emulator: boots the test loader (which starts the plugin from the
 // memory stick) at a chosen local date-time, plays a pad timeline and writes, for each capture,
-// the canvas as PNG and the framebuffer on show as raw 512x272 AABBGGRR words.
+// the framebuffer on show as raw 512x272 AABBGGRR words (NAME.raw) and the emulator's own
+// screen output (NAME.screen.png).
 //
 //   node tools/emu/run.mjs --scenario S.json --loader loader.elf --plugin dayplate.prx --out DIR
 //
@@ -201,7 +202,9 @@ async function attempt(chromium, cache, s, args, logFile) {
             if (st.state !== "paused") continue;
             checkReport(st.capture.report);
             const name = st.capture.name;
-            await page.locator("canvas").screenshot({ path: path.join(args.out, `${name}.png`) });
+            // What the emulator put on its screen at that blank (see README: it shows the frame as it
+            // stood when the blank began, before the plugin drew into it).
+            await page.locator("canvas").screenshot({ path: path.join(args.out, `${name}.screen.png`) });
             const raw = await page.evaluate((a) => emu.readBufferBase64(a), st.capture.report.shown);
             fs.writeFileSync(path.join(args.out, `${name}.raw`), Buffer.from(raw, "base64"));
             shots.push({ name, t: st.capture.t, frames: st.capture.report.frames });

@@ -16,7 +16,6 @@ constexpr int screen_height = 272;
 constexpr int pixel_format_8888 = 3;
 constexpr int sync_next_frame = 1;
 constexpr std::uint32_t vram = 0x04000000;
-constexpr std::uint32_t uncached = 0x40000000; // the CPU's writes reach memory at once
 constexpr std::uint32_t buffer_bytes = buffer_width * screen_height * 4;
 constexpr std::uint32_t framebuffers[2] = {vram, vram + buffer_bytes};
 
@@ -66,11 +65,11 @@ void prepare_wallpaper() {
     }
 }
 
+// The home menu draws with the graphics engine and leaves the CPU to other threads; a DMA copy
+// does the same here. A copy on the CPU would hold it for milliseconds every frame and delay the
+// plugin's threads of equal priority, which then drift against their sleeps.
 void draw_wallpaper(std::uint32_t buffer) {
-    auto* out = reinterpret_cast<volatile std::uint32_t*>(buffer | uncached);
-    for (int i = 0; i < buffer_width * screen_height; ++i) {
-        out[i] = wallpaper_image[i];
-    }
+    sceDmacMemcpy(reinterpret_cast<void*>(buffer), wallpaper_image, sizeof wallpaper_image);
 }
 
 void print(const char* text) {
@@ -134,6 +133,7 @@ void start_plugin() {
 extern "C" int module_start(unsigned int, void*) {
     report.self = reinterpret_cast<std::uint32_t>(&report);
     prepare_wallpaper();
+    sceKernelDcacheWritebackAll(); // the DMA reads memory, not the CPU's cache
     draw_wallpaper(framebuffers[0]);
     sceDisplaySetMode(0, wallpaper::width, screen_height);
     sceDisplaySetFrameBuf(reinterpret_cast<void*>(framebuffers[0]), buffer_width, pixel_format_8888,

@@ -16,6 +16,10 @@ int sceKernelStartModule(int module_id, unsigned int arg_length, void* arg, int*
 // ThreadManForUser
 unsigned int sceKernelGetSystemTimeLow();
 int sceKernelDelayThread(unsigned int microseconds);
+// sceDmac
+int sceDmacMemcpy(void* destination, const void* source, unsigned int length);
+// UtilsForUser
+void sceKernelDcacheWritebackAll();
 // IoFileMgrForUser
 int sceIoOpen(const char* path, int flags, int mode);
 int sceIoRead(int fd, void* buffer, unsigned int length);
