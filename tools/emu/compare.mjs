@@ -3,12 +3,17 @@
 // both as PNG with a third picture that marks the differing pixels.
 //
 //   node tools/emu/compare.mjs --emu E.raw --sim S.raw --out PREFIX [--mask x,y,w,h]...
+//                              [--screen SCREEN.png]
 //
+// --screen also compares the emulator's own screen output (a PNG of its canvas) with S.raw.
 // Prints "<PREFIX name>: N differing pixels of M compared"; exit status 0 when N is 0, 1 when
 // not, 2 for bad arguments or files.
 import fs from "node:fs";
 import path from "node:path";
-import { BUFFER_BYTES, BUFFER_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, encodePng, framebufferPng } from "./png.mjs";
+import { BUFFER_BYTES, BUFFER_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, decodePng, encodePng, framebufferPng } from "./png.mjs";
+
+// The emulator's screen output is 480 x 270: the first and the last of the 272 lines are not shown.
+export const SCREEN_ROWS_SHOWN = { first: 1, last: SCREEN_HEIGHT - 2 };
 
 export function parseMask(text) {
     const parts = text.split(",").map(Number);
@@ -47,6 +52,24 @@ export function compareBuffers(emu, sim, masks) {
     return { compared, differing, box, marks };
 }
 
+// The emulator's own screen output against a framebuffer, red, green and blue only (the screen
+// has no alpha), over the lines it shows and outside the masks.
+export function compareScreen(screen, sim, masks) {
+    if (screen.width !== SCREEN_WIDTH || screen.height !== SCREEN_HEIGHT)
+        throw new Error(`the screen output is ${screen.width} x ${screen.height}, not ${SCREEN_WIDTH} x ${SCREEN_HEIGHT}`);
+    const masked = (x, y) => masks.some((m) => x >= m.x && x < m.x + m.w && y >= m.y && y < m.y + m.h);
+    let compared = 0, differing = 0;
+    for (let y = SCREEN_ROWS_SHOWN.first; y <= SCREEN_ROWS_SHOWN.last; ++y)
+        for (let x = 0; x < SCREEN_WIDTH; ++x) {
+            if (masked(x, y)) continue;
+            ++compared;
+            const s = (y * BUFFER_WIDTH + x) * 4, e = (y * SCREEN_WIDTH + x) * 3;
+            if (screen.rgb[e] !== sim[s] || screen.rgb[e + 1] !== sim[s + 1] || screen.rgb[e + 2] !== sim[s + 2])
+                ++differing;
+        }
+    return { compared, differing };
+}
+
 function readBuffer(file) {
     const raw = fs.readFileSync(file);
     if (raw.length !== BUFFER_BYTES)
@@ -73,7 +96,13 @@ function main(argv) {
     const where = result.differing === 0 ? "" :
         ` (within x ${result.box.x0}-${result.box.x1}, y ${result.box.y0}-${result.box.y1})`;
     console.log(`${path.basename(args.out)}: ${result.differing} differing pixels of ${result.compared} compared${where}`);
-    return result.differing === 0 ? 0 : 1;
+    let differing = result.differing;
+    if (args.screen) {
+        const screen = compareScreen(decodePng(fs.readFileSync(args.screen)), sim, masks);
+        console.log(`${path.basename(args.out)}-screen: ${screen.differing} differing pixels of ${screen.compared} compared (the emulator's screen output)`);
+        differing += screen.differing;
+    }
+    return differing === 0 ? 0 : 1;
 }
 
 if (process.argv[1] === new URL(import.meta.url).pathname) {

@@ -6,8 +6,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { compareBuffers, parseMask } from "./compare.mjs";
-import { BUFFER_BYTES, BUFFER_WIDTH, framebufferPng } from "./png.mjs";
+import { compareBuffers, compareScreen, parseMask } from "./compare.mjs";
+import { BUFFER_BYTES, BUFFER_WIDTH, decodePng, framebufferPng } from "./png.mjs";
 import { loadScenario, padSteps } from "./run.mjs";
 
 function scenarioFile(content) {
@@ -88,4 +88,16 @@ test("the simulator timeline holds the whole pad state at each change, captures 
         "6.000000 hold R+SQUARE", "6.000000 stick 128 255", "6.000000 capture x.raw",
         "6.500000 hold R", "6.500000 stick 128 255",
         "7.000000 release", ""].join("\n"));
+});
+
+test("the screen output is compared on the 270 lines it shows, colour only", () => {
+    const sim = Buffer.alloc(BUFFER_BYTES);
+    for (let i = 0; i < BUFFER_BYTES; i += 4) sim.writeUInt32LE((0xbb000000 | (Math.imul(i, 2654435761) >>> 8)) >>> 0, i);
+    const screen = decodePng(framebufferPng(sim));  // the same picture, alpha dropped
+    assert.deepEqual(compareScreen(screen, sim, []), { compared: 480 * 270, differing: 0 });
+    screen.rgb[(0 * 480 + 5) * 3] ^= 1;    // line 0 is not shown
+    screen.rgb[(271 * 480 + 5) * 3] ^= 1;  // nor line 271
+    screen.rgb[(1 * 480 + 5) * 3 + 2] ^= 1;
+    assert.equal(compareScreen(screen, sim, []).differing, 1);
+    assert.equal(compareScreen(screen, sim, [parseMask("5,1,1,1")]).differing, 0);
 });

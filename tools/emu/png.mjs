@@ -54,3 +54,48 @@ export function framebufferPng(raw) {
         }
     return encodePng(SCREEN_WIDTH, SCREEN_HEIGHT, rgb);
 }
+
+// Reads an 8-bit RGB or RGBA PNG without interlacing (what a browser screenshot is) into RGB.
+export function decodePng(data) {
+    if (data.length < 8 || data.readUInt32BE(0) !== 0x89504e47) throw new Error("not a PNG file");
+    let width = 0, height = 0, channels = 0;
+    const idat = [];
+    for (let at = 8; at + 8 <= data.length;) {
+        const length = data.readUInt32BE(at), type = data.toString("latin1", at + 4, at + 8);
+        const body = data.subarray(at + 8, at + 8 + length);
+        if (type === "IHDR") {
+            width = body.readUInt32BE(0);
+            height = body.readUInt32BE(4);
+            channels = { 2: 3, 6: 4 }[body[9]];
+            if (body[8] !== 8 || !channels || body[12] !== 0)
+                throw new Error("only 8-bit RGB or RGBA PNG without interlacing is read here");
+        } else if (type === "IDAT") {
+            idat.push(body);
+        }
+        at += 12 + length;
+    }
+    const rows = zlib.inflateSync(Buffer.concat(idat));
+    const stride = width * channels;
+    const out = Buffer.alloc(width * height * 3);
+    let previous = Buffer.alloc(stride);
+    for (let y = 0; y < height; ++y) {
+        const filter = rows[y * (stride + 1)];
+        const line = Buffer.from(rows.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+        for (let i = 0; i < stride; ++i) {
+            const left = i >= channels ? line[i - channels] : 0, up = previous[i];
+            const upLeft = i >= channels ? previous[i - channels] : 0;
+            let predictor = 0;
+            if (filter === 1) predictor = left;
+            else if (filter === 2) predictor = up;
+            else if (filter === 3) predictor = (left + up) >> 1;
+            else if (filter === 4) {
+                const p = left + up - upLeft, pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+                predictor = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+            }
+            line[i] = (line[i] + predictor) & 0xff;
+        }
+        for (let x = 0; x < width; ++x) line.copy(out, (y * width + x) * 3, x * channels, x * channels + 3);
+        previous = line;
+    }
+    return { width, height, rgb: out };
+}

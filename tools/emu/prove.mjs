@@ -2,8 +2,11 @@
 // loader) and once per capture on the simulator, from the same memory stick, date-time, pad
 // timeline and wallpaper; the two framebuffers are compared word for word.
 //
-//   node tools/emu/prove.mjs --loader L.elf --plugin P.prx --sim SIM --wallpaper W.png
-//                            --out DIR [--require-match yes|no] CASE.json...
+//   node tools/emu/prove.mjs --loader L.elf --loader-half-rate H.elf --plugin P.prx --sim SIM
+//                            --wallpaper W.png --out DIR [--require-match yes|no] CASE.json...
+//
+// A case with "menu": "half-rate" runs on the loader that keeps each picture for two blanks; its
+// captures with "screen": true also compare the emulator's own screen output.
 //
 // Writes DIR/<case>-<capture>-{emu,sim,diff}.png and prints one difference figure per capture.
 // Exit status: 1 if an emulator run failed (after its retry) or the simulator failed, or, with
@@ -27,7 +30,7 @@ function parseArgs(argv) {
             args.cases.push(argv[i]);
         }
     }
-    for (const need of ["loader", "plugin", "sim", "wallpaper", "out"])
+    for (const need of ["loader", "loader-half-rate", "plugin", "sim", "wallpaper", "out"])
         if (!args[need]) throw new Error(`missing --${need}`);
     if (args.cases.length === 0) throw new Error("no case files given");
     return args;
@@ -69,21 +72,23 @@ function simulate(args, scenario, timelineFile, rawFor) {
                         `${args.sim} ${simArgs.join(" ")}\n${run.stderr}`);
 }
 
-function emulate(args, caseFile, outDir) {
+function emulate(args, caseFile, scenario, outDir) {
+    const loader = scenario.menu === "half-rate" ? args["loader-half-rate"] : args.loader;
     const run = spawnSync(process.execPath, [path.join(here, "run.mjs"), "--scenario", caseFile,
-        "--loader", args.loader, "--plugin", args.plugin, "--out", outDir], { encoding: "utf8" });
+        "--loader", loader, "--plugin", args.plugin, "--out", outDir], { encoding: "utf8" });
     process.stdout.write(run.stdout);
     process.stderr.write(run.stderr);
     return run.status === 0;
 }
 
-function compare(emuRaw, simRaw, prefix, masks) {
+// One line per figure: the framebuffer, and the emulator's screen output when asked for.
+function compare(emuRaw, simRaw, prefix, masks, screenPng) {
     const list = [path.join(here, "compare.mjs"), "--emu", emuRaw, "--sim", simRaw, "--out", prefix];
     for (const m of masks) list.push("--mask", m);
+    if (screenPng) list.push("--screen", screenPng);
     const run = spawnSync(process.execPath, list, { encoding: "utf8" });
     if (run.status === 2) throw new Error(run.stderr.trim());
-    const figure = /: (\d+) differing pixels of (\d+)/.exec(run.stdout);
-    return { line: run.stdout.trim(), differing: Number(figure[1]), compared: Number(figure[2]) };
+    return run.stdout.trim().split("\n").map((line) => ({ line, differing: Number(/: (\d+) differing/.exec(line)[1]) }));
 }
 
 function main() {
@@ -104,7 +109,7 @@ function main() {
         const scenario = loadScenario(caseFile);
         const runDir = path.join(args.out, "runs", name);
         fs.rmSync(runDir, { recursive: true, force: true });
-        if (!emulate(args, caseFile, runDir)) {
+        if (!emulate(args, caseFile, scenario, runDir)) {
             rows.push(`${name}: EMULATOR FAILURE`);
             failed = true;
             continue;
@@ -120,11 +125,14 @@ function main() {
         }
         for (const capture of scenario.captures) {
             const label = `${name}-${capture.name}`;
-            const result = compare(path.join(runDir, `${capture.name}.raw`), simRaw(capture),
-                                   path.join(args.out, label), capture.masks || []);
+            const figures = compare(path.join(runDir, `${capture.name}.raw`), simRaw(capture),
+                                    path.join(args.out, label), capture.masks || [],
+                                    capture.screen ? path.join(runDir, `${capture.name}.screen.png`) : null);
             const masked = (capture.masks || []).length ? ` (masked: ${capture.why || capture.masks.join(" ")})` : "";
-            rows.push(result.line + masked);
-            if (result.differing !== 0 && args["require-match"] === "yes") failed = true;
+            for (const f of figures) {
+                rows.push(f.line + masked);
+                if (f.differing !== 0 && args["require-match"] === "yes") failed = true;
+            }
         }
     }
     console.log("\n=== emulator against simulator, pixel differences per capture");

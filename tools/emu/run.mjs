@@ -7,8 +7,9 @@
 //
 // Scenario file: { "stick": folder (relative to the scenario file), "time": "YYYY-MM-DDTHH:MM:SS",
 //   "pad": [{ "at": seconds, "hold": ["cross", "r", "stick_up", ...], "for": seconds }],
-//   "captures": [{ "at": seconds, "name": "..." }] }; times count from the plugin's start, on the
-// console's clock. Exit status: 0 done, 1 the emulator or the loader failed (after one retry),
+//   "captures": [{ "at": seconds, "name": "...", "screen": true|false }], "menu": "half-rate" };
+// times count from the plugin's start, on the console's clock; a "screen" capture waits for a
+// blank that shows the same picture again. Exit status: 0 done, 1 the emulator or the loader failed (after one retry),
 // 2 bad arguments or scenario.
 import http from "node:http";
 import fs from "node:fs";
@@ -70,10 +71,13 @@ export function loadScenario(file) {
             bad(`pad entry ${i + 1} needs "at", "for" (seconds) and "hold" (buttons)`);
         for (const b of p.hold) if (!BUTTONS.includes(b)) bad(`pad entry ${i + 1}: unknown button "${b}"`);
     });
+    if (s.menu !== undefined && s.menu !== "half-rate") bad('"menu" is "half-rate" or left out');
     if (!Array.isArray(s.captures) || s.captures.length === 0) bad('"captures" must list at least one capture');
     s.captures.forEach((c, i) => {
         if (typeof c.at !== "number" || !/^[a-z0-9_-]+$/.test(c.name || ""))
             bad(`capture ${i + 1} needs "at" (seconds) and a plain "name"`);
+        if (c.screen && s.menu !== "half-rate")
+            bad(`capture ${i + 1}: the screen output shows the overlay only with "menu": "half-rate"`);
     });
     return s;
 }

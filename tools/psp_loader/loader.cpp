@@ -19,6 +19,15 @@ constexpr std::uint32_t vram = 0x04000000;
 constexpr std::uint32_t buffer_bytes = buffer_width * screen_height * 4;
 constexpr std::uint32_t framebuffers[2] = {vram, vram + buffer_bytes};
 
+// The home menu flips at every vertical blank. The half-rate build (DAYPLATE_LOADER_HALF_RATE)
+// keeps each picture for two: the emulator shows a frame as it stood when the blank began, so only
+// a picture shown twice lets its screen output show what the plugin drew after the first blank.
+#ifdef DAYPLATE_LOADER_HALF_RATE
+constexpr std::uint32_t blanks_per_picture = 2;
+#else
+constexpr std::uint32_t blanks_per_picture = 1;
+#endif
+
 constexpr char plugin_path[] = "ms0:/seplugins/dayplate.prx";
 // The runner puts this file with exactly this text on the stick; a read that returns anything
 // else means the emulator's file reads are broken, and the comparison would be meaningless.
@@ -30,16 +39,16 @@ constexpr int open_read_only = 1;
 // it where console memory lies in the emulator's memory.
 struct LoaderReport {
     char magic[16];
-    std::uint32_t self;            // console address of this record
-    std::uint32_t frames;          // vertical blanks waited since the first flip
-    std::uint32_t time_us;         // console clock at the last vertical blank
-    std::uint32_t shown;           // address of the buffer on show since that blank
-    std::uint32_t start_time_us;   // console clock just before the plugin was started
-    std::int32_t load_result;      // module id, or the error of sceKernelLoadModule
-    std::int32_t start_result;     // result of sceKernelStartModule
-    std::int32_t read_probe;       // 1 good, 0 not yet run, negative: how it failed
-    std::uint32_t buffers[2];      // the two framebuffers
-    std::uint32_t wallpaper_width; // the wallpaper fills columns 0..width-1, black after
+    std::uint32_t self;               // console address of this record
+    std::uint32_t frames;             // vertical blanks waited since the first flip
+    std::uint32_t time_us;            // console clock at the last vertical blank
+    std::uint32_t shown;              // address of the buffer on show since that blank
+    std::uint32_t start_time_us;      // console clock just before the plugin was started
+    std::int32_t load_result;         // module id, or the error of sceKernelLoadModule
+    std::int32_t start_result;        // result of sceKernelStartModule
+    std::int32_t read_probe;          // 1 good, 0 not yet run, negative: how it failed
+    std::uint32_t blanks_per_picture; // vertical blanks each picture stays on show
+    std::uint32_t blanks_shown;       // of those, how many the buffer on show has had
 };
 
 // The runner reads the fields at these offsets (tools/emu/www/emu.js).
@@ -48,11 +57,12 @@ static_assert(offsetof(LoaderReport, self) == 16 && offsetof(LoaderReport, frame
               offsetof(LoaderReport, start_time_us) == 32 &&
               offsetof(LoaderReport, load_result) == 36 &&
               offsetof(LoaderReport, start_result) == 40 &&
-              offsetof(LoaderReport, read_probe) == 44 && sizeof(LoaderReport) == 60);
+              offsetof(LoaderReport, read_probe) == 44 &&
+              offsetof(LoaderReport, blanks_per_picture) == 48 &&
+              offsetof(LoaderReport, blanks_shown) == 52 && sizeof(LoaderReport) == 56);
 
-alignas(16) volatile LoaderReport report = {
-    "dayplate-loader", 0, 0, 0, 0, 0, 0, 0, 0, {framebuffers[0], framebuffers[1]},
-    wallpaper::width};
+alignas(16) volatile LoaderReport report = {"dayplate-loader",  0, 0, 0, 0, 0, 0, 0, 0,
+                                            blanks_per_picture, 0};
 
 alignas(64) std::uint32_t wallpaper_image[buffer_width * screen_height];
 
@@ -140,20 +150,24 @@ extern "C" int module_start(unsigned int, void*) {
                           sync_next_frame);
     sceDisplayWaitVblankStart();
     report.shown = framebuffers[0];
+    report.blanks_shown = 1;
 
     report.read_probe = check_file_read();
     print_hex("loader: read probe", static_cast<std::uint32_t>(report.read_probe));
     start_plugin();
 
     // The home menu's loop: draw the next picture into the buffer not on show, ask for it at the
-    // next vertical blank, wait for that blank.
+    // next vertical blank, wait for that blank (and, at half rate, one more).
     for (int next = 1;; next ^= 1) {
         draw_wallpaper(framebuffers[next]);
         sceDisplaySetFrameBuf(reinterpret_cast<void*>(framebuffers[next]), buffer_width,
                               pixel_format_8888, sync_next_frame);
-        sceDisplayWaitVblankStart();
-        report.shown = framebuffers[next];
-        report.time_us = sceKernelGetSystemTimeLow();
-        report.frames = report.frames + 1;
+        for (std::uint32_t blank = 1; blank <= blanks_per_picture; ++blank) {
+            sceDisplayWaitVblankStart();
+            report.shown = framebuffers[next];
+            report.blanks_shown = blank;
+            report.time_us = sceKernelGetSystemTimeLow();
+            report.frames = report.frames + 1;
+        }
     }
 }

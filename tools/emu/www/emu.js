@@ -36,8 +36,8 @@ const STICK_FULL = 0x7fff;
 // The loader's report: a magic text, then 32-bit fields (tools/psp_loader/loader.cpp).
 const MAGIC = "dayplate-loader";
 const FIELDS = { self: 16, frames: 20, time_us: 24, shown: 28, start_time_us: 32,
-                 load_result: 36, start_result: 40, read_probe: 44, buffer0: 48, buffer1: 52,
-                 wallpaper_width: 56 };
+                 load_result: 36, start_result: 40, read_probe: 44, blanks_per_picture: 48,
+                 blanks_shown: 52 };
 const VRAM_BYTES_PER_BUFFER = 512 * 272 * 4;
 let reportOffset = -1;  // where the report lies in the emulator's memory
 let memoryBase = -1;    // where console address 0 would lie
@@ -118,7 +118,10 @@ function beforeFrame() {
         }
         say("pad at", t.toFixed(3), JSON.stringify(step.set));
     }
-    if (plan.captures.length > 0 && plan.captures[0].at <= t) {
+    // A capture of the emulator's screen waits for a blank that shows the same picture again:
+    // only then does the screen hold what the plugin drew after the previous blank.
+    const screenReady = r.blanks_shown < r.blanks_per_picture;
+    if (plan.captures.length > 0 && plan.captures[0].at <= t && (!plan.captures[0].screen || screenReady)) {
         emu.capture = Object.assign({}, plan.captures.shift(), { t, report: r });
         emu.state = "paused";
         say("capture", emu.capture.name, "at", t.toFixed(3));
