@@ -33,6 +33,10 @@ void start(const std::filesystem::path& folder, const ScePspDateTime& now,
     config.start_time = now;
     config.partition_bytes = partition_bytes;
     sim::reset(config);
+    reset_state();
+}
+
+void reset_state() {
     new (&overlay) OverlayState{};
     std::strcpy(overlay.base_dir, plugin_folder);
 }

@@ -24,6 +24,9 @@ void remove_folder(const std::filesystem::path& folder);
 void start(const std::filesystem::path& folder, const ScePspDateTime& now,
            std::uint32_t partition_bytes = roomy_partition);
 
+// The state record as at module start, base_dir set to the plugin folder.
+void reset_state();
+
 // Writes a file of the data folder: folder/seplugins/dayplate/<name>.
 void write_data_file(const std::filesystem::path& folder, const std::string& name,
                      std::string_view bytes);

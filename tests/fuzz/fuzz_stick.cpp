@@ -60,9 +60,17 @@ DatedInput split_date(const std::uint8_t* data, std::size_t size) {
     return {stick::date(2024, 12, 24), std::string_view(text, size)};
 }
 
+// One console for the whole run: a fresh one per input would cost far more than the load. Every
+// input leaves the partition empty (checked), so only the clock and the state record start anew.
 void start_with_file(const ScePspDateTime& now, const std::string& name, std::string_view file) {
+    static bool console_made = false;
+    if (!console_made) {
+        stick::start(folder(), now);
+        console_made = true;
+    }
     stick::write_data_file(folder(), name, file);
-    stick::start(folder(), now);
+    sim::set_clock(now);
+    stick::reset_state();
 }
 
 std::string whole_characters_only(std::string_view bytes) {

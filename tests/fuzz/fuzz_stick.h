@@ -19,7 +19,8 @@ struct DatedInput {
 };
 DatedInput split_date(const std::uint8_t* data, std::size_t size);
 
-// A fresh console on the fuzz stick, its clock at now, with file written to the data folder.
+// The console on the fuzz stick with its clock at now, the state record as at module start, and
+// file written to the data folder.
 void start_with_file(const ScePspDateTime& now, const std::string& name, std::string_view file);
 
 // The bytes with every byte of 0x80 or above that is not part of a well-formed three-byte
