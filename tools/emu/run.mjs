@@ -20,6 +20,7 @@ import { execFileSync } from "node:child_process";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const RUN_SECONDS = 120;      // wall-clock bound of one attempt
+const LATE_CAPTURE_SECONDS = 0.1;  // a capture comes at the first blank after its time
 const PROBE_PATH = "emu_read_probe.txt";
 const PROBE_TEXT = "dayplate read probe 0123456789\n";  // as tools/psp_loader/loader.cpp expects
 const BUTTONS = ["cross", "square", "circle", "triangle", "l", "r", "start", "select",
@@ -205,6 +206,8 @@ async function attempt(chromium, cache, s, args, logFile) {
             if (st.state === "done") break;
             if (st.state !== "paused") continue;
             checkReport(st.capture.report);
+            if (st.capture.t > st.capture.at + LATE_CAPTURE_SECONDS)
+                throw new EmulatorFailure(`capture ${st.capture.name} came at ${st.capture.t} s, not ${st.capture.at} s`);
             const name = st.capture.name;
             // What the emulator put on its screen at that blank (see README: it shows the frame as it
             // stood when the blank began, before the plugin drew into it).

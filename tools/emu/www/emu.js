@@ -106,8 +106,10 @@ function beforeFrame() {
     }
     const r = readReport();
     emu.report = r;
-    if (r.start_time_us === 0) return true;  // the plugin is not started yet
-    const t = ((r.time_us - r.start_time_us) >>> 0) / 1e6;
+    // Until the loader's first blank after starting the plugin there is no time to go by.
+    const since = (r.time_us - r.start_time_us) | 0;
+    if (r.start_time_us === 0 || since < 0) return true;
+    const t = since / 1e6;
     emu.t = t;
     const plan = emu.plan;
     while (plan.pad.length > 0 && plan.pad[0].at <= t) {
