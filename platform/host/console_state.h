@@ -91,10 +91,9 @@ struct SimThread {
     WaitKind wait = WaitKind::none;
     bool suspended = false;
     bool host_started = false;
-    std::uint64_t wake_at = 0;     // delay / file read: virtual time at which the wait ends
-    std::uint64_t wait_vblank = 0; // vblank wait: number of the vblank that ends it
-    std::int64_t ready_order = 0;  // round-robin position among equal priorities; while
-                                   // waiting, when the wait began
+    std::uint64_t wake_at = 0;    // delay / file read: virtual time at which the wait ends
+    std::int64_t ready_order = 0; // round-robin position among equal priorities; while
+                                  // waiting, when the wait began
     std::vector<unsigned char> args;
     SceSize arg_length = 0;
     void* arg_pointer = nullptr;

@@ -105,7 +105,6 @@ extern "C" int sceDisplayGetFrameBuf(void** top_address, int* buffer_width, int*
 extern "C" int sceDisplayWaitVblankStart() {
     SimThread& self = require_sim_thread("sceDisplayWaitVblankStart");
     self.wait = WaitKind::vblank;
-    self.wait_vblank = console().vblank_count + 1;
     self.run = RunState::waiting;
     block_current(self);
     return 0;

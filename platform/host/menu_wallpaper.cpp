@@ -54,11 +54,13 @@ std::vector<std::uint32_t> wallpaper(int width) {
         for (int x = 0; x < width; ++x) {
             int light = 0;
             for (const Wave& w : waves) {
-                int centre =
-                    w.centre_line + w.amplitude * wave_sine(x * 1024 / w.period + w.phase) / 1024;
-                int distance = std::abs(y - centre);
-                if (distance < w.half_width)
-                    light += w.brightness * (w.half_width - distance) / w.half_width;
+                // In sixteenths of a line, so the bands' edges run smoothly.
+                int centre = w.centre_line * 16 +
+                             w.amplitude * 16 * wave_sine(x * 1024 / w.period + w.phase) / 1024;
+                int distance = std::abs(y * 16 - centre);
+                int half_width = w.half_width * 16;
+                if (distance < half_width)
+                    light += w.brightness * (half_width - distance) / half_width;
             }
             std::uint32_t r = clamp_channel(base.r + light);
             std::uint32_t g = clamp_channel(base.g + light);
