@@ -57,8 +57,8 @@ std::uint64_t virtual_time_us();
 
 // Scheduled events, applied at their virtual time between thread switches, on the host thread
 // that called run_for; events at the same time in the order they were scheduled, an event in
-// the past at the start of the next run. The controls
-// below may also be called directly between runs.
+// the past at the start of the next run. The controls below may also be called directly
+// between runs.
 void at(std::uint64_t virtual_us, std::function<void()> event);
 void set_clock(const ScePspDateTime& local_time); // the clock jumps; it then advances again
 void set_pad(std::uint32_t buttons, std::uint8_t stick_x = 128, std::uint8_t stick_y = 128);
