@@ -6,6 +6,7 @@
 #include <random>
 
 #include "tests/checker/differential.h"
+#include "tools/checker/check_stick.h"
 #include "tools/checker/text_display.h"
 
 namespace {
@@ -50,6 +51,35 @@ TEST_F(TempStick, GeneratedSticksShowWhatTheCheckerSays) {
             ADD_FAILURE() << "stick " << i << ":\n" << describe(files) << found.front();
         }
     }
+}
+
+TEST_F(TempStick, FullListStopsAt255AndTheCheckerSaysWhere) {
+    differential::StickFiles files;
+    std::string month = "[01]\n";
+    for (int i = 1; i <= 250; ++i) {
+        month += "*m" + std::to_string(i) + "\n";
+    }
+    files.months[3] = month;
+    files.countdown = "";
+    for (int i = 1; i <= 10; ++i) {
+        *files.countdown += "[03/01]e" + std::to_string(i) + "\n";
+    }
+    differential::write_stick(stick_, files);
+    EXPECT_EQ(differential::disagreements(stick_, {{2024, 3, 1}, {2023, 3, 1}}),
+              std::vector<std::string>{});
+
+    checker::CheckReport report =
+        checker::check_data_folder(checker::data_folder(stick_, "seplugins"));
+    std::vector<std::string> full;
+    for (const checker::Finding& f : report.findings) {
+        if (f.message.find("255") != std::string::npos) {
+            full.push_back(f.file.substr(f.file.rfind('/') + 1) + ":" + std::to_string(f.line) +
+                           ": " + f.message);
+        }
+    }
+    EXPECT_EQ(full, std::vector<std::string>{
+                        "msg_cd.txt:6: the list holds at most 255 messages a day: from this one "
+                        "on, messages are left out on Mar 1 (up to 260 messages that day)"});
 }
 
 std::vector<checker::Date> whole_year(int year) {

@@ -8,16 +8,26 @@
 
 namespace {
 
-const std::filesystem::path& stick() {
-    static const std::filesystem::path folder = [] {
+// A stick folder of its own, removed when the fuzzer exits.
+struct FuzzStick {
+    FuzzStick() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "check-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+        path = pattern;
+    }
+    ~FuzzStick() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    std::filesystem::path path;
+};
+
+const std::filesystem::path& stick() {
+    static const FuzzStick folder;
+    return folder.path;
 }
 
 checker::Date day_after(checker::Date d) {

@@ -45,6 +45,16 @@ void report_full_lists(CheckReport& report) {
         std::set<std::string> dates;
         std::size_t most = 0;
     };
+    std::size_t most_possible = report.model.countdown.entries.size();
+    std::size_t most_in_a_month_file = 0;
+    for (const MonthFileModel& month : report.model.months) {
+        for (const auto& day : month.day_entries) {
+            most_in_a_month_file = std::max(most_in_a_month_file, day.size());
+        }
+    }
+    if (most_possible + most_in_a_month_file <= static_cast<std::size_t>(max_messages)) {
+        return; // no day can fill the list
+    }
     std::map<std::pair<std::string, int>, Overflow> by_line;
     for (int year : {2023, 2024}) {
         for (int month = 1; month <= 12; ++month) {

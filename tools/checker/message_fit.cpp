@@ -1,18 +1,15 @@
-// Cutting texts on a character boundary as the text drawer reads characters.
+// Cutting texts with the plugin's own cut, which keeps whole characters as the drawer reads them.
 #include "tools/checker/message_fit.h"
+
+#include "content/bounded_text.h"
 
 namespace checker {
 
 std::size_t whole_characters_within(std::string_view bytes, std::size_t limit) {
-    std::size_t kept = 0;
-    while (kept < limit && kept < bytes.size()) {
-        std::size_t next = kept + (static_cast<unsigned char>(bytes[kept]) < 0x80 ? 1 : 3);
-        if (next > limit) {
-            break;
-        }
-        kept = next;
+    if (bytes.size() < limit) {
+        limit = bytes.size(); // the plugin's cut reads every byte up to the limit
     }
-    return kept;
+    return ::whole_characters_within(bytes.data(), limit);
 }
 
 FittedText fit_text(std::string_view text, std::size_t capacity) {
