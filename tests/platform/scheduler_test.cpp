@@ -97,6 +97,24 @@ TEST_F(SchedulerTest, StartingAHigherPriorityThreadSwitchesAtOnce) {
               (std::vector<std::string>{"low before", "high", "low after", "low end", "equal"}));
 }
 
+SceUID high_id;
+
+int resume_higher(SceSize, void*) {
+    sceKernelDelayThread(5000);
+    note("low resumes");
+    sceKernelResumeThread(high_id);
+    note("low after");
+    return 0;
+}
+
+TEST_F(SchedulerTest, ResumingAHigherPriorityThreadSwitchesAtOnce) {
+    high_id = start("high", note_name, 10);
+    sceKernelSuspendThread(high_id);
+    start("low", resume_higher, 30);
+    sim::run_for(10000);
+    EXPECT_EQ(trace, (std::vector<std::string>{"low resumes", "high", "low after"}));
+}
+
 int delays(SceSize, void*) {
     for (std::uint32_t us : {1000u, 1u, 0u, 102400u, 3000000u}) {
         std::uint64_t before = sim::virtual_time_us();
@@ -389,6 +407,19 @@ TEST_F(SchedulerTest, SameScenarioGivesTheSameTrace) {
 }
 
 using SchedulerDeathTest = SchedulerTest;
+
+TEST_F(SchedulerDeathTest, ProcessExitEndsLiveThreadsCleanly) {
+    EXPECT_EXIT(
+        {
+            write_stick_file("big.bin", "data");
+            start("vblanks", loop_in_vblanks, 16);
+            start("sleeper", guarded_sleep, 17);
+            start("reads", loop_reading, 40);
+            sim::run_for(50000);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(SchedulerDeathTest, BlockingOnAHostThreadAborts) {
     EXPECT_DEATH(sceKernelDelayThread(10), "simulated thread");
