@@ -250,7 +250,7 @@ async function main() {
     fs.mkdirSync(args.out, { recursive: true });
     const label = path.basename(args.scenario, ".json");
     for (let tries = 1; ; ++tries) {
-        const logFile = path.join(args.out, `${label}.log`);
+        const logFile = path.join(args.out, `${label}-attempt${tries}.log`);
         const started = Date.now();
         try {
             const shots = await attempt(chromium, cache, s, args, logFile);

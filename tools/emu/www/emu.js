@@ -11,6 +11,7 @@ const emu = {
     report: null,      // the loader's report, last read
     capture: null,     // the capture the emulation is stopped at
     frames: 0,         // main-loop iterations
+    stalled: 0,        // of those, how many in a row saw no new blank
 };
 window.emu = emu;
 
@@ -39,6 +40,8 @@ const FIELDS = { self: 16, frames: 20, time_us: 24, shown: 28, start_time_us: 32
                  load_result: 36, start_result: 40, read_probe: 44, blanks_per_picture: 48,
                  blanks_shown: 52 };
 const VRAM_BYTES_PER_BUFFER = 512 * 272 * 4;
+const REPORT_FRAMES = 600;  // the loader writes its report within its first frames
+const STALL_FRAMES = 300;   // frames without a blank of the loader's: the console has stopped
 let reportOffset = -1;  // where the report lies in the emulator's memory
 let memoryBase = -1;    // where console address 0 would lie
 
@@ -100,11 +103,16 @@ function beforeFrame() {
     if (emu.state === "paused" || emu.state === "failed" || emu.state === "done") return false;
     emu.frames++;
     if (reportOffset < 0) {
-        if (emu.frames % 30 === 0 && !findReport() && emu.frames > 30 * 60)
+        if (emu.frames % 30 === 0 && !findReport() && emu.frames > REPORT_FRAMES)
             fail("the loader never reported (no console program running?)");
         return true;
     }
     const r = readReport();
+    if (emu.report && r.time_us === emu.report.time_us) {
+        if (++emu.stalled > STALL_FRAMES) fail("the console's clock stopped (the emulated CPU halted?)");
+    } else {
+        emu.stalled = 0;
+    }
     emu.report = r;
     // Until the loader's first blank after starting the plugin there is no time to go by.
     const since = (r.time_us - r.start_time_us) | 0;
