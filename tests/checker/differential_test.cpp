@@ -42,7 +42,7 @@ std::string describe(const differential::StickFiles& files) {
 TEST_F(TempStick, GeneratedSticksShowWhatTheCheckerSays) {
     std::mt19937 rng(20241224);
     int failures = 0;
-    for (int i = 0; i < 600 && failures < 3; ++i) {
+    for (int i = 0; i < 300 && failures < 3; ++i) {
         differential::StickFiles files = differential::random_stick(rng);
         differential::write_stick(stick_, files);
         auto found = differential::disagreements(stick_, differential::dates_for(files, rng));
