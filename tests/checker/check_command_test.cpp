@@ -37,12 +37,16 @@ TEST(CheckCommand, WarningsExitOne) {
               std::string::npos);
 }
 
-TEST(CheckCommand, MissingFolderExitsTwoAndSaysWhere) {
+TEST(CheckCommand, MissingFolderExitsTwoAndSaysWhich) {
     CommandRun r = run(check_command, {source_dir + "/no/such/stick"});
     EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, source_dir + "/no/such/stick: error: no such memory-stick folder\n");
+    r = run(check_command, {source_dir + "/examples/stick", "--plugin-folder", "PSP/PLUGINS"});
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, source_dir +
-                         "/no/such/stick/seplugins/dayplate: error: no such folder: the plugin "
-                         "would find none of its files\n");
+                         "/examples/stick/PSP/PLUGINS/dayplate: error: no such folder, so the "
+                         "plugin finds none of its files (another plugin folder: --plugin-folder "
+                         "NAME)\n");
 }
 
 TEST(CheckCommand, PluginFolderOption) {

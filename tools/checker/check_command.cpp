@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -78,14 +79,15 @@ int parse_options(const std::vector<std::string>& args, bool agenda, Options& op
             }
             options.days = static_cast<int>(n);
         } else if (arg == "-h" || arg == "--help") {
-            std::cout << "usage: " << name << " [STICK] [--plugin-folder NAME]"
-                      << (agenda ? " [--from YYYY-MM-DD] [--days N]" : "") << "\n"
-                      << "  STICK          memory-stick folder (default " << default_stick << ")\n"
-                      << "  --plugin-folder  folder of the plugin on the stick (default "
-                      << default_plugin_folder << "); the data files lie in its dayplate/\n";
+            std::cout
+                << "usage: " << name << " [STICK] [--plugin-folder NAME]"
+                << (agenda ? " [--from YYYY-MM-DD] [--days N]" : "") << "\n"
+                << "  STICK                 memory-stick folder (default " << default_stick << ")\n"
+                << "  --plugin-folder NAME  plugin folder on the stick, holding dayplate/ (default "
+                << default_plugin_folder << ")\n";
             if (agenda) {
-                std::cout << "  --from         first day (default today)\n"
-                          << "  --days         number of days (default 14)\n";
+                std::cout << "  --from YYYY-MM-DD     first day (default today)\n"
+                          << "  --days N              number of days (default 14)\n";
             }
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -117,7 +119,18 @@ int check_command(const std::vector<std::string>& args) {
     if (int status = parse_options(args, false, options); status != parsed) {
         return status;
     }
-    CheckReport report = check_data_folder(data_folder(options.stick, options.plugin_folder));
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.stick, error)) {
+        std::cout << options.stick << ": error: no such memory-stick folder\n";
+        return 2;
+    }
+    const std::filesystem::path folder = data_folder(options.stick, options.plugin_folder);
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::cout << folder.string() << ": error: no such folder, so the plugin finds none of its "
+                  << "files (another plugin folder: --plugin-folder NAME)\n";
+        return 2;
+    }
+    CheckReport report = check_data_folder(folder);
     int warnings = 0;
     int notes = 0;
     for (const Finding& finding : report.findings) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/checker/check_command.h"
 #include "tools/sim/commands.h"
 
 namespace {
@@ -18,6 +19,8 @@ int help_command(const CommandArgs& args);
 constexpr Command commands[] = {
     {"preview", preview_command, "boot the plugin and write the screen as PNG, raw or animated"},
     {"messages", messages_command, "print the day's message list the plugin holds for a date"},
+    {"check", check_command, "report every line of a stick's files the plugin ignores or misreads"},
+    {"agenda", agenda_command, "print the messages the plugin shows on each of the days ahead"},
     {"help", help_command, "this list, or the options of one command: help COMMAND"},
 };
 
