@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# The main job: builds the PC tools and renders the preview into out/preview/.
+# The main job: builds the PC tools and previews the example memory stick for today on the
+# simulated console: a still picture and an animation of two fade cycles in out/preview/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build
 mkdir -p out/preview
+build/tools/sim/dayplate-sim preview --stick examples/stick \
+    --png out/preview/today.png --animate out/preview/today.webp
+echo "wrote out/preview/today.png (the screen as the first message shows at full strength)"
+echo "wrote out/preview/today.webp (6.5 s from the end of start-up: fades and the turning frame)"
 build/tools/font_sheet/font_sheet out/preview/font_sheet.png
-echo "wrote out/preview/font_sheet.png"
+echo "wrote out/preview/font_sheet.png (every glyph of the built-in font)"

@@ -46,11 +46,6 @@ int help_command(const CommandArgs& args) {
 
 } // namespace
 
-int command_error(const char* command, const std::string& message, int status) {
-    std::fprintf(stderr, "dayplate-sim %s: %s\n", command, message.c_str());
-    return status;
-}
-
 int main(int argc, char** argv) {
     if (argc < 2) {
         help_command({});

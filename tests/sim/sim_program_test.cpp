@@ -1,0 +1,202 @@
+// The simulator program as a user runs it: still pictures, raw buffers, scenario captures and
+// the animation; the message list of a day; and bad input named by file and line, exit 2.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/runtime/console_fixture.h"
+#include "tools/sim/commands.h"
+#include "tools/sim/screen_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string example_stick = std::string(DAYPLATE_SOURCE_DIR) + "/examples/stick";
+
+class SimProgram : public testing::Test {
+  protected:
+    SimProgram() : dir_(stick_.root()) {}
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string write(const std::string& name, const std::string& content) const {
+        std::ofstream(path(name)) << content;
+        return path(name);
+    }
+    // Runs preview with these arguments; the exit status, stderr in `error`.
+    int preview(CommandArgs args, std::string* error = nullptr) {
+        args.insert(args.begin(), {"--stick", example_stick, "--at", "2026-12-24@18:00:00"});
+        testing::internal::CaptureStderr();
+        const int status = preview_command(args);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (error != nullptr)
+            *error = err;
+        return status;
+    }
+    Image png(const std::string& name) const {
+        Image image;
+        EXPECT_EQ(read_png(path(name), image), "");
+        return image;
+    }
+    static std::uint32_t rgb(const Image& image, int x, int y) {
+        const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+        return p[0] | p[1] << 8 | p[2] << 16;
+    }
+
+  private:
+    StickFolder stick_; // a scratch folder
+    std::string dir_;
+};
+
+TEST_F(SimProgram, StillPictureShowsNothingBeforeStartUpAndTheOverlayAfter) {
+    ASSERT_EQ(preview({"--background", "#336699", "--for", "2", "--png", path("early.png")}), 0);
+    ASSERT_EQ(preview({"--background", "#336699", "--png", path("first.png"), "--raw",
+                       path("first.raw")}),
+              0);
+    const Image early = png("early.png");
+    ASSERT_EQ(early.width, 480);
+    ASSERT_EQ(early.height, 272);
+    for (int y = 0; y < early.height; ++y)
+        for (int x = 0; x < early.width; ++x)
+            ASSERT_EQ(rgb(early, x, y), 0x996633u) << x << ", " << y;
+    const Image first = png("first.png");
+    EXPECT_NE(rgb(first, 10, 20), 0x996633u); // the frame
+    EXPECT_EQ(rgb(first, 10, 19), 0x996633u); // above it
+    EXPECT_EQ(fs::file_size(path("first.raw")), 512u * 272 * 4);
+
+    std::ifstream raw(path("first.raw"), std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(raw)), {});
+    const std::size_t at = (20 * 512 + 10) * 4; // little-endian words, alpha byte included
+    EXPECT_EQ(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16,
+              static_cast<int>(rgb(first, 10, 20)));
+    EXPECT_EQ(bytes[at + 3], 0xCC); // the example settings' text alpha
+}
+
+TEST_F(SimProgram, ScenarioCapturesFollowThePadAndTheClock) {
+    const std::string scenario = write("s.txt", "# steady, then hidden\n"
+                                                "3.2 capture " +
+                                                    path("cycling.png") +
+                                                    "\n"
+                                                    "3.5 hold CROSS+R\n"
+                                                    "3.6 release\n"
+                                                    "3.9 capture " +
+                                                    path("steady.png") +
+                                                    "\n"
+                                                    "4.0 hold CROSS+R   # again: hidden\n"
+                                                    "4.1 release\n"
+                                                    "4.5 capture " +
+                                                    path("hidden.png") + "\n");
+    ASSERT_EQ(
+        preview({"--background", "#336699", "--scenario", scenario, "--png", path("end.png")}), 0);
+    EXPECT_NE(rgb(png("cycling.png"), 10, 20), 0x996633u);
+    EXPECT_NE(rgb(png("steady.png"), 10, 20), 0x996633u);
+    EXPECT_EQ(rgb(png("hidden.png"), 10, 20), 0x996633u);
+}
+
+TEST_F(SimProgram, AnimationIsAnAnimatedWebP) {
+    ASSERT_EQ(preview({"--animate", path("a.webp"), "--from", "3", "--to", "4", "--fps", "10"}), 0);
+    std::ifstream in(path("a.webp"), std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(data.size(), 12u);
+    EXPECT_EQ(data.substr(0, 4), "RIFF");
+    EXPECT_EQ(data.substr(8, 4), "WEBP");
+    EXPECT_NE(data.find("ANIM"), std::string::npos);
+    EXPECT_NE(data.find("ANMF"), std::string::npos);
+}
+
+TEST_F(SimProgram, MessagesPrintsTheDaysListAsStored) {
+    testing::internal::CaptureStdout();
+    const int status = messages_command({"--stick", example_stick, "--at", "2026-12-24"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(out, "クリスマスイブ\n"
+                   "プレゼントを つつむ\n"
+                   "おしょうがつ まで 08日\n"
+                   "Rui　Birthday まで 20日\n"
+                   "きょうは クリスマスイブ です\n"
+                   "クリスマス まで 01日\n"
+                   "しごとおさめ まで 04日\n"
+                   "おおみそか まで 07日\n");
+}
+
+TEST_F(SimProgram, TraceNamesEachChangeWithItsVirtualTime) {
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(preview({"--trace", "--png", path("t.png")}), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("   3.000000 ready 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" mode cycle\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" reload 2026-12-24 count 8\n"), std::string::npos) << out;
+}
+
+struct BadScenario {
+    const char* name;
+    const char* text;
+    const char* message; // after "FILE:LINE: "
+};
+
+class BadScenarioFile : public SimProgram, public testing::WithParamInterface<BadScenario> {};
+
+TEST_P(BadScenarioFile, IsNamedByFileAndLine) {
+    const std::string file = write("bad.txt", GetParam().text);
+    std::string error;
+    EXPECT_EQ(preview({"--scenario", file}, &error), 2);
+    EXPECT_NE(error.find(file + ":" + GetParam().message), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(path("preview.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimProgram, BadScenarioFile,
+    testing::Values(
+        BadScenario{"unknown_button", "1 hold CROSS+Q\n", "1: unknown button in \"CROSS+Q\""},
+        BadScenario{"no_time", "# a comment\nhold R\n", "2: a step starts with its time"},
+        BadScenario{"time_goes_back", "3 release\n2.5 release\n", "2: time goes back"},
+        BadScenario{"unknown_step", "1 jump\n", "1: unknown step \"jump\""},
+        BadScenario{"stick_out_of_range", "1 stick 256 0\n", "1: stick position"},
+        BadScenario{"no_such_date", "1 clock 2026-02-29 00:00:00\n", "1: clock wants"},
+        BadScenario{"missing_argument", "1 capture\n", "1: capture takes 1 argument"},
+        BadScenario{"extra_argument", "1 release now\n", "1: release takes 0 arguments"},
+        BadScenario{"time_alone", "\n\n1.5\n", "3: a time needs a step"},
+        BadScenario{"too_many_decimals", "1.0000001 release\n", "1: a step starts with its time"},
+        BadScenario{"bad_power_flags", "1 power 0xZZ\n", "1: power flags"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadUsage {
+    const char* name;
+    CommandArgs args;
+    const char* message;
+};
+
+class BadOption : public SimProgram, public testing::WithParamInterface<BadUsage> {};
+
+TEST_P(BadOption, ExitsWithUsageError) {
+    std::string error;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(preview_command(GetParam().args), 2);
+    error = testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimProgram, BadOption,
+    testing::Values(BadUsage{"unknown_option", {"--colour"}, "unknown option \"--colour\""},
+                    BadUsage{"missing_value", {"--png"}, "--png needs a value"},
+                    BadUsage{"bad_date", {"--at", "2026-13-01"}, "--at wants"},
+                    BadUsage{"bad_seconds", {"--for", "soon"}, "--for wants seconds"},
+                    BadUsage{"bad_fps", {"--fps", "0"}, "--fps wants"},
+                    BadUsage{"span_backwards",
+                             {"--animate", "x.webp", "--from", "5", "--to", "4"},
+                             "--to must come after --from"},
+                    BadUsage{"no_stick", {"--stick", "/nonexistent/stick"}, "no such folder"},
+                    BadUsage{"no_scenario",
+                             {"--scenario", "/nonexistent/s.txt"},
+                             "/nonexistent/s.txt: cannot open"},
+                    BadUsage{"bad_background",
+                             {"--stick", example_stick, "--background", "/nonexistent/b.png"},
+                             "/nonexistent/b.png: cannot read PNG"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
