@@ -9,7 +9,7 @@ host=${HOST_BUILD:-build}
 cross=${CONSOLE_BUILD:-build-console}
 jobs=${JOBS:-4}
 cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$host" -j "$jobs" --target import_stubs elf2prx prx_check prx_inspect
+cmake --build "$host" -j "$jobs" --target import_stubs elf2prx prx_check prx_inspect stack_budget
 cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mipsel-console.cmake \
     -DDAYPLATE_HOST_TOOLS="$PWD/$host/tools" >/dev/null

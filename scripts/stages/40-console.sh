@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The console module: builds out/console/dayplate.prx with the cross toolchain and checks it —
+# it relocates like the same objects linked statically, imports exactly the declared services
+# under their libraries and NIDs, has no undefined symbol, no instruction the console's CPU or
+# its emulator cannot run, a correct information record, and every thread's stack in budget.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+host=build
+cross=build-console
+tools=$host/tools
+HOST_BUILD=$host CONSOLE_BUILD=$cross scripts/build-console.sh
+module=$cross/platform/psp/dayplate_module.elf
+prx=out/console/dayplate.prx
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+echo "--- relocation: module placed at 0x08804000 against the static link there"
+"$tools/prx/prx_check" "$prx" "$cross/platform/psp/dayplate_static.elf" 0x08804000 || fail "relocation"
+
+echo "--- information record and imports"
+inspected=$("$tools/prx/prx_inspect" "$prx") || fail "module tables"
+# Expected NIDs computed here independently of the build's own tool: SHA-1, first 4 bytes LE.
+nid() { printf '%s' "$1" | sha1sum | sed -E 's/^(..)(..)(..)(..).*/0x\4\3\2\1/' | tr a-f A-F; }
+expected=$(printf 'name dayplate\nattributes 0x0000\nversion 1.0\ninfo_aligned yes\n'
+    printf 'export syslib function %s\nexport syslib variable %s\n' "$(nid module_start)" "$(nid module_info)"
+    library=""
+    sed 's/#.*//' platform/psp/imports.txt | while read -r first second; do
+        [ -z "$first" ] && continue
+        if [ "$first" = library ]; then library=$second; continue; fi
+        echo "import $library 0x40010000 $(nid "$first")"
+    done)
+if diff <(echo "$expected") <(echo "$inspected") >/dev/null; then
+    echo "$inspected" | grep -c '^import' | xargs echo "imports:"
+else
+    diff <(echo "$expected") <(echo "$inspected") || true
+    fail "module record or imports differ from the declared services"
+fi
+info_size=$(mipsel-linux-gnu-nm -S "$module" | awk '$4 == "module_info" { print $2 }')
+[ "$info_size" = 00000034 ] || fail "module_info is 0x$info_size bytes, not 52"
+sections() { mipsel-linux-gnu-readelf -SW "$module" | sed -E 's/^ *\[ *([0-9]+)\]/[\1]/'; }
+address() { sections | awk -v n="$1" '$2 == n { print $4 }'; }
+info_at=$(address .rodata.sceModuleInfo)
+rodata_at=$(address .rodata)
+[ -n "$info_at" ] && [ $((16#$info_at)) -lt $((16#${rodata_at:-0})) ] ||
+    fail "module information is not in a section of its own before .rodata"
+init=$(sections | awk '$2 == ".init_array" { print $6 }')
+[ -z "$init" ] || [ "$init" = 000000 ] || fail "static constructors present; the loader runs none"
+
+echo "--- symbols and instructions"
+undefined=$(mipsel-linux-gnu-nm -u "$module")
+[ -z "$undefined" ] || fail "undefined symbols: $undefined"
+# MIPS32 encodings the console reads differently, traps the emulator does not run, 64-bit FPU
+# loads and double-precision arithmetic (the FPU is single precision).
+forbidden='^(mul|clz|clo|madd|maddu|msub|msubu|max|min|teq|teqi|tge|tgei|tgeu|tgeiu|tlt|tlti|tltu|tltiu|tne|tnei|ldc1|sdc1|ldxc1|sdxc1|ll|sc|sync|[a-z.]+\.d|cvt\.d\..*)$'
+bad=$(mipsel-linux-gnu-objdump -d --no-show-raw-insn -j .text -j .sceStub.text "$module" |
+    awk -F'\t' -v re="$forbidden" '$1 ~ /^ *[0-9a-f]+:$/ && $2 ~ re')
+[ -z "$bad" ] || fail "instructions the console cannot run:"$'\n'"$bad"
+for lib in __udivdi3 __umoddi3 __divdi3 __moddi3; do
+    mipsel-linux-gnu-nm "$module" | grep -qw "$lib" && fail "64-bit division helper $lib linked"
+done
+
+echo "--- stack budgets"
+mapfile -t graphs < <(find "$cross" -name '*.ci' | sort)
+"$tools/stack_budget/stack_budget" platform/psp/stack_budgets.txt platform/psp/imports.txt \
+    "${graphs[@]}" || fail "stack budget"
+
+size=$(stat -c %s "$prx")
+memory=$(($(mipsel-linux-gnu-readelf -lW "$prx" | awk '$1 == "LOAD" { print $6 }')))
+echo "--- module size: $size bytes in the file, $memory bytes in the console's memory"
+[ $failed -eq 0 ] || exit 1
