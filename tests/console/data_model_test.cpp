@@ -1,0 +1,29 @@
+// The plugin's records on the console's data model. These sizes are what the console's
+// memory budget assumes; the MIPS Linux build (32-bit pointers, little-endian) checks them,
+// a 64-bit host only checks the parts that do not depend on the pointer width.
+#include <cstddef>
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "runtime/overlay_state.h"
+
+namespace {
+
+constexpr bool console_data_model = sizeof(void*) == 4 && sizeof(long) == 4;
+
+// 84 bytes of text and a 4-byte pointer, with no padding between them.
+static_assert(!console_data_model || sizeof(MessageNode) == 88);
+static_assert(!console_data_model || offsetof(MessageNode, next) == message_text_bytes);
+static_assert(sizeof(MessageNode) == message_text_bytes + sizeof(MessageNode*) +
+                                         (console_data_model ? 0 : 4)); // 64-bit alignment
+
+TEST(DataModel, IsTheConsolesOnTheCrossBuild) {
+    if (!console_data_model)
+        GTEST_SKIP() << "64-bit host: the layout asserts hold only for 32-bit pointers";
+    const std::uint32_t word = 0x11223344;
+    EXPECT_EQ(*reinterpret_cast<const std::uint8_t*>(&word), 0x44) << "little-endian";
+    EXPECT_EQ(sizeof(MessageNode), 88u);
+}
+
+} // namespace
