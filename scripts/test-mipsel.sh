@@ -15,7 +15,7 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --install "$dir/googletest" >/dev/null
 fi
 cmake -S . -B "$dir/tests" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGTest_DIR="$gtest/lib/cmake/GTest" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGTest_DIR="$gtest/lib/cmake/GTest" | grep "leaves out" || true
 cmake --build "$dir/tests" -j "$jobs"
 export QEMU_LD_PREFIX=/usr/mipsel-linux-gnu
 ctest --test-dir "$dir/tests" --output-on-failure -j "$jobs" --timeout 300

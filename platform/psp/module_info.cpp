@@ -3,14 +3,10 @@
 // constant data; the loader relocates the addresses in it.
 #include <cstdint>
 
+#include "runtime/module_info.h"
 #include "runtime/module_start.h"
 
 namespace {
-
-constexpr std::uint16_t module_attributes = 0; // an ordinary user-mode module
-constexpr std::uint8_t version_major = 1;
-constexpr std::uint8_t version_minor = 0;
-constexpr std::uint32_t module_name_bytes = 28; // the name field, NUL-padded
 
 // NIDs of the system library's entries.
 constexpr std::uint32_t module_start_nid = 0xD632ACDB;
@@ -23,8 +19,8 @@ constexpr std::uint16_t syslib_attributes = 0x8000;
 
 struct ModuleInfo {
     std::uint16_t attributes;
-    std::uint8_t version[2]; // minor, major
-    char name[module_name_bytes];
+    std::uint8_t version[2];            // minor, major
+    char name[module_name_field_bytes]; // NUL-padded
     const void* gp;
     const void* exports_start;
     const void* exports_end;
@@ -38,16 +34,23 @@ extern "C" const char dayplate_exports_start[], dayplate_exports_end[];
 extern "C" const char dayplate_imports_start[], dayplate_imports_end[];
 extern "C" const char _gp[];
 
+constexpr ModuleInfo module_info_record() {
+    ModuleInfo info{module_attributes,
+                    {module_version_minor, module_version_major},
+                    {},
+                    _gp,
+                    dayplate_exports_start,
+                    dayplate_exports_end,
+                    dayplate_imports_start,
+                    dayplate_imports_end};
+    for (std::size_t i = 0; i < sizeof module_name; ++i)
+        info.name[i] = module_name[i];
+    return info;
+}
+
 extern "C" const ModuleInfo module_info;
 [[gnu::section(".rodata.sceModuleInfo"), gnu::aligned(16),
-  gnu::used]] constinit const ModuleInfo module_info = {module_attributes,
-                                                        {version_minor, version_major},
-                                                        "dayplate",
-                                                        _gp,
-                                                        dayplate_exports_start,
-                                                        dayplate_exports_end,
-                                                        dayplate_imports_start,
-                                                        dayplate_imports_end};
+  gnu::used]] constinit const ModuleInfo module_info = module_info_record();
 
 namespace {
 

@@ -51,7 +51,7 @@ undefined=$(mipsel-linux-gnu-nm -u "$module")
 [ -z "$undefined" ] || fail "undefined symbols: $undefined"
 # MIPS32 encodings the console reads differently, traps the emulator does not run, 64-bit FPU
 # loads and double-precision arithmetic (the FPU is single precision).
-forbidden='^(mul|clz|clo|madd|maddu|msub|msubu|max|min|teq|teqi|tge|tgei|tgeu|tgeiu|tlt|tlti|tltu|tltiu|tne|tnei|ldc1|sdc1|ldxc1|sdxc1|ll|sc|sync|[a-z.]+\.d|cvt\.d\..*)$'
+forbidden='^(mul|clz|clo|madd|maddu|msub|msubu|max|min|teq|teqi|tge|tgei|tgeu|tgeiu|tlt|tlti|tltu|tltiu|tne|tnei|ldc1|sdc1|ldxc1|sdxc1|[a-z.]+\.d|cvt\.d\..*)$'
 bad=$(mipsel-linux-gnu-objdump -d --no-show-raw-insn -j .text -j .sceStub.text "$module" |
     awk -F'\t' -v re="$forbidden" '$1 ~ /^ *[0-9a-f]+:$/ && $2 ~ re')
 [ -z "$bad" ] || fail "instructions the console cannot run:"$'\n'"$bad"

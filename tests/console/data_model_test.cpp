@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/memory_blocks.h"
+#include "platform/host/sim_console.h"
 #include "runtime/overlay_state.h"
 
 namespace {
@@ -24,6 +26,23 @@ TEST(DataModel, IsTheConsolesOnTheCrossBuild) {
     const std::uint32_t word = 0x11223344;
     EXPECT_EQ(*reinterpret_cast<const std::uint8_t*>(&word), 0x44) << "little-endian";
     EXPECT_EQ(sizeof(MessageNode), 88u);
+}
+
+// A block costs the caller's bytes plus one word for the hidden block id, and the area starts
+// right behind that word.
+TEST(DataModel, BlockHeaderIsOneWord) {
+    if (!console_data_model)
+        GTEST_SKIP() << "64-bit host: the header is as wide as a pointer's alignment there";
+    sim::reset(sim::Config{});
+    const std::uint32_t request = sizeof(MessageNode);
+    void* area = block_alloc(request);
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(sim::live_blocks().size(), 1u);
+    EXPECT_EQ(sim::live_blocks()[0].name, "mem");
+    EXPECT_EQ(sim::live_blocks()[0].size, request + 4);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(area) % alignof(MessageNode), 0u);
+    block_free(area);
+    EXPECT_TRUE(sim::live_blocks().empty());
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+# The test folders of a cross build (cmake/mipsel-linux.cmake): every tests/<area> except those
+# that need a PC tool's library (image writers and the like are not built for the target), and
+# those that need a library of a folder left out. Each folder left out is named at configure
+# time, with the library it needs.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+find_package(benchmark QUIET)
+
+# Libraries that a cross build does not have: those of the PC tools.
+set(missing_libraries "")
+file(GLOB tool_lists ${CMAKE_SOURCE_DIR}/tools/*/CMakeLists.txt)
+foreach(list ${tool_lists})
+    file(STRINGS ${list} lines REGEX "add_library\\(")
+    foreach(line ${lines})
+        string(REGEX REPLACE ".*add_library\\(([A-Za-z0-9_]+).*" "\\1" library "${line}")
+        list(APPEND missing_libraries ${library})
+    endforeach()
+endforeach()
+
+# Folders that name a missing library are left out, and so are their own libraries, until no
+# folder left in names one. A folder that tests for it with if(TARGET library) copes.
+file(GLOB test_lists ${CMAKE_SOURCE_DIR}/tests/*/CMakeLists.txt)
+set(kept_lists ${test_lists})
+set(changed TRUE)
+while(changed)
+    set(changed FALSE)
+    foreach(list ${kept_lists})
+        file(READ ${list} text)
+        foreach(library ${missing_libraries})
+            string(REGEX MATCH "[^A-Za-z0-9_]${library}[^A-Za-z0-9_]" needs "${text}")
+            string(FIND "${text}" "TARGET ${library}" guarded)
+            if(needs AND guarded EQUAL -1)
+                get_filename_component(dir ${list} DIRECTORY)
+                get_filename_component(area ${dir} NAME)
+                message(STATUS "Cross build leaves out tests/${area}: it needs ${library}")
+                list(REMOVE_ITEM kept_lists ${list})
+                string(REGEX MATCHALL "add_library\\([A-Za-z0-9_]+" own "${text}")
+                foreach(entry ${own})
+                    string(REPLACE "add_library(" "" entry "${entry}")
+                    list(APPEND missing_libraries ${entry})
+                endforeach()
+                set(changed TRUE)
+                break()
+            endif()
+        endforeach()
+    endforeach()
+endwhile()
+
+foreach(list ${kept_lists})
+    get_filename_component(dir ${list} DIRECTORY)
+    get_filename_component(area ${dir} NAME)
+    add_subdirectory(${dir} ${CMAKE_BINARY_DIR}/tests/${area})
+endforeach()

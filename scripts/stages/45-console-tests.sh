@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# The plugin's tests on the console's data model: cross-built for 32-bit MIPS Linux and run
+# under qemu-mipsel (scripts/test-mipsel.sh).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+scripts/test-mipsel.sh build-mipsel
