@@ -84,6 +84,9 @@ TEST(CheckFindings, EveryTrapOfTheFixtureStickOnItsLine) {
         "msg04.txt:20: warning: April has no 31st: the entry below it is shown on no day",
         "msg04.txt:23: warning: the message has 86 bytes, more than the 83 a message holds: it "
         "ends at \"…s end is l\", and \"ost\" is not shown",
+        "msg04.txt:23: warning: the message is 554 pixels wide, and 436 fit beside the frame: the "
+        "screen ends after \"… a message h\", and what passes the framebuffer's 512 columns shows "
+        "at the left edge, one row lower",
         "msg04.txt:24: warning: no glyph for U+6F22 漢, U+5B57 字, U+8AAD 読: drawn as boxes, "
         "\"□□を□む\"",
         "msg04.txt:25: warning: no glyph for U+0009 (tab): drawn as a box, \"tab□here\"",
@@ -91,6 +94,8 @@ TEST(CheckFindings, EveryTrapOfTheFixtureStickOnItsLine) {
         "end above it; start the line with '*'",
         "msg04.txt:29: warning: Windows line ends (CR LF): this message keeps its carriage return, "
         "drawn as a box at its end; save the file with LF line ends",
+        "msg04.txt:31: warning: the message is 448 pixels wide, and 436 fit beside the frame: the "
+        "screen ends after \"…; this is mo\"",
         "msg_cd.txt:2: warning: month and day need two digits each: write [01/25]; the line is "
         "ignored",
         "msg_cd.txt:3: warning: no ']' after the date: the line is ignored; write [MM/DD]text",
@@ -104,6 +109,9 @@ TEST(CheckFindings, EveryTrapOfTheFixtureStickOnItsLine) {
         "day, 63 on the day): before the day it ends at "
         "\"Aneventtextthatistoolongforanycountdownmessage:seventybytesfitbutnomor\", and on the "
         "day at \"Aneventtextthatistoolongforanycountdownmessage:seventybytesfitb\"",
+        "msg_cd.txt:7: warning: before the day, the message is 585 pixels wide, and 436 fit beside "
+        "the frame: the screen ends after \"…:seventybyte\", and what passes the framebuffer's 512 "
+        "columns shows at the left edge, one row lower",
         "msg_cd.txt:8: warning: no glyph for U+6F22 漢, U+5B57 字: drawn as boxes, \"□□\"",
         "msg_cd.txt:9: note: '#' after blanks does not start a comment; the line is read as an "
         "entry, and ignored since it does not start with '[': put '#' in the first column",

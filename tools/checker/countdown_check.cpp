@@ -225,9 +225,22 @@ class CountdownChecker {
                     "at " +
                     in_quotes(fit_text(entry.text, today_text_room).kept));
         }
+        report_width(entry);
         GlyphReport glyphs = check_glyphs(text);
         if (!glyphs.missing.empty()) {
             add(entry.line, Severity::warning, glyph_message(glyphs));
+        }
+    }
+
+    // The widest forms of the entry's messages: a two-digit count, and the day itself.
+    void report_width(const CountdownEntry& entry) {
+        const std::string before = fit_text(entry.text, countdown_text_room).kept + " まで 00日";
+        const std::string on_the_day =
+            "きょうは " + fit_text(entry.text, today_text_room).kept + " です";
+        if (std::string wide = width_message(before); !wide.empty()) {
+            add(entry.line, Severity::warning, "before the day, " + wide);
+        } else if (std::string wide_today = width_message(on_the_day); !wide_today.empty()) {
+            add(entry.line, Severity::warning, "on the day, " + wide_today);
         }
     }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/font/find_glyph.h"
+#include "render/text.h"
 #include "tools/checker/text_display.h"
 
 namespace checker {
@@ -85,6 +86,65 @@ std::string glyph_message(const GlyphReport& report) {
                       in_quotes(report.drawn);
     if (report.misread) {
         out += "; a character that is not three bytes long also garbles what follows it";
+    }
+    return out;
+}
+
+} // namespace checker
+
+namespace checker {
+
+namespace {
+
+// The message is drawn from this column, right of the frame; the screen shows 480 columns of
+// the 512 a framebuffer line holds, and nothing is clipped.
+constexpr int message_column = 44;
+constexpr int visible_columns = 480;
+constexpr int line_columns = 512;
+
+} // namespace
+
+int text_width(std::string_view text) {
+    int width = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::uint32_t code = byte_at(text, i);
+        std::size_t length = 1;
+        if (code >= 0x80) {
+            if (byte_at(text, i + 1) == 0 || byte_at(text, i + 2) == 0) {
+                return width + glyph_width(0); // the fallback box, then the text ends
+            }
+            code = code << 16 | std::uint32_t{byte_at(text, i + 1)} << 8 | byte_at(text, i + 2);
+            length = 3;
+        }
+        width += glyph_width(code);
+        i += length;
+    }
+    return width;
+}
+
+std::string width_message(std::string_view text) {
+    const int room = visible_columns - message_column;
+    const int width = text_width(text);
+    if (width <= room) {
+        return "";
+    }
+    // The longest start of the text that still fits, in whole characters as drawn.
+    std::size_t fits = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t next = i + (byte_at(text, i) < 0x80 ? 1 : 3);
+        if (next > text.size() || text_width(text.substr(0, next)) > room) {
+            break;
+        }
+        fits = next;
+        i = next;
+    }
+    std::string out = "the message is " + std::to_string(width) + " pixels wide, and " +
+                      std::to_string(room) + " fit beside the frame: the screen ends after " +
+                      in_quotes(ending(text.substr(0, fits), 12));
+    if (message_column + width > line_columns) {
+        out += ", and what passes the framebuffer's 512 columns shows at the left edge, one row "
+               "lower";
     }
     return out;
 }

@@ -24,3 +24,13 @@ namespace checker {
 std::string glyph_message(const GlyphReport& report);
 
 } // namespace checker
+
+namespace checker {
+
+// Pixel columns the message takes on screen: the sum of its glyphs' widths.
+int text_width(std::string_view text);
+
+// "" when the message fits beside the frame; otherwise where it leaves the screen.
+std::string width_message(std::string_view text);
+
+} // namespace checker

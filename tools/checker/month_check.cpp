@@ -105,15 +105,6 @@ std::string_view trim_blanks(std::string_view s) {
     return s;
 }
 
-// The last few characters of a text, for showing where a cut falls.
-std::string tail(std::string_view text, std::size_t characters) {
-    auto chars = decode_utf8(text);
-    if (chars.size() <= characters) {
-        return std::string(text);
-    }
-    return "…" + std::string(text.substr(chars[chars.size() - characters].offset));
-}
-
 class MonthChecker {
   public:
     MonthChecker(int month, const DataFile& file, std::vector<Finding>& findings)
@@ -378,7 +369,7 @@ class MonthChecker {
                 add(entry.line, Severity::warning,
                     "the message has " + std::to_string(entry.text.size() + entry.lost.size()) +
                         " bytes, more than the 83 a message holds: it ends at " +
-                        in_quotes(tail(entry.text, 10)) + ", and " + in_quotes(entry.lost) +
+                        in_quotes(ending(entry.text, 10)) + ", and " + in_quotes(entry.lost) +
                         " is not shown");
             }
             std::string_view text = entry.text;
@@ -389,6 +380,9 @@ class MonthChecker {
                 }
             }
             report_glyphs(entry.line, text);
+            if (std::string wide = width_message(entry.text); !wide.empty()) {
+                add(entry.line, Severity::warning, wide);
+            }
             if (entry.text.empty()) {
                 add(entry.line, Severity::note,
                     "a lone '*' gives an empty message: where it is not the day's first, the "

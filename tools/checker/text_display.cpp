@@ -115,6 +115,14 @@ std::string printable(std::string_view text) {
     return escaped(text, false);
 }
 
+std::string ending(std::string_view text, std::size_t characters) {
+    auto chars = decode_utf8(text);
+    if (chars.size() <= characters) {
+        return std::string(text);
+    }
+    return "…" + std::string(text.substr(chars[chars.size() - characters].offset));
+}
+
 std::string describe_char(const Utf8Char& c, std::string_view text) {
     if (!c.valid) {
         return "byte 0x" + hex(c.code_point, 2) + " (not UTF-8)";

@@ -25,6 +25,9 @@ std::string in_quotes(std::string_view text);
 // The text with only the invisible bytes written as escapes.
 std::string printable(std::string_view text);
 
+// The last few characters of a text behind "…", or the whole text when it is that short.
+std::string ending(std::string_view text, std::size_t characters);
+
 // "U+6F22 漢", "U+000D (carriage return)", "byte 0xFF (not UTF-8)".
 std::string describe_char(const Utf8Char& c, std::string_view text);
 
