@@ -61,8 +61,16 @@ std::uint32_t first_undrawable(const std::string& text) {
     return 0;
 }
 
+// One console on the example stick for the suite; each day only moves its clock and starts the
+// state record anew.
+class ExampleStick : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { stick::start(EXAMPLE_STICK, stick::date(2026, 1, 1)); }
+};
+
 std::vector<std::string> load_day(int year, int month, int day) {
-    stick::start(EXAMPLE_STICK, stick::date(year, month, day));
+    sim::set_clock(stick::date(year, month, day));
+    stick::reset_state();
     load_month_file();
     int from_month_file = count_messages(&overlay.messages);
     load_countdown_file();
@@ -73,7 +81,7 @@ std::vector<std::string> load_day(int year, int month, int day) {
     return texts;
 }
 
-TEST(ExampleStick, EveryMessageOfTheYearIsDrawable) {
+TEST_F(ExampleStick, EveryMessageOfTheYearIsDrawable) {
     int days_with_messages = 0;
     for (int month = 1; month <= 12; ++month) {
         for (int day = 1; day <= days_in_month[month]; ++day) {
@@ -89,7 +97,7 @@ TEST(ExampleStick, EveryMessageOfTheYearIsDrawable) {
     EXPECT_GT(days_with_messages, 100);
 }
 
-TEST(ExampleStick, DecemberIsFull) {
+TEST_F(ExampleStick, DecemberIsFull) {
     for (int day = 20; day <= 31; ++day) {
         std::vector<std::string> texts = load_day(2026, 12, day);
         EXPECT_GE(std::stoi(texts[0]), 1) << "no monthly message on December " << day;
@@ -97,8 +105,8 @@ TEST(ExampleStick, DecemberIsFull) {
     }
 }
 
-TEST(ExampleStick, SettingsSetEveryKey) {
-    stick::start(EXAMPLE_STICK, stick::date(2026, 12, 22));
+TEST_F(ExampleStick, SettingsSetEveryKey) {
+    stick::reset_state();
     OverlayState defaults{};
     load_settings();
     for (int i = 1; i < palette_size; ++i) {
