@@ -1,8 +1,9 @@
 // The monthly message file: the lines beginning with an asterisk right below today's day tag.
 #include "content/month_file.h"
 
+#include <cstring>
+
 #include "content/bounded_text.h"
-#include "content/memory_blocks.h"
 #include "content/message_list.h"
 #include "content/whole_file.h"
 #include "runtime/overlay_state.h"
@@ -41,9 +42,7 @@ void append_entries(const char* data, std::uint32_t count, std::uint32_t line_fe
         if (length > capacity) {
             length = whole_characters_within(data + start + 1, capacity);
         }
-        for (std::size_t i = 0; i < length; ++i) {
-            line[i] = data[start + 1 + i];
-        }
+        std::memcpy(line, data + start + 1, length);
         line[length] = '\0';
         append_message(&overlay.messages, line);
         line_feed = end;
