@@ -29,6 +29,8 @@ Console& console() {
 void reset_services() {
     Console& c = console();
     c.now_us = 0;
+    c.wall_origin = std::chrono::steady_clock::now();
+    c.wall_origin_us = 0;
     c.vblank_count = 0;
     c.events.clear();
     c.next_event_order = 0;

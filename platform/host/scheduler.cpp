@@ -306,8 +306,6 @@ void run_until(std::uint64_t end) {
     Console& c = console();
     c.running = true;
     c.run_end = end;
-    c.wall_origin = std::chrono::steady_clock::now();
-    c.wall_origin_us = c.now_us;
     for (;;) {
         while (!c.events.empty() && c.events.begin()->first.first <= c.now_us) {
             auto action = std::move(c.events.begin()->second);

@@ -36,7 +36,9 @@ struct Config {
     // The home menu's frame, drawn into the displayed buffer at every vertical blank before the
     // plugin's threads wake: buffer_width x screen_lines words. Empty = the built-in wallpaper.
     std::vector<std::uint32_t> menu_frame;
-    bool real_time = false; // pace virtual time by the wall clock
+    // Pace virtual time by the wall clock from the reset on: a run sleeps until the wall clock
+    // has caught up with each wake-up (and catches up at full speed after a pause between runs).
+    bool real_time = false;
 };
 
 // A fresh console: no threads, an empty partition, the clock at start_time, virtual time 0, no
@@ -68,7 +70,7 @@ void set_pad(std::uint32_t buttons, std::uint8_t stick_x = 128, std::uint8_t sti
 void power_event(std::uint32_t flags);
 
 // Called after each thread switch with the current virtual time (for traces); inside it,
-// current_thread_name() names the thread switched to.
+// current_thread_name() names the thread switched to. It must not call services that block.
 void set_observer(std::function<void(std::uint64_t virtual_us)> observer);
 
 // The displayed buffer: buffer_width x screen_lines words (16-bit formats: half as many bytes).

@@ -1,5 +1,6 @@
 // The virtual CPU: priorities, round robin, delays, vblanks, suspend and resume, callbacks on a
 // sleeping thread, thread creation faults, file reads that take time, reset and determinism.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,17 @@ TEST_F(SchedulerTest, SameScenarioGivesTheSameTrace) {
     std::vector<std::string> second = run_scenario(config_);
     EXPECT_GT(first.size(), 1000u);
     EXPECT_EQ(first, second);
+}
+
+TEST_F(SchedulerTest, RealTimeModeKeepsVirtualTimeBehindTheWallClock) {
+    config_.real_time = true;
+    auto begin = std::chrono::steady_clock::now(); // the wall clock's origin is the reset
+    sim::reset(config_);
+    start("vblank", sixty_vblanks, 16);
+    sim::run_for(50000);
+    auto waited = std::chrono::steady_clock::now() - begin;
+    EXPECT_GE(waited, std::chrono::microseconds(50000));
+    EXPECT_EQ(times.size(), 2u) << "vblanks at 16683 and 33366 us";
 }
 
 using SchedulerDeathTest = SchedulerTest;
