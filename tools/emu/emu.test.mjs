@@ -8,7 +8,7 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { compareBuffers, compareScreen, parseMask } from "./compare.mjs";
 import { BUFFER_BYTES, BUFFER_WIDTH, decodePng, framebufferPng } from "./png.mjs";
-import { loadScenario, padSteps } from "./run.mjs";
+import { consoleClockOffset, loadScenario, padSteps } from "./run.mjs";
 
 function scenarioFile(content) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), "emu-test-"));
@@ -100,4 +100,9 @@ test("the screen output is compared on the 270 lines it shows, colour only", () 
     screen.rgb[(1 * 480 + 5) * 3 + 2] ^= 1;
     assert.equal(compareScreen(screen, sim, []).differing, 1);
     assert.equal(compareScreen(screen, sim, [parseMask("5,1,1,1")]).differing, 0);
+});
+
+test("the console's clock offset counts from the scenario's local time", () => {
+    const report = { start_date: 20260401, start_second: 2, start_microsecond: 44000 };
+    assert.equal(consoleClockOffset("2026-03-31T23:59:55", report), 7.044);
 });

@@ -21,6 +21,9 @@ import { execFileSync } from "node:child_process";
 const here = path.dirname(new URL(import.meta.url).pathname);
 const RUN_SECONDS = 120;      // wall-clock bound of one attempt
 const LATE_CAPTURE_SECONDS = 0.1;  // a capture comes at the first blank after its time
+// The console's clock at the plugin's start is the scenario's time plus the emulated boot (tens
+// of milliseconds); cases keep their captures seconds away from a change of date.
+const CLOCK_TOLERANCE_SECONDS = 0.5;
 const PROBE_PATH = "emu_read_probe.txt";
 const PROBE_TEXT = "dayplate read probe 0123456789\n";  // as tools/psp_loader/loader.cpp expects
 const BUTTONS = ["cross", "square", "circle", "triangle", "l", "r", "start", "select",
@@ -121,15 +124,18 @@ function makePlan(s) {
 
 // The core reads the host clock for the console's clock; this prelude, put before the core's
 // script (which its worker threads load too), starts that clock at the scenario's time.
+// The page restarts it from that time just before the core boots (startScenarioClock).
 function clockPrelude(time) {
     const start = Date.parse(time + "Z");
     return `(function () {
-  const Real = Date, offset = ${start} - Real.now();
+  const Real = Date;
+  let offset = ${start} - Real.now();
   class ScenarioDate extends Real {
     constructor(...a) { if (a.length === 0) super(Real.now() + offset); else super(...a); }
     static now() { return Real.now() + offset; }
   }
   self.Date = ScenarioDate;
+  self.startScenarioClock = () => { offset = ${start} - Real.now(); };
 })();\n`;
 }
 
@@ -195,6 +201,7 @@ async function attempt(chromium, cache, s, args, logFile) {
         await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
         const deadline = Date.now() + RUN_SECONDS * 1000;
         const shots = [];
+        let clockOffset = 0;
         for (;;) {
             const left = deadline - Date.now();
             if (left <= 0) throw new EmulatorFailure(`no result within ${RUN_SECONDS} s`);
@@ -206,6 +213,9 @@ async function attempt(chromium, cache, s, args, logFile) {
             if (st.state === "done") break;
             if (st.state !== "paused") continue;
             checkReport(st.capture.report);
+            clockOffset = consoleClockOffset(s.time, st.capture.report);
+            if (Math.abs(clockOffset) > CLOCK_TOLERANCE_SECONDS)
+                throw new EmulatorFailure(`the console's clock started ${clockOffset} s away from ${s.time}`);
             if (st.capture.t > st.capture.at + LATE_CAPTURE_SECONDS)
                 throw new EmulatorFailure(`capture ${st.capture.name} came at ${st.capture.t} s, not ${st.capture.at} s`);
             const name = st.capture.name;
@@ -217,13 +227,21 @@ async function attempt(chromium, cache, s, args, logFile) {
             shots.push({ name, t: st.capture.t, frames: st.capture.report.frames });
             await page.evaluate(() => emu.resume());
         }
-        return shots;
+        return { shots, clockOffset };
     } finally {
         if (browser) await browser.close().catch(() => {});
         server.close();
         log.end();
         fs.rmSync(profile, { recursive: true, force: true });
     }
+}
+
+// Seconds by which the console's clock at the plugin's start was ahead of the scenario's time.
+export function consoleClockOffset(time, r) {
+    const date = String(r.start_date).padStart(8, "0");
+    const at = Date.UTC(+date.slice(0, 4), +date.slice(4, 6) - 1, +date.slice(6, 8)) +
+               r.start_second * 1000 + r.start_microsecond / 1000;
+    return (at - Date.parse(time + "Z")) / 1000;
 }
 
 function checkReport(r) {
@@ -253,7 +271,8 @@ async function main() {
         const logFile = path.join(args.out, `${label}-attempt${tries}.log`);
         const started = Date.now();
         try {
-            const shots = await attempt(chromium, cache, s, args, logFile);
+            const { shots, clockOffset } = await attempt(chromium, cache, s, args, logFile);
+            console.log(`emu ${label}: the console's clock was ${clockOffset.toFixed(3)} s ahead of ${s.time} at the plugin's start`);
             for (const shot of shots)
                 console.log(`emu ${label}: captured ${shot.name} at ${shot.t.toFixed(3)} s (frame ${shot.frames})`);
             console.log(`emu ${label}: done in ${((Date.now() - started) / 1000).toFixed(1)} s`);

@@ -4,6 +4,7 @@
 // report in memory that the emulator runner reads: emulated time, the buffer on show, and the
 // results of loading, starting and a file-read self-check.
 #include "loader_services.h"
+#include "platform/rtc.h"
 #include "wallpaper.h"
 
 #include <cstddef>
@@ -49,6 +50,10 @@ struct LoaderReport {
     std::int32_t read_probe;          // 1 good, 0 not yet run, negative: how it failed
     std::uint32_t blanks_per_picture; // vertical blanks each picture stays on show
     std::uint32_t blanks_shown;       // of those, how many the buffer on show has had
+    // the console's local clock just before the plugin was started, for the runner to check
+    std::uint32_t start_date;   // year * 10000 + month * 100 + day
+    std::uint32_t start_second; // of the day
+    std::uint32_t start_microsecond;
 };
 
 // The runner reads the fields at these offsets (tools/emu/www/emu.js).
@@ -59,10 +64,13 @@ static_assert(offsetof(LoaderReport, self) == 16 && offsetof(LoaderReport, frame
               offsetof(LoaderReport, start_result) == 40 &&
               offsetof(LoaderReport, read_probe) == 44 &&
               offsetof(LoaderReport, blanks_per_picture) == 48 &&
-              offsetof(LoaderReport, blanks_shown) == 52 && sizeof(LoaderReport) == 56);
+              offsetof(LoaderReport, blanks_shown) == 52 &&
+              offsetof(LoaderReport, start_date) == 56 &&
+              offsetof(LoaderReport, start_second) == 60 &&
+              offsetof(LoaderReport, start_microsecond) == 64 && sizeof(LoaderReport) == 68);
 
 alignas(16) volatile LoaderReport report = {"dayplate-loader",  0, 0, 0, 0, 0, 0, 0, 0,
-                                            blanks_per_picture, 0};
+                                            blanks_per_picture, 0, 0, 0, 0};
 
 alignas(64) std::uint32_t wallpaper_image[buffer_width * screen_height];
 
@@ -129,6 +137,11 @@ void start_plugin() {
     print_hex("loader: load", static_cast<std::uint32_t>(report.load_result));
     if (report.load_result >= 0) {
         int status = 0;
+        ScePspDateTime now{};
+        sceRtcGetCurrentClockLocalTime(&now);
+        report.start_date = now.year * 10000u + now.month * 100u + now.day;
+        report.start_second = (now.hour * 60u + now.minute) * 60u + now.second;
+        report.start_microsecond = now.microsecond;
         report.start_time_us = sceKernelGetSystemTimeLow();
         // The firmware passes the plugin's full path and its length counting the NUL.
         report.start_result =

@@ -1,5 +1,5 @@
-// The console services the test loader calls, declared from the platform's public facts. The
-// loader has its own import list, apart from the plugin's.
+// The console services the test loader calls, declared from the platform's public facts (the
+// clock's are in platform/rtc.h). The loader has its own import list, apart from the plugin's.
 #pragma once
 
 #include <cstdint>

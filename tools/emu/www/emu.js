@@ -38,7 +38,7 @@ const STICK_FULL = 0x7fff;
 const MAGIC = "dayplate-loader";
 const FIELDS = { self: 16, frames: 20, time_us: 24, shown: 28, start_time_us: 32,
                  load_result: 36, start_result: 40, read_probe: 44, blanks_per_picture: 48,
-                 blanks_shown: 52 };
+                 blanks_shown: 52, start_date: 56, start_second: 60, start_microsecond: 64 };
 const VRAM_BYTES_PER_BUFFER = 512 * 272 * 4;
 const REPORT_FRAMES = 600;  // the loader writes its report within its first frames
 const STALL_FRAMES = 300;   // frames without a blank of the loader's: the console has stopped
@@ -131,6 +131,8 @@ function beforeFrame() {
     // A capture of the emulator's screen waits for a blank that shows the same picture again:
     // only then does the screen hold what the plugin drew after the previous blank.
     const screenReady = r.blanks_shown < r.blanks_per_picture;
+    if (plan.captures.length > 0 && plan.captures[0].screen && r.blanks_per_picture < 2)
+        fail("a capture of the screen output needs the half-rate loader");
     if (plan.captures.length > 0 && plan.captures[0].at <= t && (!plan.captures[0].screen || screenReady)) {
         emu.capture = Object.assign({}, plan.captures.shift(), { t, report: r });
         emu.state = "paused";
@@ -187,6 +189,7 @@ async function boot() {
     for (const d of ["/shots", "/states", "/ms"]) try { FS.mkdir(d); } catch (e) { /* exists */ }
     emu.state = "running";
     say("starting the core");
+    self.startScenarioClock();  // the console reads the host clock once, as it boots
     Module.callMain(["-v", "/game/program.elf"]);
 }
 
