@@ -64,7 +64,9 @@ export function simulatorTimeline(scenario, rawFor) {
 function simulate(args, scenario, timelineFile, rawFor) {
     fs.writeFileSync(timelineFile, simulatorTimeline(scenario, rawFor));
     const simArgs = ["preview", "--stick", scenario.stick, "--at", scenario.time.replace("T", "@"),
-                     "--background", args.wallpaper, "--scenario", timelineFile];
+                     "--background", args.wallpaper, "--scenario", timelineFile,
+                     // its picture at the end, which it would otherwise write into the current folder
+                     "--png", timelineFile.replace(/\.txt$/, ".end.png")];
     const run = spawnSync(args.sim, simArgs, { encoding: "utf8", timeout: SIM_SECONDS * 1000 });
     const missing = scenario.captures.map(rawFor).filter((f) => !fs.existsSync(f));
     if (run.status !== 0 || missing.length)
