@@ -10,6 +10,7 @@
 // not, 2 for bad arguments or files.
 import fs from "node:fs";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { BUFFER_BYTES, BUFFER_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, decodePng, encodePng, framebufferPng } from "./png.mjs";
 
 // The emulator's screen output is 480 x 270: the first and the last of the 272 lines are not shown.
@@ -105,7 +106,7 @@ function main(argv) {
     return differing === 0 ? 0 : 1;
 }
 
-if (process.argv[1] === new URL(import.meta.url).pathname) {
+if (path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
     try {
         process.exitCode = main(process.argv.slice(2));
     } catch (e) {

@@ -13,11 +13,12 @@
 // --require-match yes, if any capture differs; 2 for bad arguments.
 import fs from "node:fs";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { spawnSync } from "node:child_process";
 import { loadScenario } from "./run.mjs";
 import { parseMask } from "./compare.mjs";
 
-const here = path.dirname(new URL(import.meta.url).pathname);
+const here = path.dirname(fileURLToPath(import.meta.url));
 const SIM_SECONDS = 120;  // bound of one simulator run
 
 function parseArgs(argv) {
@@ -142,4 +143,4 @@ function main() {
     return failed ? 1 : 0;
 }
 
-if (process.argv[1] === new URL(import.meta.url).pathname) process.exitCode = main();
+if (path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) process.exitCode = main();

@@ -15,10 +15,11 @@ import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { createRequire } from "node:module";
 import { execFileSync } from "node:child_process";
 
-const here = path.dirname(new URL(import.meta.url).pathname);
+const here = path.dirname(fileURLToPath(import.meta.url));
 const RUN_SECONDS = 120;      // wall-clock bound of one attempt
 const LATE_CAPTURE_SECONDS = 0.1;  // a capture comes at the first blank after its time
 // The console's clock at the plugin's start is the scenario's time plus the emulated boot (tens
@@ -285,4 +286,4 @@ async function main() {
     }
 }
 
-if (process.argv[1] === new URL(import.meta.url).pathname) main();
+if (path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) main();
