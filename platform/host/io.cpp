@@ -33,8 +33,7 @@ constexpr std::uint64_t read_bytes_per_us = 8;
 
 constexpr char device_prefix[] = "ms0:";
 
-// The path inside the memory stick in lower case, components joined by '/', or empty if it is
-// refused.
+// The path inside the memory stick, components joined by '/', or empty if it is refused.
 // Accepts "ms0:/a/b" from the plugin; `allow_relative` also accepts "a/b" (test controls).
 std::string stick_key(const std::string& path, bool allow_relative, int* error_out) {
     std::string rest;
@@ -62,10 +61,15 @@ std::string stick_key(const std::string& path, bool allow_relative, int* error_o
         }
         key += key.empty() ? part : "/" + part;
     }
-    for (char& ch : key)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (key.empty())
         *error_out = error(error_io_is_directory);
+    return key;
+}
+
+// Faults name a file whatever the case of the path that opens it.
+std::string fault_key(std::string key) {
+    for (char& ch : key)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return key;
 }
 
@@ -136,7 +140,7 @@ std::string key_or_abort(const std::string& path) {
     std::string key = stick_key(path, true, &unused);
     if (key.empty())
         fatal("file fault control given a path outside the memory stick");
-    return key;
+    return fault_key(key);
 }
 
 } // namespace
@@ -193,7 +197,7 @@ extern "C" SceUID sceIoOpen(const char* path, int flags, int mode) {
     if (host_fd < 0)
         return error(errno == EACCES ? error_io_denied : error_io_not_found);
     SceUID fd = c.next_fd++;
-    c.files[fd] = OpenFile{host_fd, key};
+    c.files[fd] = OpenFile{host_fd, fault_key(key)};
     return fd;
 }
 

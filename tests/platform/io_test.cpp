@@ -117,6 +117,24 @@ TEST_F(FileTest, NamesMatchRegardlessOfCase) {
     sceIoClose(fd);
 }
 
+std::string read_all(const char* path) {
+    SceUID fd = sceIoOpen(path, read_only, 0777);
+    if (fd < 0)
+        return "(error)";
+    char text[64] = {};
+    int got = sceIoRead(fd, text, sizeof text - 1);
+    sceIoClose(fd);
+    return std::string(text, got > 0 ? got : 0);
+}
+
+TEST_F(FileTest, NamesDifferingOnlyInCaseResolveTheSameWayEveryTime) {
+    write_stick_file("Msg.txt", "upper");
+    write_stick_file("msg.txt", "lower");
+    EXPECT_EQ(read_all("ms0:/msg.txt"), "lower") << "the exact name wins";
+    EXPECT_EQ(read_all("ms0:/Msg.txt"), "upper") << "the exact name wins";
+    EXPECT_EQ(read_all("ms0:/MSG.TXT"), "upper") << "otherwise the first in byte order";
+}
+
 TEST_F(FileTest, WriteFlagsAreRefused) {
     for (int flags : {2, 3, 1 | 0x0200, 1 | 0x0100}) // write, read-write, create, append
         EXPECT_LT(sceIoOpen("ms0:/dayplate/msg01.txt", flags, 0777), 0) << flags;
