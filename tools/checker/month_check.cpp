@@ -292,6 +292,12 @@ class MonthChecker {
                     break;
                 }
             }
+            // A tag in a line of free text, with no tag of its own later, is how the author
+            // meant the day to open; in a message or another day's tag line it is not.
+            const bool in_message = entry_of_line_[line] != npos;
+            if (instead.empty() && !in_message && !tag) {
+                continue;
+            }
             add(lines_[line].number, Severity::warning,
                 "the first " + day_tag(day) + " in the file stands inside this line, so the " +
                     ordinal(day) + " shows " + shows + instead);
@@ -345,9 +351,10 @@ class MonthChecker {
                 ? "the empty line " + std::to_string(above.number) + " above ends the entries of " +
                       tag + " (line " + std::to_string(lines_[*tag_line].number) +
                       "); remove the empty line"
-                : "line " + std::to_string(above.number) +
-                      " above does not start with '*', so it ends the entries of " + tag +
-                      " (line " + std::to_string(lines_[*tag_line].number) + ")";
+                : "line " + std::to_string(above.number) + " above " +
+                      (above.bytes[0] == '#' ? "('#' starts no comment in this file) " : "") +
+                      "does not start with '*', so it ends the entries of " + tag + " (line " +
+                      std::to_string(lines_[*tag_line].number) + ")";
         add(lines_[first].number, Severity::warning, these + " shown on no day: " + why);
     }
 
