@@ -4,3 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/test-mipsel.sh build-mipsel
+# A benchmark, not a check: the console instructions of one overlay frame, printed for the log.
+scripts/bench-console-frame.sh build-console

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Frame cost in console instructions: one draw_overlay frame with an 83-byte message and the
+# background box on, built with the console's flags and counted under qemu-mipsel.
+#
+# qemu runs one instruction per block (-singlestep) and logs each block it executes; a branch
+# and its delay slot share a block, so the count adds the delay slot back (not for a
+# branch-likely that falls through, whose delay slot is skipped). A frame is the difference
+# between runs of 3 and 1 frames, halved; the functions where those instructions go follow.
+# scripts/bench-console-frame.sh [console build folder]   (default build-console)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cross=${1:-build-console}
+[ -x "$cross/frame_cost/frame_cost_ascii" ] || scripts/build-console.sh >/dev/null
+log=$(mktemp -d)
+trap 'rm -rf "$log"' EXIT
+
+# Per function: instructions executed, from the disassembly and qemu's execution log.
+count() {
+    local program=$1 frames=$2
+    mipsel-linux-gnu-objdump -d --no-show-raw-insn "$program" > "$log/dis"
+    # shellcheck disable=SC2046
+    qemu-mipsel -singlestep -d exec,nochain -D "$log/trace" "$program" $(seq "$frames")
+    awk '
+    function hex(s,   i, n) { n = 0; for (i = 1; i <= length(s); i++) n = n * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return n }
+    FNR == NR {
+        if ($1 ~ /^ *[0-9a-f]+:$/) {
+            a = $1; gsub(/[ :]/, "", a); a = sprintf("%08s", a); gsub(/ /, "0", a)
+            if ($2 ~ /^(beql|bnel|beqzl|bnezl|bgezl|bgtzl|blezl|bltzl|bgezall|bltzall|bc1tl|bc1fl)$/) kind[a] = 2
+            else if ($2 ~ /^(b|bal|beq|beqz|bne|bnez|bgez|bgtz|blez|bltz|bgezal|bltzal|bc1t|bc1f|j|jal|jr|jalr)$/) kind[a] = 1
+        }
+        next
+    }
+    /^Trace/ {
+        split($4, f, "/"); pc = f[2]; name = $5
+        if (prev != "") settle(pc)
+        prev = pc; prev_name = name
+    }
+    function settle(next_pc,   n) {
+        n = 1
+        if (kind[prev] == 1 || (kind[prev] == 2 && hex(next_pc) != hex(prev) + 8)) n = 2
+        by[prev_name] += n; total += n
+    }
+    END {
+        if (prev != "") { by[prev_name] += 1; total += 1 }
+        for (k in by) print k, by[k]
+        print "TOTAL", total
+    }' FS='\t' "$log/dis" FS=' ' "$log/trace"
+}
+
+for kind in ascii kana; do
+    program=$cross/frame_cost/frame_cost_$kind
+    count "$program" 1 | sort > "$log/one"
+    count "$program" 3 | sort > "$log/three"
+    per_frame=$(join "$log/one" "$log/three" | awk '$1 == "TOTAL" { print ($3 - $2) / 2 }')
+    echo "draw_overlay, 83-byte $kind message, background on: $per_frame console instructions a frame"
+    join -a 2 -e 0 -o 0,1.2,2.2 "$log/one" "$log/three" |
+        awk '$1 != "TOTAL" && $3 > $2 { printf "    %-28s %8d\n", $1, ($3 - $2) / 2 }' | sort -k2 -nr | head -8
+done

@@ -1,0 +1,11 @@
+// Shared by the frame-cost program's parts: the standing clock and the displayed buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/rtc.h"
+
+inline constexpr ScePspDateTime frame_cost_date{2025, 3, 7, 8, 30, 0, 0};
+inline constexpr int frame_cost_weekday = 5; // a Friday
+
+std::uint32_t* frame_cost_buffer();
