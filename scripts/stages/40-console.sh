@@ -60,7 +60,8 @@ for lib in __udivdi3 __umoddi3 __divdi3 __moddi3; do
 done
 
 echo "--- stack budgets"
-mapfile -t graphs < <(find "$cross" -name '*.ci' | sort)
+# The module's objects only: not the frame-cost program's stand-in services.
+mapfile -t graphs < <(find "$cross" -path "$cross/frame_cost" -prune -o -name '*.ci' -print | sort)
 "$tools/stack_budget/stack_budget" platform/psp/stack_budgets.txt platform/psp/imports.txt \
     "${graphs[@]}" || fail "stack budget"
 
