@@ -171,21 +171,14 @@ class CountdownChecker {
             is_digit(date[4]) && is_digit(date[5])) {
             return;
         }
-        int shown = 0;
-        for (int year : {2023, 2024}) {
-            for (int month = 1; month <= 12; ++month) {
-                for (int day = 1; day <= days_in(month, year); ++day) {
-                    std::string message;
-                    shown += countdown_message(entry, {year, month, day}, message) ? 1 : 0;
-                }
-            }
-        }
+        const bool shown =
+            !countdown_dates(entry, 2023).empty() || !countdown_dates(entry, 2024).empty();
         add(entry.line, Severity::warning,
             in_quotes(date) +
                 " is not a date (the month must be 01 to 12, the day one the month "
                 "has): " +
-                (shown == 0 ? "the entry never shows"
-                            : "the plugin still counts down to it, to a day that never comes"));
+                (!shown ? "the entry never shows"
+                        : "the plugin still counts down to it, to a day that never comes"));
     }
 
     void check_text(const CountdownEntry& entry, std::string_view raw) {

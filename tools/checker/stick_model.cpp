@@ -74,6 +74,19 @@ bool countdown_message(const CountdownEntry& entry, const Date& date, std::strin
     return true;
 }
 
+std::vector<Date> countdown_dates(const CountdownEntry& entry, int year) {
+    std::vector<Date> dates;
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= days_in(month, year); ++day) {
+            std::string message;
+            if (countdown_message(entry, {year, month, day}, message)) {
+                dates.push_back({year, month, day});
+            }
+        }
+    }
+    return dates;
+}
+
 std::vector<SourcedMessage> appended_on(const StickModel& model, const Date& date) {
     std::vector<SourcedMessage> out;
     const MonthFileModel& month = model.months[static_cast<std::size_t>(date.month)];

@@ -77,6 +77,9 @@ struct SourcedMessage {
 // The message the countdown entry adds on the date, if any.
 bool countdown_message(const CountdownEntry& entry, const Date& date, std::string& message);
 
+// The dates of the year on which the entry adds a message.
+std::vector<Date> countdown_dates(const CountdownEntry& entry, int year);
+
 // Every message the loaders append on the date, in order, before the list's own rules.
 std::vector<SourcedMessage> appended_on(const StickModel& model, const Date& date);
 
