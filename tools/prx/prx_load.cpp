@@ -5,13 +5,15 @@
 
 namespace {
 
+constexpr std::uint32_t max_module_bytes = 24u << 20; // the user partition
+
 // The sign-extended low half of the LO16 that completes a HI16 at record index i, or false.
 bool paired_low(const std::vector<elf::Rel>& records, std::size_t i,
                 const std::vector<std::uint8_t>& memory, std::int32_t& low) {
     for (std::size_t j = i + 1; j < records.size(); ++j) {
         if ((records[j].info & 0xFF) != elf::r_mips_lo16)
             continue;
-        if (records[j].offset + 4 > memory.size())
+        if (std::uint64_t{records[j].offset} + 4 > memory.size())
             return false;
         low = static_cast<std::int16_t>(elf::load_word(memory, records[j].offset) & 0xFFFF);
         return true;
@@ -26,7 +28,7 @@ bool apply(const std::vector<elf::Rel>& records, std::size_t i, std::uint32_t ba
         error = "relocation names a segment other than 0";
         return false;
     }
-    if (r.offset % 4 != 0 || r.offset + 4 > memory.size()) {
+    if (r.offset % 4 != 0 || std::uint64_t{r.offset} + 4 > memory.size()) {
         error = "relocation outside the segment";
         return false;
     }
@@ -71,6 +73,10 @@ LoadedModule load_prx(const elf::File& prx, std::uint32_t base) {
     const elf::Segment& seg = prx.segments[0];
     if (std::uint64_t{seg.offset} + seg.filesz > prx.bytes.size() || seg.memsz < seg.filesz) {
         m.error = prx.path + ": segment lies outside the file";
+        return m;
+    }
+    if (seg.memsz > max_module_bytes) {
+        m.error = prx.path + ": segment larger than the console's user memory";
         return m;
     }
     m.memory.assign(seg.memsz, 0);
