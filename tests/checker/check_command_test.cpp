@@ -47,6 +47,11 @@ TEST(CheckCommand, MissingFolderExitsTwoAndSaysWhich) {
                          "/examples/stick/PSP/PLUGINS/dayplate: error: no such folder, so the "
                          "plugin finds none of its files (another plugin folder: --plugin-folder "
                          "NAME)\n");
+    r = run(check_command, {source_dir + "/examples/stick/seplugins/dayplate"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("give the memory stick's top folder, not the data folder"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST(CheckCommand, PluginFolderOption) {

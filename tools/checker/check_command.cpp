@@ -126,8 +126,14 @@ int check_command(const std::vector<std::string>& args) {
     }
     const std::filesystem::path folder = data_folder(options.stick, options.plugin_folder);
     if (!std::filesystem::is_directory(folder, error)) {
+        const bool is_data_folder =
+            std::filesystem::exists(std::filesystem::path(options.stick) / "msg_cd.txt", error) ||
+            std::filesystem::exists(std::filesystem::path(options.stick) / "dayplate.ini", error);
         std::cout << folder.string() << ": error: no such folder, so the plugin finds none of its "
-                  << "files (another plugin folder: --plugin-folder NAME)\n";
+                  << "files ("
+                  << (is_data_folder ? "give the memory stick's top folder, not the data folder"
+                                     : "another plugin folder: --plugin-folder NAME")
+                  << ")\n";
         return 2;
     }
     CheckReport report = check_data_folder(folder);
