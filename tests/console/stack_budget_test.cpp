@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tools/stack_budget/budget_list.h"
@@ -48,7 +50,8 @@ class StackBudget : public testing::Test {
 
     void load(const std::string& a, const std::string& b, const std::string& list) {
         for (const auto& [name, text] : {std::pair{"a.ci", a}, std::pair{"b.ci", b}}) {
-            std::string path = testing::TempDir() + name;
+            // ctest runs the cases of this suite at once, each in its own process.
+            std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
             std::ofstream(path) << text;
             std::string error;
             ASSERT_TRUE(read_call_graph(path, graph, error)) << error;
