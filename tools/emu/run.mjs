@@ -9,8 +9,8 @@
 //   "pad": [{ "at": seconds, "hold": ["cross", "r", "stick_up", ...], "for": seconds }],
 //   "captures": [{ "at": seconds, "name": "...", "screen": true|false }], "menu": "half-rate" };
 // times count from the plugin's start, on the console's clock; a "screen" capture waits for a
-// blank that shows the same picture again. Exit status: 0 done, 1 the emulator or the loader failed (after one retry),
-// 2 bad arguments or scenario.
+// blank that shows the same picture again. Exit status: 0 done; 1 the emulator or the loader
+// failed, after one retry; 2 bad arguments or scenario.
 import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";

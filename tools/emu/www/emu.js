@@ -167,7 +167,8 @@ async function boot() {
     const assets = (await (await fetch("core/assets.txt")).text()).split("\n").filter(Boolean);
     const assetData = await Promise.all(assets.map((f) => fetchBytes("core/assets/" + f)));
     const program = await fetchBytes("program.elf");
-    const stick = await Promise.all(plan.stick.map((f) => fetchBytes("stick/" + f)));
+    const url = (f) => "stick/" + f.split("/").map(encodeURIComponent).join("/");
+    const stick = await Promise.all(plan.stick.map((f) => fetchBytes(url(f))));
     const coreOptions = Object.entries(plan.core_options).map(([k, v]) => `${k} = "${v}"`);
 
     const Module = await EJS_Runtime({
