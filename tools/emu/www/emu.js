@@ -196,6 +196,7 @@ async function boot() {
 
 window.addEventListener("error", (e) => fail("page error: " + e.message));
 window.addEventListener("unhandledrejection", (e) => fail("page error: " + (e.reason && e.reason.message || e.reason)));
+if (!self.crossOriginIsolated) fail("the page is not cross-origin isolated: the core's threads need SharedArrayBuffer");
 const script = document.createElement("script");
 script.src = "core/ppsspp_libretro.js";
 script.onload = () => boot().catch((e) => fail("boot: " + (e && e.stack || e)));
