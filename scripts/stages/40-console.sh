@@ -35,6 +35,11 @@ else
     diff <(echo "$expected") <(echo "$inspected") || true
     fail "module record or imports differ from the declared services"
 fi
+# ...and each one is called from the module's code: nothing imported that the plugin never uses.
+code=$(mipsel-linux-gnu-objdump -d --no-show-raw-insn -j .text "$module")
+for service in $(sed 's/#.*//' platform/psp/imports.txt | awk 'NF == 1 { print $1 }'); do
+    grep -q "<$service>" <<<"$code" || fail "$service is imported but never called"
+done
 info_size=$(mipsel-linux-gnu-nm -S "$module" | awk '$4 == "module_info" { print $2 }')
 [ "$info_size" = 00000034 ] || fail "module_info is 0x$info_size bytes, not 52"
 sections() { mipsel-linux-gnu-readelf -SW "$module" | sed -E 's/^ *\[ *([0-9]+)\]/[\1]/'; }
