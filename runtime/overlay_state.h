@@ -30,35 +30,35 @@ struct OverlayState {
     std::atomic<std::uint8_t> fade_in_speed{15};  // 1..30: ticks a fade-in roughly takes
     std::atomic<std::uint8_t> fade_out_speed{15}; // 1..30
     std::atomic<std::uint8_t> background_on{1};   // box behind glyphs; gates the back-colour chord
-    std::atomic<std::uint32_t> text_palette[palette_size]{
-        0xBBFFFFFF, 0xBB0000FF, 0xBB00FF00, 0xBBFF0000, 0xBB000000};
-    std::atomic<std::uint32_t> back_palette[palette_size]{
-        0xBB000000, 0xBB0000FF, 0xBB00FF00, 0xBBFF0000, 0xBBFFFFFF};
-    std::atomic<std::uint8_t> spinner_frame{1};   // 1..4
-    std::atomic<std::uint8_t> message_index{1};   // 1-based; never 0
-    std::atomic<std::uint32_t> y_offset{0};       // framebuffer bytes: lines x 2048
-    std::atomic<std::uint8_t> message_count{0};   // messages in the list, at most 255
+    std::atomic<std::uint32_t> text_palette[palette_size]{0xBBFFFFFF, 0xBB0000FF, 0xBB00FF00,
+                                                          0xBBFF0000, 0xBB000000};
+    std::atomic<std::uint32_t> back_palette[palette_size]{0xBB000000, 0xBB0000FF, 0xBB00FF00,
+                                                          0xBBFF0000, 0xBBFFFFFF};
+    std::atomic<std::uint8_t> spinner_frame{1}; // 1..4
+    std::atomic<std::uint8_t> message_index{1}; // 1-based; never 0
+    std::atomic<std::uint32_t> y_offset{0};     // framebuffer bytes: lines x 2048
+    std::atomic<std::uint8_t> message_count{0}; // messages in the list, at most 255
     std::atomic<std::uint8_t> display_mode{MODE_HIDDEN};
-    std::atomic<std::uint8_t> ready{0};           // start-up delay over: the pad may act
-    MessageNode messages{};                       // head of the day's list; empty text = empty
+    std::atomic<std::uint8_t> ready{0}; // start-up delay over: the pad may act
+    MessageNode messages{};             // head of the day's list; empty text = empty
     std::atomic<std::uint8_t> text_fade_in_step{0};
     std::atomic<std::uint8_t> text_fade_out_step{0};
     std::atomic<std::uint8_t> back_fade_in_step{0};
     std::atomic<std::uint8_t> back_fade_out_step{0};
-    std::atomic<std::int32_t> main_thread_id{0};  // negative if creation failed
+    std::atomic<std::int32_t> main_thread_id{0}; // negative if creation failed
     std::atomic<std::int32_t> draw_thread_id{0};
     std::atomic<std::int32_t> ctrl_thread_id{0};
-    char base_dir[path_buffer_bytes]{};           // plugin folder, no trailing slash
-    std::atomic<std::uint16_t> shown_year{0};     // date the list was last loaded for
+    char base_dir[path_buffer_bytes]{};       // plugin folder, no trailing slash
+    std::atomic<std::uint16_t> shown_year{0}; // date the list was last loaded for
     std::atomic<std::uint16_t> shown_month{0};
     std::atomic<std::uint16_t> shown_day{0};
-    std::atomic<std::uint32_t> text_color{0};     // ink of frame, weekday and message
-    std::atomic<std::uint32_t> back_color{0};     // box behind glyphs
-    std::atomic<std::uint8_t> text_alpha_max{0};  // alpha of text_color; ink of frame, weekday
-    std::atomic<std::uint8_t> text_alpha{0};      // current alpha of the message ink
+    std::atomic<std::uint32_t> text_color{0};    // ink of frame, weekday and message
+    std::atomic<std::uint32_t> back_color{0};    // box behind glyphs
+    std::atomic<std::uint8_t> text_alpha_max{0}; // alpha of text_color; ink of frame, weekday
+    std::atomic<std::uint8_t> text_alpha{0};     // current alpha of the message ink
     std::atomic<std::uint8_t> back_alpha_max{0};
-    std::atomic<std::uint8_t> back_alpha{0};      // current alpha of the box
-    ScePspDateTime now{};                         // last local clock reading
+    std::atomic<std::uint8_t> back_alpha{0};          // current alpha of the box
+    ScePspDateTime now{};                             // last local clock reading
     std::atomic<std::uint32_t*> framebuffer{nullptr}; // displayed buffer, as last reported
     // Set (release) by main_thread once its start-up loading is over. Until then the message
     // list belongs to main_thread and draw_thread neither draws nor reloads; afterwards only
@@ -72,4 +72,5 @@ extern OverlayState overlay;
 inline constexpr const char* weekday_names[7] = {"日", "月", "火", "水", "木", "金", "土"};
 
 // Days of each month by month number; index 0 is a filler. February holds 28.
-inline constexpr std::int32_t days_in_month[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+inline constexpr std::int32_t days_in_month[13] = {0,  31, 28, 31, 30, 31, 30,
+                                                   31, 31, 30, 31, 30, 31};
