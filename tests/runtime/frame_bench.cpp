@@ -5,18 +5,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "render/blend.h"
 #include "render/font/spinner_masks.h"
 #include "render/frame_composer.h"
-#include "render/text.h"
 #include "runtime/fade_ticker.h"
 #include "runtime/overlay_state.h"
+#include "tests/render/reference_blend.h"
 #include "tests/runtime/console_fixture.h"
+#include "tools/checker/glyph_check.h"
 #include "tools/sim/plugin_boot.h"
 
 namespace {
@@ -24,21 +23,6 @@ namespace {
 // 27 kana and two letters: 83 bytes, the most a message holds.
 constexpr char message[] = "あしたはやまにのぼるので、おべんとうとカメラをもっていAB";
 static_assert(sizeof message - 1 == 83);
-
-int text_pixels(const char* text) {
-    int width = 0;
-    for (std::size_t i = 0; text[i] != '\0';) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::uint32_t code = b;
-        if (b >= 0x80)
-            code = std::uint32_t{b} << 16 |
-                   std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
-                   static_cast<unsigned char>(text[i + 2]);
-        width += glyph_width(code);
-        i += b < 0x80 ? 1 : 3;
-    }
-    return width * 16; // with the box on, every pixel of every cell is blended
-}
 
 int spinner_pixels() {
     int n = 0;
@@ -65,30 +49,18 @@ void overlay_frame_against_reference(benchmark::State& state) {
         return;
     }
 
-    const int pixels = spinner_pixels() + 16 * 16 + text_pixels(message);
-    std::vector<std::uint32_t> contiguous(static_cast<std::size_t>(pixels), 0xFF336699);
-    using clock = std::chrono::steady_clock;
-    clock::duration frame_time{};
-    clock::duration reference_time{};
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        draw_overlay();
-        const auto t1 = clock::now();
-        for (std::uint32_t& p : contiguous)
-            p = blend_pixel(0xBB, 0xBBFFFFFF, p);
-        benchmark::DoNotOptimize(contiguous.data());
-        const auto t2 = clock::now();
-        frame_time += t1 - t0;
-        reference_time += t2 - t1;
-    }
+    // With the box on, every pixel of every cell is blended.
+    const auto pixels =
+        static_cast<std::size_t>(spinner_pixels() + 16 * 16 + checker::text_width(message) * 16);
+    const TimesAgainstReference times =
+        time_against_reference(state, pixels, 0xBB, 0xBBFFFFFF, [] { draw_overlay(); });
     const double frames = static_cast<double>(state.iterations());
-    state.counters["pixels"] = pixels;
+    state.counters["pixels"] = static_cast<double>(pixels);
     state.counters["frame_us"] =
-        std::chrono::duration<double, std::micro>(frame_time).count() / frames;
+        std::chrono::duration<double, std::micro>(times.drawing).count() / frames;
     state.counters["reference_us"] =
-        std::chrono::duration<double, std::micro>(reference_time).count() / frames;
-    state.counters["ratio"] = std::chrono::duration<double>(frame_time).count() /
-                              std::chrono::duration<double>(reference_time).count();
+        std::chrono::duration<double, std::micro>(times.reference).count() / frames;
+    state.counters["ratio"] = times.ratio();
 }
 BENCHMARK(overlay_frame_against_reference)->Unit(benchmark::kMicrosecond);
 
