@@ -13,7 +13,6 @@ namespace checker {
 
 namespace {
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 // Bytes the fixed pieces add to the event text: "きょうは " + " です", and " まで " + NN + "日".
 constexpr std::size_t today_piece_bytes = 13 + 7;
 constexpr std::size_t countdown_piece_bytes = 8 + 2 + 3;
@@ -89,10 +88,10 @@ bool is_calendar_date(std::uint32_t month, std::uint32_t day) {
            day <= static_cast<std::uint32_t>(days_in(static_cast<int>(month), 2024));
 }
 
-class CountdownChecker {
+class CountdownChecker : FileFindings {
   public:
     CountdownChecker(const DataFile& file, std::vector<Finding>& findings)
-        : file_(file), findings_(findings) {
+        : FileFindings(file.path, findings), file_(file) {
         model_.present = true;
         model_.path = file.path;
     }
@@ -105,21 +104,14 @@ class CountdownChecker {
         }
         if (with_cr_ > 0) {
             add(first_cr_line_, Severity::warning,
-                "Windows line ends (CR LF): " +
-                    std::string(with_cr_ == 1 ? "this event text ends"
-                                              : "each of the " + std::to_string(with_cr_) +
-                                                    " event texts ends") +
-                    " with a carriage return, drawn as a box before \" です\" or \" まで \"; save "
-                    "the file with LF line ends");
+                windows_line_ends(with_cr_, "event text",
+                                  "ends with a carriage return, drawn as a box before \" です\" or "
+                                  "\" まで \""));
         }
         return model_;
     }
 
   private:
-    void add(int line, Severity severity, std::string message) {
-        findings_.push_back({file_.path, line, severity, std::move(message)});
-    }
-
     void check_line(const ReaderLine& line) {
         std::string_view text = line.cleaned;
         const int number = line.raw.number;
@@ -238,7 +230,6 @@ class CountdownChecker {
     }
 
     const DataFile& file_;
-    std::vector<Finding>& findings_;
     CountdownModel model_;
     std::size_t with_cr_ = 0;
     int first_cr_line_ = 0;

@@ -2,7 +2,9 @@
 // diagnostics so that editors can jump to the line.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace checker {
@@ -25,5 +27,26 @@ std::string format_finding(const Finding& finding);
 
 // Orders findings by file (in the order the files were checked), then by line.
 void sort_findings(std::vector<Finding>& findings, const std::vector<std::string>& file_order);
+
+// What every file checker shares: its findings go under the file's path.
+class FileFindings {
+  public:
+    FileFindings(std::string path, std::vector<Finding>& findings)
+        : path_(std::move(path)), findings_(findings) {}
+
+  protected:
+    void add(int line, Severity severity, std::string message) {
+        findings_.push_back({path_, line, severity, std::move(message)});
+    }
+
+  private:
+    std::string path_;
+    std::vector<Finding>& findings_;
+};
+
+// "Windows line ends (CR LF): this <thing> <effect>; ..." for one, "each of the N <thing>s" for
+// more: one finding for all the lines that keep a carriage return.
+std::string windows_line_ends(std::size_t count, const std::string& thing,
+                              const std::string& effect);
 
 } // namespace checker

@@ -31,4 +31,7 @@ std::vector<ReaderLine> read_like_line_reader(std::string_view file);
 
 bool is_blank(char c);
 
+// Kept by the reader in front of the first line, where it hides a key or an entry.
+inline constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 } // namespace checker

@@ -105,10 +105,10 @@ std::string_view trim_blanks(std::string_view s) {
     return s;
 }
 
-class MonthChecker {
+class MonthChecker : FileFindings {
   public:
     MonthChecker(int month, const DataFile& file, std::vector<Finding>& findings)
-        : month_(month), file_(file), bytes_(file.bytes), findings_(findings),
+        : FileFindings(file.path, findings), month_(month), bytes_(file.bytes),
           lines_(split_raw_lines(bytes_)) {
         model_.present = true;
         model_.path = file.path;
@@ -125,10 +125,6 @@ class MonthChecker {
     }
 
   private:
-    void add(int line, Severity severity, std::string message) {
-        findings_.push_back({file_.path, line, severity, std::move(message)});
-    }
-
     std::size_t line_index_at(std::size_t offset) const {
         auto it = std::upper_bound(lines_.begin(), lines_.end(), offset,
                                    [](std::size_t o, const RawLine& l) { return o < l.offset; });
@@ -398,12 +394,8 @@ class MonthChecker {
         }
         if (with_cr > 0) {
             add(first_cr_line, Severity::warning,
-                "Windows line ends (CR LF): " +
-                    std::string(with_cr == 1 ? "this message keeps its"
-                                             : "each of the " + std::to_string(with_cr) +
-                                                   " messages keeps its") +
-                    " carriage return, drawn as a box at its end; save the file with LF line "
-                    "ends");
+                windows_line_ends(with_cr, "message",
+                                  "keeps its carriage return, drawn as a box at its end"));
         }
     }
 
@@ -416,9 +408,7 @@ class MonthChecker {
     }
 
     int month_;
-    const DataFile& file_;
     const std::string& bytes_;
-    std::vector<Finding>& findings_;
     std::vector<RawLine> lines_;
     MonthFileModel model_;
     std::vector<std::size_t> entry_of_line_;

@@ -32,7 +32,6 @@ constexpr Key keys[] = {
     {"OFFSET", Kind::offset, 0},
 };
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::uint8_t default_speed = 15;
 constexpr std::uint32_t max_speed = 30;
 constexpr std::uint32_t bytes_per_row = 512 * 4;
@@ -133,10 +132,10 @@ struct Assignment {
     int line;
 };
 
-class SettingsChecker {
+class SettingsChecker : FileFindings {
   public:
     SettingsChecker(const DataFile& file, std::vector<Finding>& findings)
-        : file_(file), findings_(findings) {}
+        : FileFindings(file.path, findings), file_(file) {}
 
     SettingsModel run() {
         for (const ReaderLine& line : read_like_line_reader(file_.bytes)) {
@@ -149,10 +148,6 @@ class SettingsChecker {
     }
 
   private:
-    void add(int line, Severity severity, std::string message) {
-        findings_.push_back({file_.path, line, severity, std::move(message)});
-    }
-
     void check_line(const ReaderLine& line) {
         std::string_view text = line.cleaned;
         const int number = line.raw.number;
@@ -326,7 +321,6 @@ class SettingsChecker {
     }
 
     const DataFile& file_;
-    std::vector<Finding>& findings_;
     SettingsModel settings_;
     std::vector<Assignment> assignments_;
 };
