@@ -6,11 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "content/countdown_file.h"
 #include "content/message_list.h"
-#include "content/month_file.h"
 #include "content/settings_file.h"
 #include "platform/host/sim_console.h"
+#include "render/frame_composer.h"
 #include "runtime/overlay_state.h"
 
 namespace checker {
@@ -45,10 +44,9 @@ void start_console(const std::string& stick, const std::string& plugin_folder, c
 std::vector<std::string> plugin_messages_on(const std::string& stick,
                                             const std::string& plugin_folder, const Date& date) {
     start_console(stick, plugin_folder, date);
-    load_month_file();
-    load_countdown_file();
+    reload_day_messages();
     std::vector<std::string> messages;
-    const int count = count_messages(&overlay.messages);
+    const int count = overlay.message_count.load(relaxed);
     for (int n = 1; n <= count; ++n) {
         messages.emplace_back(message_at(&overlay.messages, n)->text);
     }

@@ -10,8 +10,9 @@
 
 namespace checker {
 
-// The list a reload builds on the date: an emptied list, the monthly file, then the countdown
-// file. base_dir is "ms0:/" followed by the plugin folder. Leaves the list empty again.
+// The list the draw thread's reload builds on the date: an emptied list, the monthly file, then
+// the countdown file. base_dir is "ms0:/" followed by the plugin folder. Leaves the list empty
+// again.
 std::vector<std::string> plugin_messages_on(const std::string& stick,
                                             const std::string& plugin_folder, const Date& date);
 
