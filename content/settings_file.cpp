@@ -20,9 +20,9 @@ constexpr const char* back_colour_keys[palette_size] = {
 constexpr std::uint8_t default_fade_speed = 15;
 constexpr std::uint8_t max_fade_speed = 30;
 
-// y_offset counts framebuffer bytes: a line is 512 pixels of 4 bytes.
+// OFFSET counts rows; y_offset counts their bytes, a shift left by this many bits.
 constexpr int line_bytes_shift = 11;
-static_assert((1u << line_bytes_shift) == 512 * 4);
+static_assert((1u << line_bytes_shift) == framebuffer_line_bytes);
 constexpr std::uint32_t max_offset_rows = 209;
 constexpr std::uint32_t max_offset_bytes = max_offset_rows << line_bytes_shift;
 

@@ -34,12 +34,11 @@ constexpr std::uint8_t stick_down_from = 168;
 constexpr std::uint8_t stick_level_min = 88; // a move needs the stick roughly straight up or down
 constexpr std::uint8_t stick_level_max = 166;
 
-constexpr std::uint32_t line_bytes = 512 * 4;
-constexpr std::uint32_t move_bytes = 2 * line_bytes;
+constexpr std::uint32_t move_bytes = 2 * framebuffer_line_bytes;
 constexpr std::uint32_t move_up_from = move_bytes;
 // 209 lines (the settings' largest offset) may still move down once, to 211 lines: the
 // overlay's 52 rows then end at line 262, inside the screen's 272.
-constexpr std::uint32_t move_down_below = 209 * line_bytes + 1;
+constexpr std::uint32_t move_down_below = 209 * framebuffer_line_bytes + 1;
 static_assert(move_down_below == 428033);
 
 struct PalettePositions {

@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr int line_pixels = 512; // the only buffer width the overlay draws into
 constexpr int pixel_format_a8b8g8r8 = 3;
-constexpr std::uint32_t bytes_per_pixel = 4;
 constexpr std::uint32_t idle_pause_us = 5000; // poll interval while there is nothing to draw
 
 struct Position {
@@ -45,9 +43,9 @@ void draw_spinner(std::uint32_t* framebuffer) {
         return;
     const char* mask = spinner_masks[mask_number];
     const std::uint8_t alpha = overlay.text_alpha_max.load(relaxed);
-    std::uint32_t* row = framebuffer + overlay.y_offset.load(relaxed) / bytes_per_pixel +
-                         spinner_origin.y * line_pixels + spinner_origin.x;
-    for (int y = 0; y < spinner_size; ++y, row += line_pixels)
+    std::uint32_t* row = framebuffer + overlay.y_offset.load(relaxed) / sizeof *framebuffer +
+                         spinner_origin.y * framebuffer_line_pixels + spinner_origin.x;
+    for (int y = 0; y < spinner_size; ++y, row += framebuffer_line_pixels)
         for (int x = 0; x < spinner_size; ++x)
             if (mask[y * spinner_size + x] == '@')
                 row[x] = blend_pixel(alpha, overlay.text_color.load(relaxed), row[x]);
@@ -101,7 +99,8 @@ void draw_overlay() {
     sceDisplayGetFrameBuf(&top, &buffer_width, &pixel_format, mode);
     auto* framebuffer = static_cast<std::uint32_t*>(top);
     overlay.framebuffer.store(framebuffer, relaxed);
-    if (buffer_width != line_pixels || pixel_format != pixel_format_a8b8g8r8)
+    // The only layout the overlay draws into.
+    if (buffer_width != framebuffer_line_pixels || pixel_format != pixel_format_a8b8g8r8)
         return;
 
     draw_spinner(framebuffer);

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int glyph_rows = 16;
-constexpr std::size_t line_bytes = 512 * 4;
 // Lies between ASCII and every multi-byte range, so it always draws the fallback box.
 constexpr std::uint32_t code_without_glyph = 0x80;
 
@@ -25,7 +24,7 @@ std::uint8_t decode_width(char c) {
 std::uint32_t* pixel_address(int x, int y) {
     auto* base = reinterpret_cast<unsigned char*>(overlay.framebuffer.load(relaxed));
     base += overlay.y_offset.load(relaxed);
-    base += static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(line_bytes);
+    base += static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(framebuffer_line_bytes);
     return reinterpret_cast<std::uint32_t*>(base) + x;
 }
 
@@ -50,7 +49,7 @@ void draw_glyph(int x, int y, std::uint32_t code, std::uint8_t alpha) {
             }
         }
         bitmap += width;
-        row += line_bytes / 4;
+        row += framebuffer_line_pixels;
     }
 }
 

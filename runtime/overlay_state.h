@@ -21,6 +21,11 @@ inline constexpr std::uint8_t MODE_CYCLE = 2;  // drawn; messages fade in and ou
 
 inline constexpr int palette_size = 5;
 
+// The displayed buffer the overlay draws into has lines of 512 pixels of 4 bytes; y_offset
+// counts bytes of such lines.
+inline constexpr int framebuffer_line_pixels = 512;
+inline constexpr std::uint32_t framebuffer_line_bytes = framebuffer_line_pixels * 4;
+
 struct MessageNode {
     char text[message_text_bytes]; // UTF-8, NUL-terminated
     MessageNode* next;             // null in the last node
@@ -36,7 +41,7 @@ struct OverlayState {
                                                           0xBBFF0000, 0xBBFFFFFF};
     std::atomic<std::uint8_t> spinner_frame{1}; // 1..4
     std::atomic<std::uint8_t> message_index{1}; // 1-based; never 0
-    std::atomic<std::uint32_t> y_offset{0};     // framebuffer bytes: lines x 2048
+    std::atomic<std::uint32_t> y_offset{0};     // framebuffer_line_bytes x lines
     std::atomic<std::uint8_t> message_count{0}; // messages in the list, at most 255
     std::atomic<std::uint8_t> display_mode{MODE_HIDDEN};
     std::atomic<std::uint8_t> ready{0}; // start-up delay over: the pad may act
