@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "render/font/find_glyph.h"
 #include "render/text.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr const char box[] = "□";
 
 bool has_glyph(std::uint32_t code) {
-    // Control codes are never covered, so code 0 stands for the fallback box.
     return find_glyph(code) != find_glyph(0);
 }
 
@@ -24,24 +24,48 @@ std::uint8_t byte_at(std::string_view text, std::size_t i) {
     return i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
 }
 
-std::string as_drawn(std::string_view text) {
-    std::string out;
+// One character as the text drawer reads it: the code it looks up and the bytes it spans.
+struct DrawnChar {
+    std::uint32_t code;
+    std::size_t offset;
+    std::size_t length;
+    bool cut_short; // a group the end of the text cuts: the fallback box, and the text ends
+};
+
+std::vector<DrawnChar> drawn_characters(std::string_view text) {
+    std::vector<DrawnChar> chars;
     std::size_t i = 0;
     while (i < text.size()) {
         std::uint32_t code = byte_at(text, i);
-        std::size_t length = 1;
-        if (code >= 0x80) {
-            if (byte_at(text, i + 1) == 0 || byte_at(text, i + 2) == 0) {
-                return out + box; // the text ends inside the group
-            }
+        if (code < 0x80) {
+            chars.push_back({code, i, 1, false});
+            i += 1;
+        } else if (byte_at(text, i + 1) == 0 || byte_at(text, i + 2) == 0) {
+            // Control codes are never covered, so code 0 stands for the fallback box.
+            chars.push_back({0, i, text.size() - i, true});
+            break;
+        } else {
             code = code << 16 | std::uint32_t{byte_at(text, i + 1)} << 8 | byte_at(text, i + 2);
-            length = 3;
+            chars.push_back({code, i, 3, false});
+            i += 3;
         }
-        out += has_glyph(code) ? std::string(text.substr(i, length)) : std::string(box);
-        i += length;
+    }
+    return chars;
+}
+
+std::string as_drawn(std::string_view text) {
+    std::string out;
+    for (const DrawnChar& c : drawn_characters(text)) {
+        out += has_glyph(c.code) ? std::string(text.substr(c.offset, c.length)) : std::string(box);
     }
     return out;
 }
+
+// The message is drawn from this column, right of the frame; the screen shows 480 columns of
+// the 512 a framebuffer line holds, and nothing is clipped.
+constexpr int message_column = 44;
+constexpr int visible_columns = 480;
+constexpr int line_columns = 512;
 
 } // namespace
 
@@ -72,10 +96,6 @@ GlyphReport check_glyphs(std::string_view text) {
     return report;
 }
 
-} // namespace checker
-
-namespace checker {
-
 std::string glyph_message(const GlyphReport& report) {
     std::string names;
     for (const std::string& name : report.missing) {
@@ -90,35 +110,10 @@ std::string glyph_message(const GlyphReport& report) {
     return out;
 }
 
-} // namespace checker
-
-namespace checker {
-
-namespace {
-
-// The message is drawn from this column, right of the frame; the screen shows 480 columns of
-// the 512 a framebuffer line holds, and nothing is clipped.
-constexpr int message_column = 44;
-constexpr int visible_columns = 480;
-constexpr int line_columns = 512;
-
-} // namespace
-
 int text_width(std::string_view text) {
     int width = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::uint32_t code = byte_at(text, i);
-        std::size_t length = 1;
-        if (code >= 0x80) {
-            if (byte_at(text, i + 1) == 0 || byte_at(text, i + 2) == 0) {
-                return width + glyph_width(0); // the fallback box, then the text ends
-            }
-            code = code << 16 | std::uint32_t{byte_at(text, i + 1)} << 8 | byte_at(text, i + 2);
-            length = 3;
-        }
-        width += glyph_width(code);
-        i += length;
+    for (const DrawnChar& c : drawn_characters(text)) {
+        width += glyph_width(c.code);
     }
     return width;
 }
@@ -131,13 +126,13 @@ std::string width_message(std::string_view text) {
     }
     // The longest start of the text that still fits, in whole characters as drawn.
     std::size_t fits = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t next = i + (byte_at(text, i) < 0x80 ? 1 : 3);
-        if (next > text.size() || text_width(text.substr(0, next)) > room) {
+    int drawn = 0;
+    for (const DrawnChar& c : drawn_characters(text)) {
+        drawn += glyph_width(c.code);
+        if (c.cut_short || drawn > room) {
             break;
         }
-        fits = next;
-        i = next;
+        fits = c.offset + c.length;
     }
     std::string out = "the message is " + std::to_string(width) + " pixels wide, and " +
                       std::to_string(room) + " fit beside the frame: the screen ends after " +

@@ -1,5 +1,5 @@
-// Which characters of a message the built-in font draws as its fallback box, and how the
-// message looks on screen then.
+// How the text drawer shows a message: which of its characters the built-in font draws as its
+// fallback box, what it looks like then, and how wide it is on screen.
 #pragma once
 
 #include <string>
@@ -16,16 +16,8 @@ struct GlyphReport {
 
 GlyphReport check_glyphs(std::string_view text);
 
-} // namespace checker
-
-namespace checker {
-
 // "no glyph for U+6F22 漢: drawn as a box, "□を読む"".
 std::string glyph_message(const GlyphReport& report);
-
-} // namespace checker
-
-namespace checker {
 
 // Pixel columns the message takes on screen: the sum of its glyphs' widths.
 int text_width(std::string_view text);
