@@ -163,6 +163,15 @@ void switch_to(SimThread* next, SimThread& self) {
         throw ThreadExit{};
 }
 
+// The caller keeps the CPU when it is the thread chosen; otherwise it passes to that thread.
+void keep_or_switch(SimThread& self, SimThread* next) {
+    if (next == &self) {
+        self.run = RunState::running;
+        return;
+    }
+    switch_to(next, self);
+}
+
 void host_entry(SimThread* self) {
     this_thread_sim = self;
     self->baton.wait();
@@ -241,22 +250,12 @@ void make_ready(SimThread& thread, bool at_head) {
 void block_current(SimThread& self) {
     // Until it wakes, ready_order records when the thread began to wait.
     self.ready_order = console().next_ready_order++;
-    SimThread* next = choose_next();
-    if (next == &self) {
-        self.run = RunState::running;
-        return;
-    }
-    switch_to(next, self);
+    keep_or_switch(self, choose_next());
 }
 
 void preempt_if_outranked(SimThread& self) {
     make_ready(self, true);
-    SimThread* next = pick_ready();
-    if (next == &self) {
-        self.run = RunState::running;
-        return;
-    }
-    switch_to(next, self);
+    keep_or_switch(self, pick_ready());
 }
 
 void start_host_thread(SimThread& thread) {
