@@ -2,7 +2,6 @@
 #include "tools/sim/text_values.h"
 
 #include <cctype>
-#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -114,11 +113,4 @@ ScePspDateTime host_local_time() {
                           static_cast<std::uint16_t>(local.tm_min),
                           static_cast<std::uint16_t>(local.tm_sec),
                           0};
-}
-
-std::string format_date(const ScePspDateTime& t) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", t.year % 10000u, t.month % 100u,
-                  t.day % 100u);
-    return text;
 }

@@ -16,4 +16,3 @@ bool parse_rgb(const std::string& text, std::uint32_t& colour);
 bool parse_int(const std::string& text, long min, long max, long& value);
 // The host's local date and time.
 ScePspDateTime host_local_time();
-std::string format_date(const ScePspDateTime& t);
