@@ -234,9 +234,11 @@ std::vector<std::string> disagreements(const std::filesystem::path& stick,
     std::vector<std::string> out;
     checker::CheckReport report =
         checker::check_data_folder(checker::data_folder(stick, "seplugins"));
-    for (const Date& date : dates) {
-        compare_lists(iso(date), checker::messages_on(report.model, date),
-                      checker::plugin_messages_on(stick.string(), "seplugins", date), out);
+    const std::vector<std::vector<std::string>> plugin_lists =
+        checker::plugin_messages_on(stick.string(), "seplugins", dates);
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        compare_lists(iso(dates[i]), checker::messages_on(report.model, dates[i]), plugin_lists[i],
+                      out);
     }
     const checker::SettingsModel& model = report.model.settings;
     const checker::SettingsModel plugin = checker::plugin_settings(stick.string(), "seplugins");

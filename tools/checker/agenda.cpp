@@ -47,11 +47,15 @@ int weekday_of(const Date& date) {
 
 std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string& plugin_folder,
                                      const Date& first, int days) {
+    std::vector<Date> dates;
+    for (Date date = first; static_cast<int>(dates.size()) < days; date = next_day(date)) {
+        dates.push_back(date);
+    }
+    const std::vector<std::vector<std::string>> lists =
+        plugin_messages_on(stick, plugin_folder, dates);
     std::vector<AgendaDay> out;
-    Date date = first;
-    for (int i = 0; i < days; ++i) {
-        out.push_back({date, plugin_messages_on(stick, plugin_folder, date)});
-        date = next_day(date);
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        out.push_back({dates[i], lists[i]});
     }
     return out;
 }

@@ -16,42 +16,59 @@ namespace checker {
 
 namespace {
 
-// A fresh console on the stick with its clock at noon of the date, and the state record as the
-// module loader gives it, with base_dir set as the module entry sets it.
-void start_console(const std::string& stick, const std::string& plugin_folder, const Date& date) {
-    sim::Config config;
-    config.memory_stick = stick;
-    config.start_time = {static_cast<std::uint16_t>(date.year),
-                         static_cast<std::uint16_t>(date.month),
-                         static_cast<std::uint16_t>(date.day),
-                         12,
-                         0,
-                         0,
-                         0};
-    // The loaders never look at the screen: a blank menu frame spares drawing the wallpaper.
-    static const std::vector<std::uint32_t> blank_menu(
-        static_cast<std::size_t>(config.buffer_width) * sim::screen_lines, 0);
-    config.menu_frame = blank_menu;
-    sim::reset(config);
-    // Any earlier list lived in the earlier console's partition, which the reset took back.
+ScePspDateTime noon_of(const Date& date) {
+    return {static_cast<std::uint16_t>(date.year),
+            static_cast<std::uint16_t>(date.month),
+            static_cast<std::uint16_t>(date.day),
+            12,
+            0,
+            0,
+            0};
+}
+
+// The state record as the module loader gives it, with base_dir set as the module entry sets it.
+// A list that an earlier console left lived in its partition, which the reset took back.
+void fresh_state(const std::string& plugin_folder) {
     std::destroy_at(&overlay);
     std::construct_at(&overlay);
     std::snprintf(overlay.base_dir, sizeof overlay.base_dir, "ms0:/%s", plugin_folder.c_str());
 }
 
+// A fresh console on the stick with its clock at noon of the date, and a fresh state record.
+void start_console(const std::string& stick, const std::string& plugin_folder, const Date& date) {
+    sim::Config config;
+    config.memory_stick = stick;
+    config.start_time = noon_of(date);
+    // The loaders never look at the screen: a blank menu frame spares drawing the wallpaper.
+    static const std::vector<std::uint32_t> blank_menu(
+        static_cast<std::size_t>(config.buffer_width) * sim::screen_lines, 0);
+    config.menu_frame = blank_menu;
+    sim::reset(config);
+    fresh_state(plugin_folder);
+}
+
 } // namespace
 
-std::vector<std::string> plugin_messages_on(const std::string& stick,
-                                            const std::string& plugin_folder, const Date& date) {
-    start_console(stick, plugin_folder, date);
-    reload_day_messages();
-    std::vector<std::string> messages;
-    const int count = overlay.message_count.load(relaxed);
-    for (int n = 1; n <= count; ++n) {
-        messages.emplace_back(message_at(&overlay.messages, n)->text);
+std::vector<std::vector<std::string>> plugin_messages_on(const std::string& stick,
+                                                         const std::string& plugin_folder,
+                                                         const std::vector<Date>& dates) {
+    std::vector<std::vector<std::string>> lists;
+    for (const Date& date : dates) {
+        if (lists.empty()) {
+            start_console(stick, plugin_folder, date);
+        } else {
+            sim::set_clock(noon_of(date));
+            fresh_state(plugin_folder);
+        }
+        reload_day_messages();
+        std::vector<std::string>& messages = lists.emplace_back();
+        const int count = overlay.message_count.load(relaxed);
+        for (int n = 1; n <= count; ++n) {
+            messages.emplace_back(message_at(&overlay.messages, n)->text);
+        }
+        clear_messages(&overlay.messages);
     }
-    clear_messages(&overlay.messages);
-    return messages;
+    return lists;
 }
 
 SettingsModel plugin_settings(const std::string& stick, const std::string& plugin_folder) {

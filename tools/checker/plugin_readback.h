@@ -10,11 +10,12 @@
 
 namespace checker {
 
-// The list the draw thread's reload builds on the date: an emptied list, the monthly file, then
-// the countdown file. base_dir is "ms0:/" followed by the plugin folder. Leaves the list empty
-// again.
-std::vector<std::string> plugin_messages_on(const std::string& stick,
-                                            const std::string& plugin_folder, const Date& date);
+// The list the draw thread's reload builds on each date: an emptied list, the monthly file, then
+// the countdown file. base_dir is "ms0:/" followed by the plugin folder. One console serves all
+// the dates, its clock moved from one to the next; the list is left empty again.
+std::vector<std::vector<std::string>> plugin_messages_on(const std::string& stick,
+                                                         const std::string& plugin_folder,
+                                                         const std::vector<Date>& dates);
 
 // The settings after the plugin's start-up read of its settings file.
 SettingsModel plugin_settings(const std::string& stick, const std::string& plugin_folder);
