@@ -1,19 +1,28 @@
-# The test folders of a cross build (cmake/mipsel-linux.cmake): every tests/<area> except those
-# that need a PC tool's library (image writers and the like are not built for the target), and
-# those that need a library of a folder left out. Each folder left out is named at configure
-# time, with the library it needs.
+# The test folders of a cross build (cmake/mipsel-linux.cmake): the PC tools' libraries that build
+# for the target, then every tests/<area> except those that need a library the target lacks
+# (image writers and the like), and those that need a library of a folder left out. Each folder
+# left out is named at configure time, with the library it needs.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 find_package(benchmark QUIET)
 
-# Libraries that a cross build does not have: those of the PC tools.
+# Tool folders with libraries the tests use that need nothing beyond the C++ library and the
+# simulated console: the checker, and the simulator program's core (its folder stops before the
+# image writers in a cross build).
+foreach(tool checker sim)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/tools/${tool} ${CMAKE_BINARY_DIR}/tools/${tool})
+endforeach()
+
+# Libraries that a cross build does not have: those of the PC tools not built above.
 set(missing_libraries "")
 file(GLOB tool_lists ${CMAKE_SOURCE_DIR}/tools/*/CMakeLists.txt)
 foreach(list ${tool_lists})
     file(STRINGS ${list} lines REGEX "add_library\\(")
     foreach(line ${lines})
         string(REGEX REPLACE ".*add_library\\(([A-Za-z0-9_]+).*" "\\1" library "${line}")
-        list(APPEND missing_libraries ${library})
+        if(NOT TARGET ${library})
+            list(APPEND missing_libraries ${library})
+        endif()
     endforeach()
 endforeach()
 

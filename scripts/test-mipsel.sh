@@ -18,4 +18,6 @@ cmake -S . -B "$dir/tests" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGTest_DIR="$gtest/lib/cmake/GTest" | grep "leaves out" || true
 cmake --build "$dir/tests" -j "$jobs"
 export QEMU_LD_PREFIX=/usr/mipsel-linux-gnu
+# The long run's ten days take minutes under qemu; five still cross the end of the year.
+export DAYPLATE_LONG_RUN_DAYS=${DAYPLATE_LONG_RUN_DAYS:-5}
 ctest --test-dir "$dir/tests" --output-on-failure -j "$jobs" --timeout 300

@@ -36,8 +36,11 @@ std::uint64_t vblanks_begun_by(std::uint64_t t) {
 // Hand-overs usually complete within a microsecond, so a short spin saves two system calls.
 constexpr int spin_iterations = 2000;
 
+// The spin-wait hint where the processor has one; elsewhere the spin simply runs.
 void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
+#endif
 }
 
 long futex(std::atomic<std::uint32_t>* word, int op, std::uint32_t value) {

@@ -2,8 +2,11 @@
 // and shown for two minutes around each midnight (the clock jumps to 23:59 rather than running
 // through the day), colour and move chords now and then, suspend and resume, some of them
 // landing in the middle of a reload. The list stays consistent and no block is lost.
+// DAYPLATE_LONG_RUN_DAYS asks for fewer days where the console is emulated and slow; five still
+// cross the end of the year and take every chord and suspend branch.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,18 @@ ScePspDateTime day_after_start(int days, int hour, int minute) {
         day -= 31;
     }
     return date_time(year, month, day, hour, minute, 0);
+}
+
+// Ten unless the environment asks for fewer; 0 for a value that is not a whole number of days.
+int days_to_run() {
+    constexpr int all_days = 10;
+    const char* text = std::getenv("DAYPLATE_LONG_RUN_DAYS");
+    if (text == nullptr)
+        return all_days;
+    char* end = nullptr;
+    const long days = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && days >= 1 && days <= all_days ? static_cast<int>(days)
+                                                                        : 0;
 }
 
 class TenDays : public ConsoleTest {
@@ -88,9 +103,11 @@ TEST_F(TenDays, ReloadEachMidnightWithoutLosingABlock) {
     ASSERT_GT(overlay.message_count.load(relaxed), 0);
     expect_consistent_list("after the first reload");
     const Accounting first_day = accounting();
+    const int days = days_to_run();
+    ASSERT_GT(days, 0) << "DAYPLATE_LONG_RUN_DAYS is a number of days from 1 to 10";
 
     int reloads_caught = 0;
-    for (int day = 0; day < 10; ++day) {
+    for (int day = 0; day < days; ++day) {
         SCOPED_TRACE("day " + std::to_string(day));
         reload_caught = false;
         step_mode_to(MODE_HIDDEN);
@@ -126,7 +143,7 @@ TEST_F(TenDays, ReloadEachMidnightWithoutLosingABlock) {
         for (const auto& t : sim::threads())
             EXPECT_FALSE(t.suspended) << t.name;
     }
-    EXPECT_EQ(reloads_caught, 5);
+    EXPECT_EQ(reloads_caught, (days + 1) / 2); // one on each even day
 
     step_mode_to(MODE_HIDDEN);
     sim::set_clock(day_after_start(0, 12, 0));
