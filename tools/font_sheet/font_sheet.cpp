@@ -1,18 +1,15 @@
 // font_sheet: draws every glyph of the built-in font, each in its background box so the cell
 // width shows, and sample lines of text, with the plugin's draw_text into a 512 x 272
 // framebuffer, and writes the visible 480 columns as a PNG, optionally enlarged.
-#include <png.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "render/text.h"
 #include "runtime/overlay_state.h"
+#include "tools/sim/screen_image.h"
 
 namespace {
 
@@ -105,48 +102,6 @@ void draw_samples(int top) {
     }
 }
 
-bool write_png(const char* path, const std::vector<std::uint32_t>& frame, int zoom) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) {
-        std::fprintf(stderr, "font_sheet: cannot write %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-        std::fprintf(stderr, "font_sheet: cannot encode %s\n", path);
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    const int width = visible_columns * zoom;
-    const int height = lines * zoom;
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p =
-                frame[static_cast<std::size_t>((y / zoom) * line_pixels + x / zoom)];
-            png_byte* out = &row[static_cast<std::size_t>(x) * 3];
-            out[0] = static_cast<png_byte>(p); // red is the low byte
-            out[1] = static_cast<png_byte>(p >> 8);
-            out[2] = static_cast<png_byte>(p >> 16);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
-        std::fprintf(stderr, "font_sheet: cannot write %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -175,5 +130,10 @@ int main(int argc, char** argv) {
     const int samples_top = draw_glyph_rows(2);
     draw_samples(samples_top + 4);
     overlay.framebuffer.store(nullptr, relaxed);
-    return write_png(argv[1], frame, zoom) ? 0 : 1;
+    const std::string error = write_png(argv[1], visible_part(frame.data(), line_pixels, zoom));
+    if (!error.empty()) {
+        std::fprintf(stderr, "font_sheet: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }

@@ -19,15 +19,18 @@ void put_pixel(std::uint8_t* out, std::uint32_t word) {
 
 } // namespace
 
-Image visible_screen(int buffer_width) {
-    Image image{sim::visible_width, sim::screen_lines, {}};
+Image visible_part(const std::uint32_t* buffer, int buffer_width, int zoom) {
+    Image image{sim::visible_width * zoom, sim::screen_lines * zoom, {}};
     image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-    const std::uint32_t* buffer = sim::displayed_buffer();
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             put_pixel(&image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4],
-                      buffer[y * buffer_width + x]);
+                      buffer[y / zoom * buffer_width + x / zoom]);
     return image;
+}
+
+Image visible_screen(int buffer_width) {
+    return visible_part(sim::displayed_buffer(), buffer_width);
 }
 
 std::string write_png(const std::string& path, const Image& image) {

@@ -12,7 +12,10 @@ struct Image {
     std::vector<std::uint8_t> rgba; // row after row, 4 bytes a pixel
 };
 
-// The visible part of the displayed 32-bit buffer, opaque: the display ignores the alpha byte.
+// The visible 480 x 272 part of a 32-bit buffer, opaque (the display ignores the alpha byte),
+// each pixel enlarged to zoom x zoom.
+Image visible_part(const std::uint32_t* buffer, int buffer_width, int zoom = 1);
+// The visible part of the displayed buffer.
 Image visible_screen(int buffer_width = 512);
 
 // Each returns an empty string on success, otherwise what went wrong.
