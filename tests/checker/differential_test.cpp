@@ -2,10 +2,10 @@
 // traps, the fixture stick and the example stick, date by date.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 
 #include "tests/checker/differential.h"
+#include "tests/temp_folder.h"
 #include "tools/checker/check_stick.h"
 #include "tools/checker/text_display.h"
 
@@ -15,12 +15,8 @@ const std::filesystem::path source_dir = DAYPLATE_SOURCE_DIR;
 
 class TempStick : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "checker-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        stick_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(stick_); }
+    void SetUp() override { stick_ = make_temp_folder("checker"); }
+    void TearDown() override { remove_temp_folder(stick_); }
 
     std::filesystem::path stick_;
 };

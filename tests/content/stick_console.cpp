@@ -4,26 +4,22 @@
 #include <cstring>
 #include <fstream>
 #include <new>
-#include <random>
 
 #include "content/message_list.h"
 #include "platform/host/sim_console.h"
 #include "runtime/overlay_state.h"
+#include "tests/temp_folder.h"
 
 namespace stick {
 
 std::filesystem::path make_folder() {
-    std::random_device random;
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("dayplate-stick-" + std::to_string(random()) + "-" + std::to_string(random()));
+    std::filesystem::path folder = make_temp_folder("dayplate-stick");
     std::filesystem::create_directories(folder / "seplugins" / "dayplate");
     return folder;
 }
 
 void remove_folder(const std::filesystem::path& folder) {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    remove_temp_folder(folder);
 }
 
 void start(const std::filesystem::path& folder, const ScePspDateTime& now,

@@ -15,9 +15,15 @@ namespace fuzz {
 
 namespace {
 
+// The run's stick folder, removed when the fuzzer exits.
+struct RunStick {
+    std::filesystem::path path = stick::make_folder();
+    ~RunStick() { stick::remove_folder(path); }
+};
+
 const std::filesystem::path& folder() {
-    static const std::filesystem::path made = stick::make_folder();
-    return made;
+    static const RunStick made;
+    return made.path;
 }
 
 [[noreturn]] void fail(const char* what) {

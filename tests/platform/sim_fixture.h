@@ -8,18 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/sim_console.h"
+#include "tests/temp_folder.h"
 
 class SimTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& ch : name)
-            if (ch == '/')
-                ch = '_';
-        root_ = std::filesystem::temp_directory_path() /
-                ("dayplate-sim-" + name + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root_);
+        root_ = make_temp_folder("dayplate-sim");
         std::filesystem::create_directories(root_ / "stick");
         config_.memory_stick = (root_ / "stick").string();
         configure(config_);
@@ -27,7 +21,7 @@ class SimTest : public ::testing::Test {
     }
     void TearDown() override {
         sim::reset(config_); // ends this test's threads before its statics go
-        std::filesystem::remove_all(root_);
+        remove_temp_folder(root_);
     }
     // Lets a test adjust the configuration before its console starts.
     virtual void configure(sim::Config&) {}

@@ -12,20 +12,10 @@
 
 namespace fs = std::filesystem;
 
-StickFolder::StickFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dayplate-stick-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        std::abort();
-    root_ = pattern;
-}
-
-StickFolder::~StickFolder() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-}
+StickFolder::StickFolder() : folder_("dayplate-stick"), root_(folder_.path().string()) {}
 
 void StickFolder::write(const std::string& relative_path, const std::string& content) const {
-    const fs::path path = fs::path(root_) / relative_path;
+    const fs::path path = folder_.path() / relative_path;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
 }

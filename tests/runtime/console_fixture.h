@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/sim_console.h"
+#include "tests/temp_folder.h"
 #include "tools/sim/plugin_boot.h"
 
 inline constexpr std::uint64_t ms = 1000;
@@ -19,9 +20,6 @@ inline constexpr std::uint64_t seconds = 1000000;
 class StickFolder {
   public:
     StickFolder();
-    ~StickFolder();
-    StickFolder(const StickFolder&) = delete;
-    StickFolder& operator=(const StickFolder&) = delete;
 
     // Writes a file below the folder, creating its folders ("seplugins/dayplate/msg05.txt").
     void write(const std::string& relative_path, const std::string& content) const;
@@ -32,6 +30,7 @@ class StickFolder {
     const std::string& root() const { return root_; }
 
   private:
+    TempFolder folder_;
     std::string root_;
 };
 
