@@ -46,14 +46,20 @@ void OneVblankWaiter(benchmark::State& state) {
 }
 BENCHMARK(OneVblankWaiter)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The plugin's layout at rest: two vblank waiters, a 102.4 ms ticker and a sleeper.
-void PluginLayoutIdle(benchmark::State& state) {
+// The plugin's four threads: a sleeper, a 102.4 ms ticker, the given draw thread and a vblank
+// waiter for the pad.
+void run_plugin_layout(benchmark::State& state, SceKernelThreadEntry draw_thread) {
     sim::reset(sim::Config{});
     start("update_thread", sleep_for_good, 17);
     start("main_thread", tick, 32);
-    start("draw_thread", wait_vblanks, 16);
+    start("draw_thread", draw_thread, 16);
     start("ctrl_thread", wait_vblanks, 32);
     run_virtual_seconds(state);
+}
+
+// The plugin's layout at rest: the draw thread only waits on vblanks.
+void PluginLayoutIdle(benchmark::State& state) {
+    run_plugin_layout(state, wait_vblanks);
 }
 BENCHMARK(PluginLayoutIdle)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -72,12 +78,7 @@ int draw_each_vblank(SceSize, void*) {
 
 // The same layout while the draw thread paints: the menu frame is then redrawn at every vblank.
 void PluginLayoutDrawing(benchmark::State& state) {
-    sim::reset(sim::Config{});
-    start("update_thread", sleep_for_good, 17);
-    start("main_thread", tick, 32);
-    start("draw_thread", draw_each_vblank, 16);
-    start("ctrl_thread", wait_vblanks, 32);
-    run_virtual_seconds(state);
+    run_plugin_layout(state, draw_each_vblank);
 }
 BENCHMARK(PluginLayoutDrawing)->UseRealTime()->Unit(benchmark::kMillisecond);
 
