@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-StickFolder::StickFolder() : folder_("dayplate-stick"), root_(folder_.path().string()) {}
+StickFolder::StickFolder() : folder_("dayplate-stick") {}
 
 void StickFolder::write(const std::string& relative_path, const std::string& content) const {
     const fs::path path = folder_.path() / relative_path;

@@ -27,11 +27,10 @@ class StickFolder {
     void write_data(const std::string& file_name, const std::string& content) const {
         write("seplugins/dayplate/" + file_name, content);
     }
-    const std::string& root() const { return root_; }
+    std::string root() const { return folder_.path().string(); }
 
   private:
     TempFolder folder_;
-    std::string root_;
 };
 
 // The menu frame the tests lay beneath the overlay: every pixel differs from its neighbours.
