@@ -2,10 +2,12 @@
 # Frame cost in console instructions: one draw_overlay frame with an 83-byte message and the
 # background box on, built with the console's flags and counted under qemu-mipsel.
 #
-# qemu runs one instruction per block (-singlestep) and logs each block it executes; a branch
-# and its delay slot share a block, so the count adds the delay slot back (not for a
-# branch-likely that falls through, whose delay slot is skipped). A frame is the difference
-# between runs of 3 and 1 frames, halved; the functions where those instructions go follow.
+# qemu runs one instruction per block (-singlestep) and logs each block it executes. Some qemu
+# versions keep a branch and its delay slot in one block: there the count adds the delay slot
+# back (not for a branch-likely that falls through, whose delay slot is skipped). Others log the
+# delay slot as a block of its own, seen as the next block starting right after the branch; it
+# is then counted once, as itself. A frame is the difference between runs of 3 and 1 frames,
+# halved; the functions where those instructions go follow.
 # scripts/bench-console-frame.sh [console build folder]   (default build-console)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +39,9 @@ count() {
     }
     function settle(next_pc,   n) {
         n = 1
-        if (kind[prev] == 1 || (kind[prev] == 2 && hex(next_pc) != hex(prev) + 8)) n = 2
+        # A delay slot not logged on its own is counted with its branch.
+        if (kind[prev] && hex(next_pc) != hex(prev) + 4)
+            if (kind[prev] == 1 || hex(next_pc) != hex(prev) + 8) n = 2
         by[prev_name] += n; total += n
     }
     END {
