@@ -13,6 +13,7 @@
 #include "platform/thread_manager.h"
 #include "render/blend.h"
 #include "render/font/spinner_masks.h"
+#include "render/mask_blend.h"
 #include "render/text.h"
 #include "runtime/overlay_state.h"
 
@@ -36,19 +37,19 @@ bool nothing_to_draw() {
            overlay.list_owner_ready.load(std::memory_order_acquire) == 0;
 }
 
-// The frame always uses the full text alpha and never gets a background box.
+// The frame always uses the full text alpha and never gets a background box. The colour is
+// read once for the frame: a change shows in this frame or the next.
 void draw_spinner(std::uint32_t* framebuffer) {
     const unsigned mask_number = overlay.spinner_frame.load(relaxed) - 1u;
     if (mask_number >= sizeof(spinner_masks) / sizeof(spinner_masks[0]))
         return;
-    const char* mask = spinner_masks[mask_number];
     const std::uint8_t alpha = overlay.text_alpha_max.load(relaxed);
-    std::uint32_t* row = framebuffer + overlay.y_offset.load(relaxed) / sizeof *framebuffer +
-                         spinner_origin.y * framebuffer_line_pixels + spinner_origin.x;
-    for (int y = 0; y < spinner_size; ++y, row += framebuffer_line_pixels)
-        for (int x = 0; x < spinner_size; ++x)
-            if (mask[y * spinner_size + x] == '@')
-                row[x] = blend_pixel(alpha, overlay.text_color.load(relaxed), row[x]);
+    if (alpha == 0)
+        return; // blending at alpha 0 leaves every pixel as it is
+    const PreparedBlend ink = prepare_blend(alpha, overlay.text_color.load(relaxed));
+    std::uint32_t* top_left = framebuffer + overlay.y_offset.load(relaxed) / sizeof *framebuffer +
+                              spinner_origin.y * framebuffer_line_pixels + spinner_origin.x;
+    blend_mask(top_left, spinner_masks[mask_number], spinner_size, spinner_size, &ink, nullptr);
 }
 
 void draw_weekday() {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "render/blend.h"
 #include "render/font/find_glyph.h"
+#include "render/mask_blend.h"
 #include "runtime/overlay_state.h"
 
 namespace {
@@ -28,6 +28,21 @@ std::uint32_t* pixel_address(int x, int y) {
     return reinterpret_cast<std::uint32_t*>(base) + x;
 }
 
+// Draws the glyph whose bitmap was looked up and gives its width. The colours, the box switch
+// and the box alpha are read once for the glyph: a change shows from the next glyph on, and
+// the next frame draws it whole. A blend at alpha 0 leaves the pixel as it is, so such pixels
+// are not touched at all.
+std::uint8_t draw_found_glyph(int x, int y, const char* bitmap, std::uint8_t alpha) {
+    const std::uint8_t width = decode_width(bitmap[-1]);
+    const std::uint8_t back_alpha =
+        overlay.background_on.load(relaxed) != 0 ? overlay.back_alpha.load(relaxed) : 0;
+    const PreparedBlend ink = prepare_blend(alpha, overlay.text_color.load(relaxed));
+    const PreparedBlend back = prepare_blend(back_alpha, overlay.back_color.load(relaxed));
+    blend_mask(pixel_address(x, y), bitmap, width, glyph_rows, alpha != 0 ? &ink : nullptr,
+               back_alpha != 0 ? &back : nullptr);
+    return width;
+}
+
 } // namespace
 
 std::uint8_t glyph_width(std::uint32_t code) {
@@ -35,24 +50,10 @@ std::uint8_t glyph_width(std::uint32_t code) {
 }
 
 void draw_glyph(int x, int y, std::uint32_t code, std::uint8_t alpha) {
-    const char* bitmap = find_glyph(code);
-    const int width = decode_width(bitmap[-1]);
-    std::uint32_t* row = pixel_address(x, y);
-    for (int r = 0; r < glyph_rows; ++r) {
-        for (int c = 0; c < width; ++c) {
-            std::uint32_t& pixel = row[c];
-            if (bitmap[c] == '@') {
-                pixel = blend_pixel(alpha, overlay.text_color.load(relaxed), pixel);
-            } else if (overlay.background_on.load(relaxed) != 0) {
-                pixel = blend_pixel(overlay.back_alpha.load(relaxed),
-                                    overlay.back_color.load(relaxed), pixel);
-            }
-        }
-        bitmap += width;
-        row += framebuffer_line_pixels;
-    }
+    draw_found_glyph(x, y, find_glyph(code), alpha);
 }
 
+// Each glyph is looked up once, for its drawing and its width alike.
 void draw_text(int x, int y, const char* text, std::uint8_t alpha) {
     const std::size_t length = std::strlen(text);
     std::uint16_t advance = 0; // 16-bit on purpose: the pen position wraps like the console's
@@ -60,8 +61,8 @@ void draw_text(int x, int y, const char* text, std::uint8_t alpha) {
     while (i < length) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            draw_glyph(x + advance, y, lead, alpha);
-            advance = static_cast<std::uint16_t>(advance + glyph_width(lead));
+            advance = static_cast<std::uint16_t>(
+                advance + draw_found_glyph(x + advance, y, find_glyph(lead), alpha));
             i += 1;
             continue;
         }
@@ -73,8 +74,8 @@ void draw_text(int x, int y, const char* text, std::uint8_t alpha) {
         const std::uint32_t code = std::uint32_t{lead} << 16 |
                                    std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
                                    static_cast<unsigned char>(text[i + 2]);
-        draw_glyph(x + advance, y, code, alpha);
-        advance = static_cast<std::uint16_t>(advance + glyph_width(code));
+        advance = static_cast<std::uint16_t>(
+            advance + draw_found_glyph(x + advance, y, find_glyph(code), alpha));
         i += 3;
     }
 }

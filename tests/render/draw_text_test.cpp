@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "render/blend.h"
@@ -45,9 +46,10 @@ class DrawText : public ::testing::Test {
                 std::uint32_t& p =
                     expected[static_cast<std::size_t>((top + r) * line_pixels + x + c)];
                 if (bitmap[r * w + c] == '@') {
-                    p = blend_pixel(alpha, ink, p);
+                    p = blend_pixel(alpha, overlay.text_color.load(relaxed), p);
                 } else if (box) {
-                    p = blend_pixel(overlay.back_alpha.load(relaxed), back, p);
+                    p = blend_pixel(overlay.back_alpha.load(relaxed),
+                                    overlay.back_color.load(relaxed), p);
                 }
             }
         }
@@ -161,5 +163,33 @@ TEST_F(DrawText, VerticalOffsetIsInBytesOfWholeLines) {
     EXPECT_EQ(frame, expected);
     EXPECT_EQ(at(24, 3 + 7 + 2), ink);
 }
+
+// Ink alpha, box switch and box alpha in every mix, the fixed alphas 0 and 255 among them, on a
+// screen whose words all differ (alpha bytes included) and in colours whose alpha bytes are
+// not the blend's: each pixel must come out as blending it alone would make it.
+class DrawTextAlphas : public DrawText,
+                       public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
+
+TEST_P(DrawTextAlphas, EveryPixelAsBlendedAlone) {
+    const auto [ink_alpha, box_on, box_alpha] = GetParam();
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint32_t>(i * 2654435761u);
+    expected = frame;
+    overlay.text_color.store(0x7F3366CC, relaxed);
+    overlay.back_color.store(0x42C08010, relaxed);
+    overlay.background_on.store(static_cast<std::uint8_t>(box_on), relaxed);
+    overlay.back_alpha.store(static_cast<std::uint8_t>(box_alpha), relaxed);
+    const auto alpha = static_cast<std::uint8_t>(ink_alpha);
+    draw_text(3, 5, exact("A\xE3\x81\x82g").get(), alpha); // Aあg
+    expect_glyph(3, 5, 'A', alpha);
+    expect_glyph(13, 5, 0xE38182, alpha);
+    expect_glyph(28, 5, 'g', alpha);
+    EXPECT_EQ(frame, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixes, DrawTextAlphas,
+                         ::testing::Combine(::testing::Values(0, 1, 0x80, 0xBB, 254, 255),
+                                            ::testing::Values(0, 1),
+                                            ::testing::Values(0, 1, 0x80, 254, 255)));
 
 } // namespace
