@@ -19,25 +19,34 @@ inline void blend_mask_pixel(char mask, std::uint32_t& pixel, const PreparedBlen
     }
 }
 
-// Row by row, two pixels a step after the odd first one of an odd width: the loop's own
-// counting then costs half as much per pixel. Both blends stay in registers throughout.
+// Row by row, four pixels a step after the one to three left over from a width that is not a
+// multiple of four: the loop's own counting then costs a quarter as much per pixel.
 template <bool ink_drawn, bool back_drawn>
 void blend_rows(std::uint32_t* row, const char* mask, int width, int rows, const PreparedBlend ink,
                 const PreparedBlend back) {
-    const bool odd = (width & 1) != 0;
-    const int pair_chars = width & ~1;
+    const bool one_over = (width & 1) != 0;
+    const bool two_over = (width & 2) != 0;
+    const int quad_chars = width & ~3;
     const char* const end = mask + static_cast<std::ptrdiff_t>(rows) * width;
     do {
         std::uint32_t* pixel = row;
-        if (odd)
+        if (one_over)
             blend_mask_pixel<ink_drawn, back_drawn>(*mask++, *pixel++, ink, back);
-        if (pair_chars != 0) {
-            const char* const row_end = mask + pair_chars;
+        if (two_over) {
+            blend_mask_pixel<ink_drawn, back_drawn>(mask[0], pixel[0], ink, back);
+            blend_mask_pixel<ink_drawn, back_drawn>(mask[1], pixel[1], ink, back);
+            mask += 2;
+            pixel += 2;
+        }
+        if (quad_chars != 0) {
+            const char* const row_end = mask + quad_chars;
             do {
                 blend_mask_pixel<ink_drawn, back_drawn>(mask[0], pixel[0], ink, back);
                 blend_mask_pixel<ink_drawn, back_drawn>(mask[1], pixel[1], ink, back);
-                mask += 2;
-                pixel += 2;
+                blend_mask_pixel<ink_drawn, back_drawn>(mask[2], pixel[2], ink, back);
+                blend_mask_pixel<ink_drawn, back_drawn>(mask[3], pixel[3], ink, back);
+                mask += 4;
+                pixel += 4;
             } while (mask != row_end);
         }
         row += framebuffer_line_pixels;
