@@ -8,6 +8,10 @@ dir=${1:-build-mipsel}
 jobs=${JOBS:-4}
 toolchain=$PWD/cmake/mipsel-linux.cmake
 gtest=$PWD/$dir/googletest-install
+# Flags from the toolchain file stick in a build folder's cache: a changed file needs a new one.
+if [ -f "$dir/tests/CMakeCache.txt" ] && [ "$toolchain" -nt "$dir/tests/CMakeCache.txt" ]; then
+    rm -rf "$dir"
+fi
 if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake -S /usr/src/googletest -B "$dir/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
