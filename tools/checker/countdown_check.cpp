@@ -116,12 +116,9 @@ class CountdownChecker : FileFindings {
         std::string_view text = line.cleaned;
         const int number = line.raw.number;
         if (number == 1 && text.substr(0, 3) == byte_order_mark) {
-            add(number, is_entry(text.substr(3)) ? Severity::warning : Severity::note,
-                is_entry(text.substr(3))
-                    ? "the file starts with a byte-order mark, which hides the entry on this "
-                      "line: save the file as UTF-8 without BOM"
-                    : "the file starts with a byte-order mark, so this first line is never read "
-                      "as a comment or entry: save the file as UTF-8 without BOM");
+            const bool hides = is_entry(text.substr(3));
+            add(number, hides ? Severity::warning : Severity::note,
+                byte_order_mark_message(hides ? "the entry" : "", "entry"));
             return;
         }
         if (text == "\r") {

@@ -58,4 +58,12 @@ std::vector<ReaderLine> read_like_line_reader(std::string_view file) {
     return out;
 }
 
+std::string byte_order_mark_message(const std::string& hidden, const std::string& line_kind) {
+    const std::string effect = hidden.empty()
+                                   ? "so this first line is never read as a comment or " + line_kind
+                                   : "which hides " + hidden + " on this line";
+    return "the file starts with a byte-order mark, " + effect +
+           ": save the file as UTF-8 without BOM";
+}
+
 } // namespace checker

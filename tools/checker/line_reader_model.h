@@ -34,4 +34,8 @@ bool is_blank(char c);
 // Kept by the reader in front of the first line, where it hides a key or an entry.
 inline constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
+// What a byte-order mark does to the first line: it hides `hidden` (a key, "the entry"), or, when
+// the line holds nothing to hide, keeps it from being read as a comment or a `line_kind`.
+std::string byte_order_mark_message(const std::string& hidden, const std::string& line_kind);
+
 } // namespace checker

@@ -157,16 +157,9 @@ class SettingsChecker : FileFindings {
                 "127");
         }
         if (number == 1 && text.substr(0, 3) == byte_order_mark) {
-            std::string_view rest = text.substr(3);
-            if (const Key* key = matching_key(rest)) {
-                add(number, Severity::warning,
-                    std::string("the file starts with a byte-order mark, which hides ") +
-                        key->name + " on this line: save the file as UTF-8 without BOM");
-            } else {
-                add(number, Severity::note,
-                    "the file starts with a byte-order mark, so this first line is never read "
-                    "as a comment or setting: save the file as UTF-8 without BOM");
-            }
+            const Key* key = matching_key(text.substr(3));
+            add(number, key != nullptr ? Severity::warning : Severity::note,
+                byte_order_mark_message(key != nullptr ? key->name : "", "setting"));
             return;
         }
         if (text == "\r") {
