@@ -19,22 +19,22 @@
 
 namespace {
 
-struct ThreadSpec {
+struct ThreadParams {
     const char* name;
     SceKernelThreadEntry entry;
     int priority; // a smaller number runs first
     int stack_bytes;
 };
 
-constexpr ThreadSpec update_thread_spec{"update_thread", update_thread, 17, 4000};
+constexpr ThreadParams update_thread_params{"update_thread", update_thread, 17, 4000};
 
 // Created in this order, then started in this order.
-constexpr ThreadSpec worker_specs[] = {
+constexpr ThreadParams worker_threads[] = {
     {"main_thread", main_thread, 32, 1024},
     {"draw_thread", draw_thread, 16, 1024}, // outranks the others: draws right after the blank
     {"ctrl_thread", ctrl_thread, 32, 1024},
 };
-constexpr int worker_count = sizeof(worker_specs) / sizeof(worker_specs[0]);
+constexpr int worker_count = sizeof(worker_threads) / sizeof(worker_threads[0]);
 
 std::atomic<std::int32_t>* const worker_ids[worker_count] = {
     &overlay.main_thread_id, &overlay.draw_thread_id, &overlay.ctrl_thread_id};
@@ -46,8 +46,8 @@ constexpr std::uint32_t power_suspending = 0x10000;
 constexpr std::uint32_t power_resume_complete = 0x40000;
 constexpr int power_callback_slot = 1;
 
-SceUID create_thread(const ThreadSpec& spec) {
-    return sceKernelCreateThread(spec.name, spec.entry, spec.priority, spec.stack_bytes, 0,
+SceUID create_thread(const ThreadParams& thread) {
+    return sceKernelCreateThread(thread.name, thread.entry, thread.priority, thread.stack_bytes, 0,
                                  nullptr);
 }
 
@@ -92,7 +92,7 @@ extern "C" int plugin_start(SceSize args, void* argp) {
     find_plugin_folder(static_cast<const char*>(argp), args);
     start_update_thread();
     for (int i = 0; i < worker_count; ++i)
-        worker_ids[i]->store(create_thread(worker_specs[i]), relaxed);
+        worker_ids[i]->store(create_thread(worker_threads[i]), relaxed);
     for (auto* id : worker_ids) {
         const SceUID thread = id->load(relaxed);
         if (thread >= 0)
@@ -102,7 +102,7 @@ extern "C" int plugin_start(SceSize args, void* argp) {
 }
 
 SceUID start_update_thread() {
-    const SceUID thread = create_thread(update_thread_spec);
+    const SceUID thread = create_thread(update_thread_params);
     if (thread >= 0)
         sceKernelStartThread(thread, 0, nullptr);
     return thread;
