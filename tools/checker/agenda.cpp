@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/rtc.h"
 #include "runtime/overlay_state.h"
 #include "tools/checker/plugin_readback.h"
 #include "tools/checker/text_display.h"
@@ -33,18 +34,6 @@ Date next_day(const Date& date) {
     return next;
 }
 
-int weekday_of(const Date& date) {
-    // Zeller's congruence, shifted so that 0 is Sunday.
-    int y = date.year;
-    int m = date.month;
-    if (m < 3) {
-        m += 12;
-        --y;
-    }
-    int h = (date.day + 13 * (m + 1) / 5 + y + y / 4 - y / 100 + y / 400) % 7;
-    return (h + 6) % 7;
-}
-
 std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string& plugin_folder,
                                      const Date& first, int days) {
     std::vector<Date> dates;
@@ -61,7 +50,8 @@ std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string
 }
 
 std::string format_agenda_day(const AgendaDay& day) {
-    const int weekday = weekday_of(day.date);
+    // The weekday the plugin's frame shows on the date: the console's own day-of-week service.
+    const int weekday = sceRtcGetDayOfWeek(day.date.year, day.date.month, day.date.day);
     std::string out =
         iso_date(day.date) + " " + weekday_words[weekday] + " " + weekday_names[weekday] + "\n";
     if (day.messages.empty()) {

@@ -18,7 +18,6 @@ std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string
                                      const Date& first, int days);
 
 Date next_day(const Date& date);
-int weekday_of(const Date& date); // 0 = Sunday
 
 // "2024-12-24 Tue 火\n  Xmas まで 01日\n".
 std::string format_agenda_day(const AgendaDay& day);
