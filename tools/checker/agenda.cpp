@@ -1,4 +1,4 @@
-// Running the loaders on the simulated console, one date at a time.
+// The agenda: the plugin's loaders run on the simulated console for each day, and the days printed.
 #include "tools/checker/agenda.h"
 
 #include <cstdio>
