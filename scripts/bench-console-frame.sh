@@ -51,12 +51,14 @@ count() {
     }' FS='\t' "$log/dis" FS=' ' "$log/trace"
 }
 
-for kind in ascii kana; do
+for kind in ascii kana kanji; do
     program=$cross/frame_cost/frame_cost_$kind
     count "$program" 1 | sort > "$log/one"
     count "$program" 3 | sort > "$log/three"
     per_frame=$(join "$log/one" "$log/three" | awk '$1 == "TOTAL" { print ($3 - $2) / 2 }')
-    echo "draw_overlay, 83-byte $kind message, background on: $per_frame console instructions a frame"
+    edition=standard
+    [ "$kind" = kanji ] && edition=kanji
+    echo "draw_overlay, 83-byte $kind message, background on, $edition edition: $per_frame console instructions a frame"
     join -a 2 -e 0 -o 0,1.2,2.2 "$log/one" "$log/three" |
         awk '$1 != "TOTAL" && $3 > $2 { printf "    %-28s %8d\n", $1, ($3 - $2) / 2 }' | sort -k2 -nr | head -8
 done

@@ -4,7 +4,8 @@
 // runs with different frame counts gives the cost of one frame (scripts/bench-console-frame.sh).
 //
 // The message is chosen by DAYPLATE_FRAME_MESSAGE at build time: 0 = 83 ASCII characters,
-// 1 = 27 kana and two digits (83 bytes of UTF-8).
+// 1 = 27 kana and two digits (83 bytes of UTF-8), 2 = 27 kanji and two digits for the kanji
+// edition, whose lookup then halves its table for every character.
 #include <cstring>
 
 #include "render/frame_composer.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* messages[] = {
     "The quick brown fox jumps over the lazy dog while the kettle boils: 0123456789 ABCD",
     "12あいうえおかきくけこさしすせそたちつてとなにぬねのはひ",
+    "12誕生会議資料提出締切確認予定変更連絡電話番号住所氏名病",
 };
 
 void fill_menu_frame() {
@@ -47,7 +49,7 @@ void set_up_overlay(const char* message) {
 } // namespace
 
 extern "C" int frame_cost_main(int frames) {
-    static_assert(DAYPLATE_FRAME_MESSAGE >= 0 && DAYPLATE_FRAME_MESSAGE <= 1);
+    static_assert(DAYPLATE_FRAME_MESSAGE >= 0 && DAYPLATE_FRAME_MESSAGE <= 2);
     const char* message = messages[DAYPLATE_FRAME_MESSAGE];
     if (std::strlen(message) != message_text_bytes - 1)
         return 2; // not the full-length message this measures
