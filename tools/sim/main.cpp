@@ -1,9 +1,11 @@
-// dayplate-sim: runs the plugin on the simulated console. One subcommand per table entry.
+// dayplate-sim: runs the plugin on the simulated console. One subcommand per table entry; with
+// --edition, the build of the program for that edition runs it.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "tools/checker/check_command.h"
+#include "tools/edition/edition_program.h"
 #include "tools/sim/commands.h"
 
 namespace {
@@ -41,20 +43,29 @@ int help_command(const CommandArgs& args) {
     std::printf("usage: dayplate-sim COMMAND [OPTIONS]\n\ncommands:\n");
     for (const Command& c : commands)
         std::printf("  %-10s %s\n", c.name, c.help);
+    std::printf("\nevery command takes --edition NAME, the font it draws and checks with "
+                "(this program: %s):\n",
+                edition::info(edition::linked_edition()).name);
+    for (const edition::EditionInfo& e : edition::editions)
+        std::printf("  %-10s %s\n", e.name, e.about);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    CommandArgs args(argv + 1, argv + argc);
+    if (const int status = edition::dispatch_edition("dayplate-sim", args); status >= 0)
+        return status;
+    if (args.empty()) {
         help_command({});
         return 2;
     }
-    const Command* command = find_command(argv[1]);
+    const Command* command = find_command(args[0]);
     if (command == nullptr) {
-        std::fprintf(stderr, "dayplate-sim: no command \"%s\" (try: dayplate-sim help)\n", argv[1]);
+        std::fprintf(stderr, "dayplate-sim: no command \"%s\" (try: dayplate-sim help)\n",
+                     args[0].c_str());
         return 2;
     }
-    return command->run(CommandArgs(argv + 2, argv + argc));
+    return command->run(CommandArgs(args.begin() + 1, args.end()));
 }

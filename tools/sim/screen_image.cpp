@@ -19,8 +19,8 @@ void put_pixel(std::uint8_t* out, std::uint32_t word) {
 
 } // namespace
 
-Image visible_part(const std::uint32_t* buffer, int buffer_width, int zoom) {
-    Image image{sim::visible_width * zoom, sim::screen_lines * zoom, {}};
+Image visible_part(const std::uint32_t* buffer, int buffer_width, int zoom, int lines) {
+    Image image{sim::visible_width * zoom, lines * zoom, {}};
     image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)

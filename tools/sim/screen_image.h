@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/sim_console.h"
+
 struct Image {
     int width = 0;
     int height = 0;
@@ -13,8 +15,10 @@ struct Image {
 };
 
 // The visible 480 x 272 part of a 32-bit buffer, opaque (the display ignores the alpha byte),
-// each pixel enlarged to zoom x zoom.
-Image visible_part(const std::uint32_t* buffer, int buffer_width, int zoom = 1);
+// each pixel enlarged to zoom x zoom; lines says how many lines, for a buffer taller than the
+// screen.
+Image visible_part(const std::uint32_t* buffer, int buffer_width, int zoom = 1,
+                    int lines = sim::screen_lines);
 // The visible part of the displayed buffer.
 Image visible_screen(int buffer_width = 512);
 
