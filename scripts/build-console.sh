@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the console module: scripts/build-console.sh -> out/console/dayplate.prx
+# Builds the console module in both editions: scripts/build-console.sh ->
+# out/console/dayplate.prx (standard font) and out/console/dayplate-kanji.prx (with the kanji)
 #
 # The host tools (import_stubs, elf2prx, prx_check, ...) come from the PC build in build/
 # (HOST_BUILD overrides it); the cross build lives in build-console/ (CONSOLE_BUILD).
@@ -15,5 +16,7 @@ cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DDAYPLATE_HOST_TOOLS="$PWD/$host/tools" >/dev/null
 cmake --build "$cross" -j "$jobs"
 mkdir -p out/console
-cp "$cross/dayplate.prx" out/console/dayplate.prx
-echo "wrote out/console/dayplate.prx ($(stat -c %s out/console/dayplate.prx) bytes)"
+for module in dayplate.prx dayplate-kanji.prx; do
+    cp "$cross/$module" "out/console/$module"
+    echo "wrote out/console/$module ($(stat -c %s "out/console/$module") bytes)"
+done

@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
-# The console module: builds out/console/dayplate.prx with the cross toolchain and checks it —
-# it relocates like the same objects linked statically, imports exactly the declared services
-# under their libraries and NIDs, has no undefined symbol, no instruction the console's CPU or
-# its emulator cannot run, a correct information record, and every thread's stack in budget.
+# The console module: builds out/console/dayplate.prx and dayplate-kanji.prx with the cross
+# toolchain and checks each edition — it relocates like the same objects linked statically,
+# imports exactly the declared services under their libraries and NIDs, has no undefined
+# symbol, no instruction the console's CPU or its emulator cannot run, a correct information
+# record, and every thread's stack in budget. scripts/stages/40-console.sh [standard|kanji]
+# checks one edition without building; with no argument it builds and checks both.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 host=build
 cross=build-console
 tools=$host/tools
-HOST_BUILD=$host CONSOLE_BUILD=$cross scripts/build-console.sh
-module=$cross/platform/psp/dayplate_module.elf
-prx=out/console/dayplate.prx
+edition=${1:-}
+if [ -z "$edition" ]; then
+    HOST_BUILD=$host CONSOLE_BUILD=$cross scripts/build-console.sh
+    status=0
+    "$0" standard || status=1
+    "$0" kanji || status=1
+    exit $status
+fi
+case $edition in
+standard) name=dayplate prx=out/console/dayplate.prx other_font=dayplate_font_kanji ;;
+kanji) name=dayplate_kanji prx=out/console/dayplate-kanji.prx other_font=dayplate_font_standard ;;
+*) echo "usage: $0 [standard|kanji]" >&2; exit 2 ;;
+esac
+echo "=== the $edition edition: $prx"
+module=$cross/platform/psp/${name}_module.elf
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
 echo "--- relocation: module placed at 0x08804000 against the static link there"
-"$tools/prx/prx_check" "$prx" "$cross/platform/psp/dayplate_static.elf" 0x08804000 || fail "relocation"
+"$tools/prx/prx_check" "$prx" "$cross/platform/psp/${name}_static.elf" 0x08804000 || fail "relocation"
 
 echo "--- information record and imports"
 inspected=$("$tools/prx/prx_inspect" "$prx") || fail "module tables"
@@ -65,8 +79,10 @@ for lib in __udivdi3 __umoddi3 __divdi3 __moddi3; do
 done
 
 echo "--- stack budgets"
-# The module's objects only: not the frame-cost program's stand-in services.
-mapfile -t graphs < <(find "$cross" -path "$cross/frame_cost" -prune -o -name '*.ci' -print | sort)
+# The module's objects only: not the frame-cost program's stand-in services, nor the other
+# edition's font.
+mapfile -t graphs < <(find "$cross" \( -path "$cross/frame_cost" -o -name "$other_font.dir" \) -prune \
+    -o -name '*.ci' -print | sort)
 "$tools/stack_budget/stack_budget" platform/psp/stack_budgets.txt platform/psp/imports.txt \
     "${graphs[@]}" || fail "stack budget"
 

@@ -22,5 +22,6 @@ build/tools/wallpaper_png/wallpaper_png out/emu/wallpaper.png
 # Bounded: each emulator run takes about 10-20 s and is retried once.
 timeout 900 node tools/emu/prove.mjs --out out/emu --require-match yes \
     --loader build-loader/loader.elf --loader-half-rate build-loader/loader_half_rate.elf \
-    --plugin out/console/dayplate.prx --sim build/tools/sim/dayplate-sim \
+    --plugin out/console/dayplate.prx --plugin-kanji out/console/dayplate-kanji.prx \
+    --sim build/tools/sim/dayplate-sim \
     --wallpaper out/emu/wallpaper.png tools/emu/cases/*.json

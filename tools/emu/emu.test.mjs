@@ -28,6 +28,7 @@ test("scenario errors name the file and the fault", () => {
         ["unknown button", { ...good, pad: [{ at: 1, for: 0.1, hold: ["x"] }] }, /unknown button "x"/],
         ["hold of no length", { ...good, pad: [{ at: 1, for: 0, hold: ["r"] }] }, /pad entry 1/],
         ["no captures", { ...good, captures: [] }, /at least one capture/],
+        ["edition not known", { ...good, edition: "level2" }, /"edition" is "kanji"/],
         ["capture name with a slash", { ...good, captures: [{ at: 1, name: "../a" }] }, /plain "name"/],
     ];
     for (const [why, content, message] of cases) {

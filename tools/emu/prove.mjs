@@ -3,10 +3,12 @@
 // timeline and wallpaper; the two framebuffers are compared word for word.
 //
 //   node tools/emu/prove.mjs --loader L.elf --loader-half-rate H.elf --plugin P.prx --sim SIM
-//                            --wallpaper W.png --out DIR [--require-match yes|no] CASE.json...
+//                            [--plugin-kanji K.prx] --wallpaper W.png --out DIR
+//                            [--require-match yes|no] CASE.json...
 //
 // A case with "menu": "half-rate" runs on the loader that keeps each picture for two blanks; its
-// captures with "screen": true also compare the emulator's own screen output.
+// captures with "screen": true also compare the emulator's own screen output. A case with
+// "edition": "kanji" runs the --plugin-kanji module, and the simulator with --edition kanji.
 //
 // Writes DIR/<case>-<capture>-{emu,sim,diff}.png and prints one difference figure per capture.
 // Exit status: 1 if an emulator run failed (after its retry) or the simulator failed, or, with
@@ -64,7 +66,7 @@ export function simulatorTimeline(scenario, rawFor) {
 // the same wallpaper, with the same pad timeline.
 function simulate(args, scenario, timelineFile, rawFor) {
     fs.writeFileSync(timelineFile, simulatorTimeline(scenario, rawFor));
-    const simArgs = ["preview", "--stick", scenario.stick, "--at", scenario.time.replace("T", "@"),
+    const simArgs = ["preview", "--edition", scenario.edition, "--stick", scenario.stick, "--at", scenario.time.replace("T", "@"),
                      "--background", args.wallpaper, "--scenario", timelineFile,
                      // its picture at the end, which it would otherwise write into the current folder
                      "--png", timelineFile.replace(/\.txt$/, ".end.png")];
@@ -77,8 +79,9 @@ function simulate(args, scenario, timelineFile, rawFor) {
 
 function emulate(args, caseFile, scenario, outDir) {
     const loader = scenario.menu === "half-rate" ? args["loader-half-rate"] : args.loader;
+    const plugin = scenario.edition === "kanji" ? args["plugin-kanji"] : args.plugin;
     const run = spawnSync(process.execPath, [path.join(here, "run.mjs"), "--scenario", caseFile,
-        "--loader", loader, "--plugin", args.plugin, "--out", outDir], { encoding: "utf8" });
+        "--loader", loader, "--plugin", plugin, "--out", outDir], { encoding: "utf8" });
     process.stdout.write(run.stdout);
     process.stderr.write(run.stderr);
     return run.status === 0;
@@ -100,6 +103,8 @@ function main() {
         args = parseArgs(process.argv.slice(2));
         for (const m of args.cases.flatMap((c) => (loadScenario(c).captures.flatMap((k) => k.masks || []))))
             parseMask(m);
+        if (!args["plugin-kanji"] && args.cases.some((c) => loadScenario(c).edition === "kanji"))
+            throw new Error("a kanji edition case needs --plugin-kanji");
     } catch (e) {
         console.error(`emu prove: ${e.message}`);
         return 2;

@@ -77,6 +77,8 @@ export function loadScenario(file) {
         for (const b of p.hold) if (!BUTTONS.includes(b)) bad(`pad entry ${i + 1}: unknown button "${b}"`);
     });
     if (s.menu !== undefined && s.menu !== "half-rate") bad('"menu" is "half-rate" or left out');
+    if (s.edition !== undefined && s.edition !== "kanji") bad('"edition" is "kanji" or left out');
+    s.edition = s.edition || "standard";
     if (!Array.isArray(s.captures) || s.captures.length === 0) bad('"captures" must list at least one capture');
     s.captures.forEach((c, i) => {
         if (typeof c.at !== "number" || !/^[a-z0-9_-]+$/.test(c.name || ""))
