@@ -12,3 +12,5 @@ echo "wrote out/preview/today.png (the screen as the first message shows at full
 echo "wrote out/preview/today.webp (6.5 s from the end of start-up: fades and the turning frame)"
 build/tools/font_sheet/font_sheet out/preview/font_sheet.png
 echo "wrote out/preview/font_sheet.png (every glyph of the built-in font)"
+build/tools/font_sheet/font_sheet --edition kanji out/preview/font_sheet-kanji.png
+echo "wrote out/preview/font_sheet-kanji.png (every glyph of the kanji edition's font)"
