@@ -9,6 +9,7 @@ using CommandArgs = std::vector<std::string>;
 
 int preview_command(const CommandArgs& args);
 int messages_command(const CommandArgs& args);
+int import_command(const CommandArgs& args);
 
 // Prints "dayplate-sim COMMAND: message" to stderr and returns the exit status.
 int command_error(const char* command, const std::string& message, int status = 2);

@@ -23,6 +23,7 @@ constexpr Command commands[] = {
     {"messages", messages_command, "print the day's message list the plugin holds for a date"},
     {"check", check_command, "report every line of a stick's files the plugin ignores or misreads"},
     {"agenda", agenda_command, "print the messages the plugin shows on each of the days ahead"},
+    {"import", import_command, "put a calendar's events (iCalendar) into a stick's message files"},
     {"help", help_command, "this list, or the options of one command: help COMMAND"},
 };
 

@@ -1,0 +1,44 @@
+// The part of a stick file that the import owns: the lines from its begin marker to its end
+// marker. The markers are comment lines to the line reader, hold no '[' (so no day tag) and do
+// not begin with '*' (so no entry, and they end any entries above them).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace importer {
+
+inline constexpr char region_begin[] =
+    "#dayplate import begin: each calendar import rewrites the lines down to the end line";
+inline constexpr char region_end[] = "#dayplate import end";
+
+constexpr bool safe_marker(const char* text) {
+    if (text[0] != '#') {
+        return false;
+    }
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '[' || *c == '\n' || *c == '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(safe_marker(region_begin) && safe_marker(region_end));
+
+// A file cut around its region. Without a region, the region is taken to stand empty at the
+// start of the file: the import's tags then come before any of the user's.
+struct RegionSplit {
+    std::string before;   // bytes up to the begin marker's line
+    std::string region;   // the marker lines and what stands between them, or ""
+    std::string after;    // bytes after the end marker's line end
+    bool found = false;
+};
+
+// The split, or nothing with error set (1-based line numbers in it) when the markers are not one
+// begin line followed by one end line.
+std::optional<RegionSplit> split_region(const std::string& bytes, std::string& error);
+
+// The region's lines between the markers become body (lines ending in '\n').
+std::string compose_region(const std::string& body);
+
+} // namespace importer
