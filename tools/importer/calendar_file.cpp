@@ -233,8 +233,10 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
                 continue; // the event's own check says it has no date
             }
             findings.push_back({path, property.empty() ? c.line : c.line_of(property), Severity::warning,
-                                "the calendar library cannot read this line, so it is left out: " +
-                                    checker::in_quotes(checker::ending(message, 80))});
+                                "the calendar library cannot read this " +
+                                    (property.empty() ? std::string("line") : property) +
+                                    ", so it is left out (" +
+                                    checker::in_quotes(checker::ending(message, 160)) + ")"});
         }
     }
     return calendar;

@@ -74,7 +74,10 @@ icaltimezone* zone_of(icalproperty* p, icalcomponent* event) {
             return z;
         }
     }
-    return icaltimezone_get_builtin_timezone_from_tzid(name);
+    if (icaltimezone* z = icaltimezone_get_builtin_timezone_from_tzid(name)) {
+        return z;
+    }
+    return icaltimezone_get_builtin_timezone(name); // a TZID that is the zone's name alone
 }
 
 icaltimetype with_zone(icaltimetype t, icalproperty* p, icalcomponent* event) {

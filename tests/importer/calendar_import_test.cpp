@@ -1,0 +1,295 @@
+// The import as a user meets it: calendars the tests write, imported into a stick of the test's
+// own, and what the plugin's loaders then show on each day; the user's bytes around the region.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/importer/import_stick.h"
+#include "tools/checker/agenda.h"
+#include "tools/importer/owned_region.h"
+
+namespace {
+
+using checker::Date;
+using checker::Finding;
+using checker::Severity;
+
+const std::filesystem::path fixtures = std::filesystem::path(DAYPLATE_SOURCE_DIR) / "tests/importer/fixtures";
+
+std::string fixture(const std::string& name) {
+    return (fixtures / name).string();
+}
+
+std::string region(const std::string& body) {
+    return std::string(importer::region_begin) + "\n" + body + importer::region_end + "\n";
+}
+
+std::string findings_text(const importer::ImportReport& report) {
+    std::string out = report.error + "\n";
+    for (const Finding& f : report.findings) {
+        out += checker::format_finding(f) + "\n";
+    }
+    return out;
+}
+
+int warnings(const importer::ImportReport& report) {
+    int n = 0;
+    for (const Finding& f : report.findings) {
+        n += f.severity == Severity::warning;
+    }
+    return n;
+}
+
+// Every day from first over the given days: the list the loaders show, where it is not empty.
+std::map<std::string, std::vector<std::string>> shown(const ImportStick& stick, Date first, int days) {
+    std::vector<Date> dates;
+    for (Date d = first; static_cast<int>(dates.size()) < days; d = checker::next_day(d)) {
+        dates.push_back(d);
+    }
+    std::map<std::string, std::vector<std::string>> out;
+    for (const checker::AgendaDay& day : checker::plugin_agenda(stick.root(), "seplugins", first, days)) {
+        if (!day.messages.empty()) {
+            char key[16];
+            std::snprintf(key, sizeof key, "%04d-%02d-%02d", day.date.year, day.date.month, day.date.day);
+            out[key] = day.messages;
+        }
+    }
+    return out;
+}
+
+TEST(CalendarImport, BirthdayEveryYearWithCountdownBesideTheUsersOwnBytes) {
+    ImportStick stick;
+    // A byte-order mark, Windows line ends, an entry of the user's and a NUL: all kept as they are.
+    const std::string user_month = "\xEF\xBB\xBFmy notes\r\n[05]\r\n*mine\r\n" + std::string("\0tail", 5);
+    stick.write("msg01.txt", user_month);
+    stick.write("msg_cd.txt", "[01/20]Party\n");
+
+    const auto report = stick.import(fixture("birthday.ics"), {2025, 1, 1}, 12, true);
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    EXPECT_EQ(warnings(report), 0) << findings_text(report);
+
+    EXPECT_EQ(stick.read("msg01.txt"), region("[13] 2025-01-13\n*Rui Birthday\n") + user_month);
+    EXPECT_EQ(stick.read("msg01.txt.bak"), user_month);
+    EXPECT_EQ(stick.read("msg_cd.txt"), region("[01/13]Rui　Birthday\n") + "[01/20]Party\n");
+    EXPECT_EQ(stick.messages_on({2025, 1, 13}),
+              (std::vector<std::string>{"Rui Birthday", "きょうは Rui　Birthday です", "Party まで 07日"}));
+    EXPECT_EQ(stick.messages_on({2025, 1, 5}),
+              (std::vector<std::string>{"mine\r", "Rui　Birthday まで 08日", "Party まで 15日"}));
+}
+
+TEST(CalendarImport, WeeklyMeetingWithAnExceptionAndAMovedOccurrence) {
+    ImportStick stick;
+    const auto report = stick.import(fixture("weekly_meeting.ics"), {2025, 1, 1}, 2);
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    // Six Mondays from January 6: the 13th excluded, the 20th moved to Wednesday the 22nd.
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"2025-01-06", {"10:00 Team meeting"}},
+        {"2025-01-22", {"15:00 Team meeting (moved)"}},
+        {"2025-01-27", {"10:00 Team meeting"}},
+        {"2025-02-03", {"10:00 Team meeting"}},
+        {"2025-02-10", {"10:00 Team meeting"}},
+    };
+    EXPECT_EQ(shown(stick, {2025, 1, 1}, 59), expected);
+}
+
+TEST(CalendarImport, RulesAndZonesGiveTheConsolesDays) {
+    struct Case {
+        const char* name;
+        const char* calendar;
+        Date from;
+        const char* zone;
+        std::map<std::string, std::vector<std::string>> expected; // over the window's first 60 days
+    };
+    const Case cases[] = {
+        {"second Monday of January", "second_monday.ics", {2025, 1, 1}, "Asia/Tokyo",
+         {{"2025-01-13", {"せいじんのひ"}}}},
+        {"the same a year on", "second_monday.ics", {2025, 12, 1}, "Asia/Tokyo",
+         {{"2026-01-12", {"せいじんのひ"}}}},
+        // 09:00 in New York is 23:00 in Tokyo before its daylight-saving change, 22:00 after.
+        {"across a daylight-saving change", "dst_change.ics", {2025, 3, 1}, "Asia/Tokyo",
+         {{"2025-03-03", {"23:00 NY call"}}, {"2025-03-10", {"22:00 NY call"}}}},
+        {"in the event's own zone", "dst_change.ics", {2025, 3, 1}, "America/New_York",
+         {{"2025-03-03", {"09:00 NY call"}}, {"2025-03-10", {"09:00 NY call"}}}},
+    };
+    for (const Case& c : cases) {
+        ImportStick stick;
+        const auto report = stick.import(fixture(c.calendar), c.from, 3, false, false, c.zone);
+        ASSERT_EQ(report.status, 0) << c.name << findings_text(report);
+        EXPECT_EQ(shown(stick, c.from, 60), c.expected) << c.name;
+    }
+}
+
+TEST(CalendarImport, FoldedLongJapaneseSummaryIsJoinedAndCutOnACharacter) {
+    ImportStick stick;
+    const auto report = stick.import(fixture("folded_japanese.ics"), {2025, 1, 1});
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    std::string summary;
+    for (int i = 0; i < 4; ++i) {
+        summary += "ながい なまえの かいぎ、";
+    }
+    summary += ", おわり";
+    const std::string kept = summary.substr(0, 83); // 83 bytes end on a character here
+    EXPECT_EQ(stick.messages_on({2025, 2, 3}), std::vector<std::string>{kept});
+    ASSERT_FALSE(report.findings.empty());
+    EXPECT_EQ(checker::format_finding(report.findings[0]),
+              fixture("folded_japanese.ics") +
+                  ":7: warning: the text is cut to fit a message (83 bytes): it ends \"…えの かいぎ、ながい な\", "
+                  "and \"" + summary.substr(83) + "\" is left out");
+}
+
+TEST(CalendarImport, ReimportReplacesOnlyItsRegionAndADryRunWritesNothing) {
+    ImportStick stick;
+    const std::string user = "notes\r\n[10]\r\n*mine\r\nlast line without an end";
+    stick.write("msg05.txt", user);
+    auto event = [](const char* date, const char* summary) {
+        return vcalendar(std::string("BEGIN:VEVENT\nUID:x\nDTSTART;VALUE=DATE:") + date +
+                         "\nSUMMARY:" + summary + "\nEND:VEVENT\n");
+    };
+    ASSERT_EQ(stick.import(stick.calendar(event("20250520", "A")), {2025, 1, 1}).status, 0);
+    const std::string first = region("[20] 2025-05-20\n*A\n") + user;
+    EXPECT_EQ(stick.read("msg05.txt"), first);
+
+    const std::string second_calendar = stick.calendar(event("20250521", "B"), "second.ics");
+    const auto dry = stick.import(second_calendar, {2025, 1, 1}, 12, false, true);
+    ASSERT_EQ(dry.status, 0) << findings_text(dry);
+    EXPECT_EQ(stick.read("msg05.txt"), first);
+    EXPECT_EQ(stick.read("msg05.txt.bak"), user);
+    const std::string path = stick.file("msg05.txt").string();
+    EXPECT_EQ(dry.diff, "--- " + path + "\n+++ " + path + "\n@@ -1,6 +1,6 @@\n " +
+                            importer::region_begin + "\n-[20] 2025-05-20\n-*A\n+[21] 2025-05-21\n+*B\n " +
+                            importer::region_end + "\n notes\r\n [10]\r\n");
+
+    ASSERT_EQ(stick.import(second_calendar, {2025, 1, 1}).status, 0);
+    EXPECT_EQ(stick.read("msg05.txt"), region("[21] 2025-05-21\n*B\n") + user);
+    EXPECT_EQ(stick.read("msg05.txt.bak"), first);
+    EXPECT_EQ(stick.messages_on({2025, 5, 20}), std::vector<std::string>{});
+    EXPECT_EQ(stick.messages_on({2025, 5, 10}), std::vector<std::string>{"mine\r"});
+}
+
+TEST(CalendarImport, EachLossIsReportedAtItsLine) {
+    std::string crowded;
+    for (int i = 0; i < 256; ++i) {
+        crowded += "BEGIN:VEVENT\nUID:c" + std::to_string(i) + "\nDTSTART;VALUE=DATE:20250301\nSUMMARY:x\nEND:VEVENT\n";
+    }
+    struct Case {
+        const char* name;
+        std::string components;
+        const char* user_january; // msg01.txt, or nullptr
+        int line;
+        Severity severity;
+        std::string message;
+        Date date;                  // where the user looks
+        std::vector<std::string> shows;
+    };
+    const std::vector<Case> cases = {
+        {"not an event", "BEGIN:VTODO\nUID:t\nSUMMARY:shop\nEND:VTODO\n", nullptr, 4,
+         Severity::warning, "a to-do (VTODO) is not an event: not imported", {2025, 1, 1}, {}},
+        {"outside the window", "BEGIN:VEVENT\nUID:o\nDTSTART;VALUE=DATE:20240501\nSUMMARY:old\nEND:VEVENT\n",
+         nullptr, 6, Severity::warning,
+         "the event is on 2024-05-01, outside the window, 2025-01-01 to 2025-12-31: not imported",
+         {2025, 5, 1}, {}},
+        {"a rule libical cannot read",
+         "BEGIN:VEVENT\nUID:r\nDTSTART;VALUE=DATE:20250102\nRRULE:FREQ=WEEKLY;BYDAY=XX\nSUMMARY:r\nEND:VEVENT\n",
+         nullptr, 7, Severity::warning,
+         "the calendar library cannot read this RRULE, so it is left out (\"Can't parse as RECUR value in "
+         "RRULE property. Removing entire property: FREQ=WEEKLY;BYDAY=XX\")",
+         {2025, 1, 2}, {"r"}},
+        {"a rule libical cannot expand",
+         "BEGIN:VEVENT\nUID:r\nDTSTART;VALUE=DATE:20250102\nRRULE:FREQ=MONTHLY;BYWEEKNO=3\nSUMMARY:r\nEND:VEVENT\n",
+         nullptr, 7, Severity::warning,
+         "a rule the calendar library cannot expand, \"FREQ=MONTHLY;BYWEEKNO=3\": only the event's first date is imported",
+         {2025, 1, 2}, {"r"}},
+        {"characters the font lacks", "BEGIN:VEVENT\nUID:g\nDTSTART;VALUE=DATE:20250102\nSUMMARY:漢字の日\nEND:VEVENT\n",
+         nullptr, 7, Severity::warning,
+         "standard edition: no glyph for U+6F22 漢, U+5B57 字: drawn as boxes, \"□□の日\"", {2025, 1, 2}, {"漢字の日"}},
+        {"a two-byte character", "BEGIN:VEVENT\nUID:g\nDTSTART;VALUE=DATE:20250102\nSUMMARY:Café au lait\nEND:VEVENT\n",
+         nullptr, 7, Severity::warning, "standard edition: no glyph for U+00E9 é: drawn as a box, \"Caf□ au lait\"",
+         {2025, 1, 2}, {"Caf□ au lait"}},
+        {"a day the user's own tag holds", "BEGIN:VEVENT\nUID:h\nDTSTART;VALUE=DATE:20250113\nSUMMARY:B\nEND:VEVENT\n",
+         "x\n[13]\n*mine\n", 6, Severity::warning,
+         "2025-01-13: msg01.txt has a [13] of your own (line 2), and the plugin reads only the first [13] "
+         "of a file: not imported; to see it, add it below your [13] as a line beginning with *",
+         {2025, 1, 13}, {"mine"}},
+        {"a day tag in the text", "BEGIN:VEVENT\nUID:t\nDTSTART;VALUE=DATE:20250102\nSUMMARY:Due [15]\nEND:VEVENT\n",
+         nullptr, 7, Severity::note,
+         "a day tag such as [05] inside the text would start that day's entries: written with 〔 〕",
+         {2025, 1, 15}, {}},
+        {"a day over 255 messages", crowded, nullptr, 4 + 255 * 5 + 2, Severity::warning,
+         "2025-03-01 would hold more than 255 messages, the most a day's list holds: this occurrence is not imported",
+         {2025, 3, 1}, std::vector<std::string>(255, "x")},
+    };
+    for (const Case& c : cases) {
+        ImportStick stick;
+        if (c.user_january != nullptr) {
+            stick.write("msg01.txt", c.user_january);
+        }
+        const std::string path = stick.calendar(vcalendar(c.components));
+        const auto report = stick.import(path, {2025, 1, 1});
+        ASSERT_EQ(report.status, 0) << c.name << findings_text(report);
+        bool found = false;
+        for (const Finding& f : report.findings) {
+            found = found || (f.file == path && f.line == c.line && f.severity == c.severity &&
+                              f.message == c.message);
+        }
+        EXPECT_TRUE(found) << c.name << findings_text(report);
+        EXPECT_EQ(stick.messages_on(c.date), c.shows) << c.name;
+    }
+}
+
+TEST(CalendarImport, BadInputStopsWithTheLineAndTouchesNothing) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int line;
+        std::string message; // the start of it
+    };
+    const std::vector<Case> cases = {
+        {"not iCalendar", "hello\n", 1, "not an iCalendar file: \"hello\" is not BEGIN:VCALENDAR"},
+        {"a broken line", vcalendar("BEGIN:VEVENT\nSUMMARY Birthday\nEND:VEVENT\n"), 5, "broken line \"SUMMARY Birthday\""},
+        {"an event without a date", vcalendar("BEGIN:VEVENT\nUID:a\nSUMMARY:x\nEND:VEVENT\n"), 4,
+         "an event without a date"},
+        {"a date libical cannot read", vcalendar("BEGIN:VEVENT\nUID:a\nDTSTART:2025\nEND:VEVENT\n"), 6,
+         "an event without a date"},
+        {"an unclosed event", vcalendar("BEGIN:VEVENT\nUID:a\n"), 6, "END:VCALENDAR does not close BEGIN:VEVENT"},
+        {"a NUL byte", std::string("BEGIN:VCALENDAR\nX:\0\n", 19), 2, "a NUL byte"},
+        {"a huge file", "BEGIN:VCALENDAR\n" + std::string(17 * 1024 * 1024, 'x'), 0, "the file holds 17 MiB"},
+    };
+    for (const Case& c : cases) {
+        ImportStick stick;
+        stick.write("msg01.txt", "[02]\n*mine\n");
+        const std::string path = stick.calendar(c.bytes);
+        const auto report = stick.import(path, {2025, 1, 1});
+        EXPECT_EQ(report.status, 2) << c.name;
+        ASSERT_FALSE(report.findings.empty()) << c.name;
+        const Finding& f = report.findings.back();
+        EXPECT_EQ(f.file, path) << c.name;
+        EXPECT_EQ(f.line, c.line) << c.name;
+        EXPECT_EQ(f.severity, Severity::error) << c.name;
+        EXPECT_EQ(f.message.substr(0, c.message.size()), c.message) << c.name << ": " << f.message;
+        EXPECT_EQ(stick.read("msg01.txt"), "[02]\n*mine\n") << c.name;
+        EXPECT_FALSE(stick.exists("msg01.txt.bak")) << c.name;
+    }
+    ImportStick stick;
+    const auto missing = stick.import("/no/such/calendar.ics", {2025, 1, 1});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(checker::format_finding(missing.findings.back()),
+              "/no/such/calendar.ics: error: no such file; nothing was written");
+}
+
+TEST(CalendarImport, AMisplacedRegionFailsTheProofAndNothingIsWritten) {
+    ImportStick stick;
+    // The user moved the region between a tag and its entries: the new region would cut them off.
+    const std::string user = "[10]\n" + region("") + "*mine\n";
+    stick.write("msg05.txt", user);
+    const auto report = stick.import(
+        stick.calendar(vcalendar("BEGIN:VEVENT\nUID:x\nDTSTART;VALUE=DATE:20250520\nSUMMARY:A\nEND:VEVENT\n")),
+        {2025, 1, 1});
+    EXPECT_EQ(report.status, 1);
+    EXPECT_NE(report.error.find("the plugin's loaders would show on 2025-05-10: no message; the import "
+                                "meant: \"mine\"; nothing was written"),
+              std::string::npos)
+        << report.error;
+    EXPECT_EQ(stick.read("msg05.txt"), user);
+}
+
+} // namespace
