@@ -80,14 +80,20 @@ std::string summary_of(const CalendarComponent& c) {
     return s != nullptr ? s : "";
 }
 
-void add_unique(std::vector<Finding>& findings, Finding f) {
-    for (const Finding& g : findings) {
-        if (g.file == f.file && g.line == f.line && g.message == f.message) {
-            return;
+// Findings once each: an event's loss is said once, not for each of its occurrences.
+class UniqueFindings {
+  public:
+    explicit UniqueFindings(std::vector<Finding>& out) : out_(out) {}
+    void add(Finding f) {
+        if (seen_.insert({f.line, f.message}).second) {
+            out_.push_back(std::move(f));
         }
     }
-    findings.push_back(std::move(f));
-}
+
+  private:
+    std::vector<Finding>& out_;
+    std::set<std::pair<int, std::string>> seen_;
+};
 
 std::string list_text(const std::vector<std::string>& list) {
     std::string out;
@@ -196,6 +202,7 @@ ImportReport import_calendar(const ImportOptions& options) {
     }
 
     // The plan: monthly entries by date, countdown entries in calendar order.
+    UniqueFindings findings(report.findings);
     std::map<std::pair<int, int>, std::vector<MonthEntry>> by_day; // (month, day)
     std::vector<CountdownLine> countdowns;
     for (std::size_t e = 0; e < events.size(); ++e) {
@@ -204,7 +211,7 @@ ImportReport import_calendar(const ImportOptions& options) {
         const int summary_line = c.line_of("SUMMARY");
         const std::string summary = summary_of(c);
         if (summary.empty() && !event.days.empty()) {
-            add_unique(report.findings, {ics, c.line, Severity::warning, "an event without a summary: nothing to show, not imported"});
+            findings.add({ics, c.line, Severity::warning, "an event without a summary: nothing to show, not imported"});
             continue;
         }
         for (const OccurrenceDay& day : event.days) {
@@ -215,8 +222,7 @@ ImportReport import_calendar(const ImportOptions& options) {
                 // The user's bytes stand around the region in the file.
                 const std::size_t in_file = at < f.split.before.size() ? at : at + f.split.region.size();
                 const int user_line = line_number_at(f.bytes, in_file);
-                add_unique(report.findings,
-                           {ics, c.line_of("DTSTART"), Severity::warning,
+                findings.add({ics, c.line_of("DTSTART"), Severity::warning,
                             iso_date(day.date) + ": " + f.path.filename().string() + " has a " + tag +
                                 " of your own (line " + std::to_string(user_line) +
                                 "), and the plugin reads only the first " + tag +
@@ -226,10 +232,10 @@ ImportReport import_calendar(const ImportOptions& options) {
             }
             EntryText text = month_entry_text(summary, day.start_minute);
             for (const std::string& w : text.warnings) {
-                add_unique(report.findings, {ics, summary_line, Severity::warning, w});
+                findings.add({ics, summary_line, Severity::warning, w});
             }
             for (const std::string& n : text.notes) {
-                add_unique(report.findings, {ics, summary_line, Severity::note, n});
+                findings.add({ics, summary_line, Severity::note, n});
             }
             by_day[{day.date.month, day.date.day}].push_back(
                 {day.date, day.start_minute, e, text.text, c.line_of("DTSTART")});
@@ -237,10 +243,10 @@ ImportReport import_calendar(const ImportOptions& options) {
         if (options.countdown && event.simple_yearly && !event.days.empty()) {
             EntryText text = countdown_entry_text(summary);
             for (const std::string& w : text.warnings) {
-                add_unique(report.findings, {ics, summary_line, Severity::warning, w});
+                findings.add({ics, summary_line, Severity::warning, w});
             }
             for (const std::string& n : text.notes) {
-                add_unique(report.findings, {ics, summary_line, Severity::note, n});
+                findings.add({ics, summary_line, Severity::note, n});
             }
             checker::CountdownEntry entry;
             entry.line = c.line;
@@ -256,8 +262,7 @@ ImportReport import_calendar(const ImportOptions& options) {
             const icalrecurrencetype rule = icalproperty_get_rrule(
                 icalcomponent_get_first_property(c.component, ICAL_RRULE_PROPERTY));
             if (rule.freq == ICAL_YEARLY_RECURRENCE) {
-                add_unique(report.findings,
-                           {ics, c.line_of("RRULE"), Severity::note,
+                findings.add({ics, c.line_of("RRULE"), Severity::note,
                             "no countdown entry: a countdown entry repeats on one month and day "
                             "every year, for ever, and this rule does not"});
             }
@@ -269,38 +274,52 @@ ImportReport import_calendar(const ImportOptions& options) {
         });
     }
 
-    // No day's list may pass the plugin's limit, or the user's own last messages would fall off.
-    for (std::size_t i = 0; i < dates.size(); ++i) {
-        const Date& d = dates[i];
-        for (;;) {
-            auto it = by_day.find({d.month, d.day});
-            std::size_t month_count = it == by_day.end() ? 0 : it->second.size();
-            std::size_t countdown_count = 0;
-            std::size_t last_countdown = countdowns.size();
-            for (std::size_t k = 0; k < countdowns.size(); ++k) {
-                std::string message;
-                if (checker::countdown_message(countdowns[k].entry, d, message)) {
-                    ++countdown_count;
-                    last_countdown = k;
-                }
-            }
-            if (user_lists[i].size() + month_count + countdown_count <= static_cast<std::size_t>(max_messages)) {
-                break;
-            }
-            const std::string why = iso_date(d) + " would hold more than " + std::to_string(max_messages) +
-                                    " messages, the most a day's list holds";
-            if (month_count > 0) {
-                const MonthEntry dropped = it->second.back();
-                it->second.pop_back();
-                add_unique(report.findings, {ics, dropped.line, Severity::warning, why + ": this occurrence is not imported"});
-            } else {
-                const CountdownLine dropped = countdowns[last_countdown];
-                countdowns.erase(countdowns.begin() + static_cast<std::ptrdiff_t>(last_countdown));
-                add_unique(report.findings, {ics, events[dropped.event].source->line, Severity::warning,
-                                             why + ": no countdown entry for this event"});
+    // No day's list may pass the plugin's limit, or the user's own last messages would fall off:
+    // the import's last monthly entries of the day go first, then its countdown entries.
+    std::vector<std::vector<std::size_t>> countdown_days(dates.size()); // entries showing on each
+    for (std::size_t k = 0; k < countdowns.size(); ++k) {
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            std::string message;
+            if (checker::countdown_message(countdowns[k].entry, dates[i], message)) {
+                countdown_days[i].push_back(k);
             }
         }
     }
+    std::vector<bool> countdown_dropped(countdowns.size(), false);
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        const Date& d = dates[i];
+        auto it = by_day.find({d.month, d.day});
+        std::vector<MonthEntry>* month = it == by_day.end() ? nullptr : &it->second;
+        std::vector<std::size_t> shown;
+        for (std::size_t k : countdown_days[i]) {
+            if (!countdown_dropped[k]) {
+                shown.push_back(k);
+            }
+        }
+        const std::size_t limit = static_cast<std::size_t>(max_messages);
+        std::size_t total = user_lists[i].size() + (month ? month->size() : 0) + shown.size();
+        const std::string why = iso_date(d) + " would hold more than " + std::to_string(max_messages) +
+                                " messages, the most a day's list holds";
+        while (total > limit && month != nullptr && !month->empty()) {
+            findings.add({ics, month->back().line, Severity::warning, why + ": this occurrence is not imported"});
+            month->pop_back();
+            --total;
+        }
+        while (total > limit && !shown.empty()) {
+            countdown_dropped[shown.back()] = true;
+            findings.add({ics, events[countdowns[shown.back()].event].source->line, Severity::warning,
+                          why + ": no countdown entry for this event"});
+            shown.pop_back();
+            --total;
+        }
+    }
+    for (std::size_t k = countdowns.size(); k-- > 0;) {
+        if (countdown_dropped[k]) {
+            countdowns.erase(countdowns.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+
+    checker::sort_findings(report.findings, {ics});
 
     // The new files.
     std::vector<std::string> new_bytes(files.size());

@@ -24,13 +24,21 @@ using checker::Severity;
 // An event longer than a year adds nothing a year's window can show.
 constexpr int max_span_days = 366;
 // Instances of one rule walked before giving up: a rule every second from long ago.
-constexpr long max_rule_steps = 5'000'000;
+constexpr long max_rule_steps = 1'000'000;
 // Days of one event inside the window: more than any day's list could show.
 constexpr std::size_t max_event_days = 366 * 255;
 constexpr int seconds_per_day = 24 * 60 * 60;
 
 Date date_of(const icaltimetype& t) {
     return {t.year, t.month, t.day};
+}
+
+// libical keeps what a date says, a month 51 included.
+bool real_date(const icaltimetype& t) {
+    return t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+           t.day <= checker::days_in(t.month, t.year) &&
+           (t.is_date || (t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 &&
+                          t.second >= 0 && t.second <= 60));
 }
 
 icaltimetype midnight_of(const Date& d) {
@@ -257,6 +265,11 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
                      "an event without a date: it has no readable DTSTART"};
             return false;
         }
+        if (!real_date(start)) {
+            error = {path, c.line_of("DTSTART"), Severity::error,
+                     "an event without a date: its DTSTART names no real day or time"};
+            return false;
+        }
         if (!start.is_date && start.zone == nullptr &&
             icalproperty_get_first_parameter(start_property, ICAL_TZID_PARAMETER) != nullptr) {
             x.warn("DTSTART", "the time zone of this event is not in the calendar nor in the "
@@ -270,7 +283,11 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
         }
 
         // How long each instance lasts: whole days for dates, seconds for times.
-        const icaltimetype end = icalcomponent_get_dtend(event);
+        icaltimetype end = icalcomponent_get_dtend(event);
+        if (!icaltime_is_null_time(end) && !real_date(end)) {
+            x.warn("DTEND", "the end names no real day or time: the event is taken to last no longer than its start");
+            end = icaltime_null_time();
+        }
         long span_days = 1;
         long span_seconds = 0;
         if (!icaltime_is_null_time(end)) {
@@ -317,6 +334,12 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
                     break;
                 }
                 if (instant(t) >= bounds.low) {
+                    if (instances.size() >= max_event_days) {
+                        x.warn("RRULE", "the rule " + checker::in_quotes(rule_text(p)) +
+                                            " gives more occurrences than the days' lists can hold: "
+                                            "those after " + iso_date(date_of(t)) + " are not imported");
+                        break;
+                    }
                     instances.push_back(t);
                 }
             }
@@ -329,7 +352,9 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
              p != nullptr; p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
             const icaltimetype t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-            if (!icaltime_is_null_time(t)) {
+            if (!real_date(t)) {
+                x.warn("RDATE", "an RDATE that names no real day or time is left out");
+            } else {
                 instances.push_back(with_zone(t, p, event));
                 out.simple_yearly = false;
             }
