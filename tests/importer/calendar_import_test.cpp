@@ -276,6 +276,17 @@ TEST(CalendarImport, BadInputStopsWithTheLineAndTouchesNothing) {
               "/no/such/calendar.ics: error: no such file; nothing was written");
 }
 
+TEST(CalendarImport, ARegionTheUserMovedStaysWhereItIs) {
+    ImportStick stick;
+    stick.write("msg_cd.txt", "[01/20]Party\n" + region("") + "[01/25]Ski\n");
+    const auto report = stick.import(fixture("birthday.ics"), {2025, 1, 1}, 12, true);
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    EXPECT_EQ(stick.read("msg_cd.txt"), "[01/20]Party\n" + region("[01/13]Rui　Birthday\n") + "[01/25]Ski\n");
+    EXPECT_EQ(stick.messages_on({2025, 1, 13}),
+              (std::vector<std::string>{"Rui Birthday", "Party まで 07日", "きょうは Rui　Birthday です",
+                                        "Ski まで 12日"}));
+}
+
 TEST(CalendarImport, AMisplacedRegionFailsTheProofAndNothingIsWritten) {
     ImportStick stick;
     // The user moved the region between a tag and its entries: the new region would cut them off.

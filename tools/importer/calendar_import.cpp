@@ -183,20 +183,29 @@ ImportReport import_calendar(const ImportOptions& options) {
     for (Date d = window.first; before(d, window.end); d = checker::next_day(d)) {
         dates.push_back(d);
     }
-    // What the user's own lines give on each day: everything, and the monthly files alone.
+    // What the user's own lines give on each day: everything; the monthly files alone; and those
+    // with the countdown lines above the region, whose messages come before the import's.
     DataFiles user_files;
     DataFiles user_months;
+    DataFiles user_above;
     for (const StickFile& f : files) {
         if (f.exists) {
             user_files[f.name] = f.user_bytes();
             if (&f != &countdown_file) {
                 user_months[f.name] = f.user_bytes();
+                user_above[f.name] = f.user_bytes();
+            } else if (!f.split.before.empty()) {
+                user_above[f.name] = f.split.before;
             }
         }
     }
     std::string proof_error;
     const auto user_lists = loader_lists(user_files, options.plugin_folder, dates, proof_error);
     const auto user_month_lists = loader_lists(user_months, options.plugin_folder, dates, proof_error);
+    const auto user_above_lists =
+        countdown_file.split.before.empty()
+            ? user_month_lists
+            : loader_lists(user_above, options.plugin_folder, dates, proof_error);
     if (!proof_error.empty()) {
         return fail(1, proof_error + "; nothing was written");
     }
@@ -366,8 +375,8 @@ ImportReport import_calendar(const ImportOptions& options) {
     }
 
     // The proof: on every day of the window the loaders show the user's messages as before, with
-    // exactly the planned occurrences where the files put them: monthly entries first, then the
-    // import's countdown messages, then the user's.
+    // exactly the planned occurrences where the files put them: the day's monthly entries (the
+    // user's or the import's), then the countdown messages in the order of their lines.
     const auto new_lists = loader_lists(new_files, options.plugin_folder, dates, proof_error);
     if (!proof_error.empty()) {
         return fail(1, proof_error + "; nothing was written");
@@ -377,21 +386,30 @@ ImportReport import_calendar(const ImportOptions& options) {
         std::vector<std::string> expected;
         auto it = by_day.find({d.month, d.day});
         const bool ours = it != by_day.end() && !it->second.empty();
+        // The user's list in three parts: monthly messages, countdown messages from above the
+        // region, and from below it.
         const std::vector<std::string>& user = user_lists[i];
-        const std::size_t user_month = ours ? 0 : user_month_lists[i].size();
-        expected.insert(expected.end(), user.begin(), user.begin() + static_cast<std::ptrdiff_t>(std::min(user_month, user.size())));
+        const std::size_t month_end = std::min(user_month_lists[i].size(), user.size());
+        const std::size_t above_end = std::max(month_end, std::min(user_above_lists[i].size(), user.size()));
+        auto user_part = [&](std::size_t from, std::size_t to) {
+            expected.insert(expected.end(), user.begin() + static_cast<std::ptrdiff_t>(from),
+                            user.begin() + static_cast<std::ptrdiff_t>(to));
+        };
         if (ours) {
             for (const MonthEntry& entry : it->second) {
                 expected.push_back(entry.text);
             }
+        } else {
+            user_part(0, month_end);
         }
+        user_part(month_end, above_end);
         for (const CountdownLine& line : countdowns) {
             std::string message;
             if (checker::countdown_message(line.entry, d, message)) {
                 expected.push_back(message);
             }
         }
-        expected.insert(expected.end(), user.begin() + static_cast<std::ptrdiff_t>(std::min(user_month, user.size())), user.end());
+        user_part(above_end, user.size());
         if (expected.size() > static_cast<std::size_t>(max_messages)) {
             expected.resize(static_cast<std::size_t>(max_messages));
         }
