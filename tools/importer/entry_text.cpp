@@ -1,8 +1,8 @@
 // Cleaning and fitting a summary. The text drawer reads a byte below 0x80 as a character and any
 // other byte as the start of a group of three, so a character of two or four bytes would garble
 // everything after it: such characters, which no font edition can draw, become the three-byte
-// U+25A1 WHITE SQUARE, itself drawn as the fallback box. Glyphs are checked against the standard
-// edition's font, the one the module is built with.
+// U+25A1 WHITE SQUARE, itself drawn as the fallback box. Glyphs are checked against the font of
+// the edition this program is linked with (dayplate-sim --edition chooses the build).
 #include "tools/importer/entry_text.h"
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "tools/checker/glyph_check.h"
 #include "tools/checker/message_fit.h"
 #include "tools/checker/text_display.h"
+#include "tools/edition/edition.h"
 
 namespace importer {
 
@@ -89,7 +90,8 @@ void report_cleaning(const Cleaned& c, EntryText& out) {
         checker::GlyphReport report;
         report.missing = missing.missing;
         report.drawn = checker::check_glyphs(out.text).drawn;
-        out.warnings.push_back("standard edition: " + checker::glyph_message(report));
+        out.warnings.push_back(std::string(edition::info(edition::linked_edition()).name) +
+                               " edition: " + checker::glyph_message(report));
     }
 }
 
