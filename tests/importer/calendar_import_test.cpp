@@ -119,6 +119,15 @@ TEST(CalendarImport, RulesAndZonesGiveTheConsolesDays) {
     }
 }
 
+TEST(CalendarImport, AByteOrderMarkAndBareLineFeedsAreRead) {
+    ImportStick stick;
+    const std::string calendar = stick.calendar(
+        "\xEF\xBB\xBF" "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE:20250102\nSUMMARY:a\\, b\nEND:VEVENT\nEND:VCALENDAR\n");
+    const auto report = stick.import(calendar, {2025, 1, 1});
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    EXPECT_EQ(stick.messages_on({2025, 1, 2}), std::vector<std::string>{"a, b"});
+}
+
 TEST(CalendarImport, FoldedLongJapaneseSummaryIsJoinedAndCutOnACharacter) {
     ImportStick stick;
     const auto report = stick.import(fixture("folded_japanese.ics"), {2025, 1, 1});
@@ -252,6 +261,7 @@ TEST(CalendarImport, BadInputStopsWithTheLineAndTouchesNothing) {
          "an event without a date"},
         {"an unclosed event", vcalendar("BEGIN:VEVENT\nUID:a\n"), 6, "END:VCALENDAR does not close BEGIN:VEVENT"},
         {"a NUL byte", std::string("BEGIN:VCALENDAR\nX:\0\n", 19), 2, "a NUL byte"},
+        {"a byte-order mark, then no calendar", "\xEF\xBB\xBFhello\n", 1, "not an iCalendar file"},
         {"a huge file", "BEGIN:VCALENDAR\n" + std::string(17 * 1024 * 1024, 'x'), 0, "the file holds 17 MiB"},
     };
     for (const Case& c : cases) {

@@ -194,7 +194,9 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
     if (!scan_structure(path, bytes, calendar.components, error)) {
         return std::nullopt;
     }
-    calendar.root.reset(icalparser_parse_string(bytes.c_str()));
+    // libical would take a byte-order mark for part of the first line.
+    const std::size_t bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    calendar.root.reset(icalparser_parse_string(bytes.c_str() + bom));
     std::vector<icalcomponent*> calendars;
     if (calendar.root && icalcomponent_isa(calendar.root.get()) == ICAL_XROOT_COMPONENT) {
         for (icalcomponent* c = icalcomponent_get_first_component(calendar.root.get(), ICAL_VCALENDAR_COMPONENT);

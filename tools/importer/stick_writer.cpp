@@ -30,8 +30,9 @@ std::string write_atomically(const std::filesystem::path& path, const std::strin
         }
         done += static_cast<std::size_t>(n);
     }
-    // The stick's files are read by the console, not run: ordinary file permissions.
-    ::fchmod(fd, 0644);
+    // A replaced file keeps its permissions; a new one gets ordinary ones (mkstemp's are 0600).
+    struct stat old {};
+    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644);
     const bool synced = ::fsync(fd) == 0;
     const std::string why_sync = synced ? "" : std::strerror(errno);
     if (::close(fd) != 0 || !synced) {
