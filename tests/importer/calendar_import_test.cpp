@@ -110,6 +110,10 @@ TEST(CalendarImport, RulesAndZonesGiveTheConsolesDays) {
          {{"2025-03-03", {"23:00 NY call"}}, {"2025-03-10", {"22:00 NY call"}}}},
         {"in the event's own zone", "dst_change.ics", {2025, 3, 1}, "America/New_York",
          {{"2025-03-03", {"09:00 NY call"}}, {"2025-03-10", {"09:00 NY call"}}}},
+        // Several days: each of them, the start time on the first.
+        {"events over several days", "multi_day.ics", {2025, 3, 1}, "Asia/Tokyo",
+         {{"2025-03-01", {"Trip"}}, {"2025-03-02", {"Trip"}}, {"2025-03-03", {"Trip"}},
+          {"2025-03-05", {"22:00 Night shift"}}, {"2025-03-06", {"Night shift"}}}},
     };
     for (const Case& c : cases) {
         ImportStick stick;
