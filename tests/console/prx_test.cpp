@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/temp_folder.h"
 #include "tools/prx/elf32.h"
 #include "tools/prx/module_record.h"
 #include "tools/prx/prx_convert.h"
@@ -95,7 +96,9 @@ const std::vector<Rel> ordinary_relocations = {
 };
 
 elf::File file_of(const Bytes& bytes, const std::string& name) {
-    std::string path = testing::TempDir() + name;
+    // A folder of this process's own: the test runner starts the cases of this file side by side.
+    static TempFolder folder("prx-test");
+    std::string path = (folder.path() / name).string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
