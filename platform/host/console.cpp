@@ -35,6 +35,7 @@ void reset_services() {
     c.events.clear();
     c.next_event_order = 0;
     c.observer = nullptr;
+    c.run_end_observer = nullptr;
     c.failing_thread_names.clear();
     c.next_ready_order = 0;
     c.next_head_order = -1;
@@ -123,6 +124,10 @@ void at(std::uint64_t virtual_us, std::function<void()> event) {
 
 void set_observer(std::function<void(std::uint64_t virtual_us)> observer) {
     console().observer = std::move(observer);
+}
+
+void set_run_end_observer(std::function<void(std::uint64_t virtual_us)> observer) {
+    console().run_end_observer = std::move(observer);
 }
 
 } // namespace sim

@@ -158,6 +158,7 @@ struct Console {
     std::int64_t next_head_order = -1;
     std::set<std::string> failing_thread_names;
     std::function<void(std::uint64_t)> observer;
+    std::function<void(std::uint64_t)> run_end_observer;
     std::vector<SimThread*> woken; // scratch list of the scheduler, kept to save allocations
 
     // Scheduled events, ordered by time, then by the order they were scheduled.

@@ -175,6 +175,13 @@ void keep_or_switch(SimThread& self, SimThread* next) {
     switch_to(next, self);
 }
 
+// The running thread's span ends here, before time moves on.
+void note_run_end() {
+    Console& c = console();
+    if (c.run_end_observer)
+        c.run_end_observer(c.now_us);
+}
+
 void host_entry(SimThread* self) {
     this_thread_sim = self;
     self->baton.wait();
@@ -188,6 +195,8 @@ void host_entry(SimThread* self) {
     }
     self->run = RunState::ended;
     self->wait = WaitKind::none;
+    if (!c.shutting_down)
+        note_run_end();
     if (c.shutting_down) {
         c.current = nullptr;
         c.controller.post();
@@ -251,12 +260,14 @@ void make_ready(SimThread& thread, bool at_head) {
 }
 
 void block_current(SimThread& self) {
+    note_run_end();
     // Until it wakes, ready_order records when the thread began to wait.
     self.ready_order = console().next_ready_order++;
     keep_or_switch(self, choose_next());
 }
 
 void preempt_if_outranked(SimThread& self) {
+    note_run_end();
     make_ready(self, true);
     keep_or_switch(self, pick_ready());
 }

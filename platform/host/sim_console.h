@@ -73,6 +73,10 @@ void power_event(std::uint32_t flags);
 // Called after each thread switch with the current virtual time (for traces); inside it,
 // current_thread_name() names the thread switched to. It must not call services that block.
 void set_observer(std::function<void(std::uint64_t virtual_us)> observer);
+// Called whenever a simulated thread gives up the CPU (it blocks, is outranked or ends), with
+// the virtual time of the span it has just run. Time stands still while a thread runs, so that
+// is the time of every change the thread made in the span. It must not call services that block.
+void set_run_end_observer(std::function<void(std::uint64_t virtual_us)> observer);
 
 // The displayed buffer: buffer_width x screen_lines words (16-bit formats: half as many bytes).
 // The menu frame and the wallpaper are A8B8G8R8 words; 16-bit buffers get them packed.
