@@ -37,6 +37,7 @@ void reset_services() {
     c.observer = nullptr;
     c.run_end_observer = nullptr;
     c.failing_thread_names.clear();
+    reset_call_faults();
     c.next_ready_order = 0;
     c.next_head_order = -1;
     for (SceUID& slot : c.power_slots)
@@ -98,11 +99,15 @@ void reset(const Config& config) {
 
 void start_module(SceKernelThreadEntry entry, SceSize args, void* argp) {
     require_controller("sim::start_module");
+    Console& c = console();
+    c.counting_paused = true; // the loader's own thread is no call of the plugin
     SceUID id = sceKernelCreateThread("module_start", entry, module_start_priority,
                                       module_start_stack, 0, nullptr);
+    if (id >= 0)
+        sceKernelStartThread(id, args, argp);
+    c.counting_paused = false;
     if (id < 0)
         fatal("the module start thread could not be created");
-    sceKernelStartThread(id, args, argp);
     run_until(console().now_us);
 }
 

@@ -130,6 +130,16 @@ struct FileFault {
     std::int64_t read_cap = -1; // bytes per read; -1 = no cap
 };
 
+using sim::ReadFailure;
+using sim::Service;
+
+// The plan of one service's injected failures (fault_plan.cpp).
+struct CallFault {
+    std::uint64_t nth = 0; // 0 = none
+    bool onwards = false;
+    ReadFailure how = ReadFailure::error;
+};
+
 struct OpenFile {
     int host_fd;
     std::string key; // path inside the memory stick, as the fault table names it
@@ -181,6 +191,11 @@ struct Console {
     SceUID next_fd = 0;
     std::map<std::string, FileFault> file_faults;
 
+    // Injected call failures, by service.
+    std::uint64_t calls[service_count] = {};
+    CallFault call_faults[service_count];
+    bool counting_paused = false; // the console's own calls
+
     // Clock: the local date-time at clock_base_vt, as microseconds since 1970-01-01.
     std::int64_t clock_base_us = 0;
     std::uint64_t clock_base_vt = 0;
@@ -217,6 +232,11 @@ void start_host_thread(SimThread& thread);
 void end_all_threads();
 SimThread* find_thread(SceUID id);
 void deliver_callback(SimThread& owner, const PendingCallback& callback);
+
+// Fault plan (fault_plan.cpp): counts a call of the service and says whether it is to fail.
+bool call_fails(Service service);
+ReadFailure read_failure_kind();
+void reset_call_faults();
 
 // Per-service set-up and tear-down, called by reset.
 void reset_memory();

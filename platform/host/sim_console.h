@@ -102,6 +102,30 @@ void make_unreadable(const std::string& path);                    // opens, but 
 void cap_reads(const std::string& path, std::uint32_t max_bytes); // short reads
 int open_file_count();
 
+// Fallible services the plugin calls, each with a call counter of its own from the reset on.
+// Calls the simulated console makes for itself (the module start thread) are not counted.
+enum class Service {
+    open,          // sceIoOpen: the console's I/O error
+    seek,          // sceIoLseek: the console's I/O error
+    read,          // sceIoRead: fails as the plan's ReadFailure says
+    allocation,    // sceKernelAllocPartitionMemory: out of memory, nothing allocated
+    block_address, // sceKernelGetBlockHeadAddr: null
+    thread_create, // sceKernelCreateThread: out of memory, no thread
+    thread_start,  // sceKernelStartThread: out of memory, the thread stays dormant
+};
+inline constexpr int service_count = 7;
+enum class ReadFailure {
+    error,      // the console's I/O error, nothing read
+    nothing,    // 0 bytes read
+    short_read, // half the bytes asked for (rounded down) are read
+};
+// Call number nth (1 = the first since the reset) of the service fails; with onwards, every
+// later call too. One plan per service: a new one replaces the last; nth 0 lifts it.
+void fail_call(Service service, std::uint64_t nth, bool onwards = false,
+               ReadFailure how = ReadFailure::error);
+void lift_call_faults(); // every service's plan; the counters go on
+std::uint64_t calls_made(Service service); // failed ones included
+
 struct ThreadInfo {
     SceUID id;
     std::string name;
