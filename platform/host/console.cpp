@@ -38,6 +38,7 @@ void reset_services() {
     c.run_end_observer = nullptr;
     c.failing_thread_names.clear();
     reset_call_faults();
+    reset_explorer();
     c.next_ready_order = 0;
     c.next_head_order = -1;
     for (SceUID& slot : c.power_slots)

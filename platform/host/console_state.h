@@ -170,6 +170,7 @@ struct Console {
     std::function<void(std::uint64_t)> observer;
     std::function<void(std::uint64_t)> run_end_observer;
     std::vector<SimThread*> woken; // scratch list of the scheduler, kept to save allocations
+    std::uint64_t explore_state = 0; // the exploration's random state; 0 = not exploring
 
     // Scheduled events, ordered by time, then by the order they were scheduled.
     std::multimap<std::pair<std::uint64_t, std::uint64_t>, std::function<void()>> events;
@@ -232,6 +233,18 @@ void start_host_thread(SimThread& thread);
 void end_all_threads();
 SimThread* find_thread(SceUID id);
 void deliver_callback(SimThread& owner, const PendingCallback& callback);
+
+// Schedule exploration (schedule_explorer.cpp): decisions the console leaves open, drawn from
+// the configured seed; each is a no-op while not exploring.
+void reset_explorer();
+bool exploring();
+// Any ready thread of best's priority, best itself when there is no other.
+SimThread* explore_equal_priority(SimThread* best);
+// The blocking thread's wake-up time of a delay or file read, moved later.
+void explore_wake_time(SimThread& self);
+// A vblank waiter woken by the blank that began at `blank_us`: true when its wake-up is moved
+// later (it then waits as a delay).
+bool explore_vblank_wake(SimThread& waiter, std::uint64_t blank_us);
 
 // Fault plan (fault_plan.cpp): counts a call of the service and says whether it is to fail.
 bool call_fails(Service service);

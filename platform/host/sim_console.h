@@ -40,6 +40,12 @@ struct Config {
     // Pace virtual time by the wall clock from the reset on: a run sleeps until the wall clock
     // has caught up with each wake-up (and catches up at full speed after a pause between runs).
     bool real_time = false;
+    // 0: the fixed order above. Otherwise the seed of a schedule exploration: where the console
+    // leaves the order open, a choice drawn from the seed (schedule_explorer.cpp): which of
+    // several ready threads of equal priority runs, and extra latency on each delay, vblank
+    // wake-up and file read, within the bounds documented there. The same seed gives the
+    // same schedule.
+    std::uint64_t schedule_seed = 0;
 };
 
 // A fresh console: no threads, an empty partition, the clock at start_time, virtual time 0, no
