@@ -245,6 +245,8 @@ void explore_wake_time(SimThread& self);
 // A vblank waiter woken by the blank that began at `blank_us`: true when its wake-up is moved
 // later (it then waits as a delay).
 bool explore_vblank_wake(SimThread& waiter, std::uint64_t blank_us);
+// At an access of the plugin's code to its shared state: the calling thread may be stopped.
+void explore_preemption_point();
 
 // Fault plan (fault_plan.cpp): counts a call of the service and says whether it is to fail.
 bool call_fails(Service service);

@@ -13,6 +13,12 @@
 // - File reads: a memory stick's access time varies with the card, its fragmentation and the
 //   menu's own accesses. Up to twice the modelled cost of the read more (the cost itself is
 //   io.cpp's).
+// - Preemption between two accesses to the plugin's shared state (preemption_points.cpp): on
+//   the console an interrupt, and the home menu's threads it wakes, can take the CPU from a
+//   thread of lower priority than theirs at any instruction. Here a thread of lower priority
+//   than the menu's (modelled as 20; draw_thread at 16 outranks it) stops at one such point in
+//   16 for up to 20 ms, about a frame's worth of the menu's own work, while the threads that
+//   wake meanwhile run.
 #include "platform/host/console_state.h"
 
 namespace sim::detail {
@@ -21,6 +27,9 @@ namespace {
 constexpr std::uint64_t max_extra_delay_us = 1000;
 constexpr std::uint64_t max_extra_vblank_us = 1000;
 constexpr std::uint64_t read_extra_factor = 2;
+constexpr int menu_priority = 20;
+constexpr std::uint64_t stall_one_in = 16;
+constexpr std::uint64_t max_stall_us = 20000;
 
 // splitmix64: small, fast, and good enough to spread the seeds' schedules.
 std::uint64_t next_random() {
@@ -90,4 +99,20 @@ bool explore_vblank_wake(SimThread& waiter, std::uint64_t blank_us) {
     return true;
 }
 
+void explore_preemption_point() {
+    if (!exploring())
+        return;
+    SimThread* self = calling_thread();
+    if (self == nullptr || self->priority <= menu_priority || next_random() % stall_one_in != 0)
+        return;
+    self->wait = WaitKind::delay;
+    self->wake_at = console().now_us + 1 + up_to(max_stall_us - 1);
+    self->run = RunState::waiting;
+    block_current(*self);
+}
+
 } // namespace sim::detail
+
+extern "C" void dayplate_preemption_point() {
+    sim::detail::explore_preemption_point();
+}

@@ -42,9 +42,10 @@ struct Config {
     bool real_time = false;
     // 0: the fixed order above. Otherwise the seed of a schedule exploration: where the console
     // leaves the order open, a choice drawn from the seed (schedule_explorer.cpp): which of
-    // several ready threads of equal priority runs, and extra latency on each delay, vblank
-    // wake-up and file read, within the bounds documented there. The same seed gives the
-    // same schedule.
+    // several ready threads of equal priority runs, extra latency on each delay, vblank
+    // wake-up and file read, and (GCC builds) a stop of a low-priority thread between two of
+    // the plugin's accesses to its shared state, within the bounds documented there. The
+    // same seed gives the same schedule.
     std::uint64_t schedule_seed = 0;
 };
 
