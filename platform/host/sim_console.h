@@ -12,7 +12,8 @@
 // callbacks, file reads, which cost 100 us plus 1 us per 8 bytes), and starting or resuming a
 // thread of higher priority. Vblank n begins at n * 1001000 / 60 us; at each one the menu frame
 // is drawn into the displayed buffer first, then the vblank waiters wake. At equal times,
-// scheduled events come first, then vblank waiters, then ended delays.
+// scheduled events come first, then vblank waiters, then ended delays. A seeded schedule
+// exploration (Config::schedule_seed) varies this order within documented bounds.
 #pragma once
 
 #include <cstdint>
