@@ -169,7 +169,7 @@ struct Console {
     std::set<std::string> failing_thread_names;
     std::function<void(std::uint64_t)> observer;
     std::function<void(std::uint64_t)> run_end_observer;
-    std::vector<SimThread*> woken; // scratch list of the scheduler, kept to save allocations
+    std::vector<SimThread*> woken;   // scratch list of the scheduler, kept to save allocations
     std::uint64_t explore_state = 0; // the exploration's random state; 0 = not exploring
 
     // Scheduled events, ordered by time, then by the order they were scheduled.

@@ -197,13 +197,12 @@ void host_entry(SimThread* self) {
     }
     self->run = RunState::ended;
     self->wait = WaitKind::none;
-    if (!c.shutting_down)
-        note_run_end();
     if (c.shutting_down) {
         c.current = nullptr;
         c.controller.post();
         return;
     }
+    note_run_end();
     hand_over(choose_next());
 }
 

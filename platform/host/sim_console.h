@@ -131,7 +131,7 @@ enum class ReadFailure {
 // later call too. One plan per service: a new one replaces the last; nth 0 lifts it.
 void fail_call(Service service, std::uint64_t nth, bool onwards = false,
                ReadFailure how = ReadFailure::error);
-void lift_call_faults(); // every service's plan; the counters go on
+void lift_call_faults();                   // every service's plan; the counters go on
 std::uint64_t calls_made(Service service); // failed ones included
 
 struct ThreadInfo {

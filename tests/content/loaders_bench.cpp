@@ -1,7 +1,7 @@
 // Benchmarks of the two message loaders on the simulated console: a 1 MiB monthly file with
 // today's entries at its end, a monthly file whose day holds a million entry lines (all but
-// the first 255 beyond the list's cap), and a countdown file of 10,000 entries. Besides the time, each
-// reports the partition's peak use against the file's size and the nodes the load kept.
+// the first 255 beyond the list's cap), and a countdown file of 10,000 entries. Besides the time,
+// each reports the partition's peak use against the file's size and the nodes the load kept.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -71,7 +71,8 @@ TEST_F(FaultPlanTest, ReadsFailAsAnErrorWithNothingOrShort) {
     struct {
         sim::ReadFailure how;
         int result;
-    } cases[] = {{sim::ReadFailure::error, -1}, {sim::ReadFailure::nothing, 0},
+    } cases[] = {{sim::ReadFailure::error, -1},
+                 {sim::ReadFailure::nothing, 0},
                  {sim::ReadFailure::short_read, 5}};
     for (const auto& c : cases) {
         sim::reset(config_);

@@ -8,17 +8,9 @@
 #include "platform/host/sim_console.h"
 #include "runtime/overlay_state.h"
 #include "tests/runtime/console_fixture.h"
+#include "tests/runtime/day_lists.h"
 
 namespace {
-
-std::vector<std::string> list_texts() {
-    std::vector<std::string> texts;
-    if (overlay.messages.text[0] == '\0')
-        return texts;
-    for (const MessageNode* node = &overlay.messages; node != nullptr; node = node->next)
-        texts.emplace_back(node->text);
-    return texts;
-}
 
 class DayReload : public ConsoleTest {};
 
@@ -41,8 +33,7 @@ TEST_F(DayReload, MidnightDuringTheFirstReloadsMonthReadGivesOneDaysList) {
     EXPECT_EQ(overlay.shown_year.load(relaxed), 2024);
     EXPECT_EQ(overlay.shown_month.load(relaxed), 3);
     EXPECT_EQ(overlay.shown_day.load(relaxed), 1);
-    const std::vector<std::string> march_first{"mar1 a", "mar1 b", "mar1 c",
-                                               "きょうは Mar です"};
+    const Texts march_first{"mar1 a", "mar1 b", "mar1 c", "きょうは Mar です"};
     EXPECT_EQ(list_texts(), march_first);
     EXPECT_EQ(overlay.message_count.load(relaxed), 4);
 }

@@ -35,7 +35,7 @@ struct WalkCase {
 };
 
 std::string case_name(const testing::TestParamInfo<WalkCase>& info) {
-    static const char* const services[] = {"Open",       "Seek",         "Read",       "Alloc",
+    static const char* const services[] = {"Open",      "Seek",         "Read",       "Alloc",
                                            "BlockAddr", "ThreadCreate", "ThreadStart"};
     static const char* const reads[] = {"Error", "Nothing", "Short"};
     std::string name = services[static_cast<int>(info.param.service)];
@@ -153,11 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                     WalkCase{Service::read, false, ReadFailure::short_read},
                     WalkCase{Service::read, true, ReadFailure::short_read},
                     WalkCase{Service::allocation, false}, WalkCase{Service::allocation, true},
-                    WalkCase{Service::block_address, false},
-                    WalkCase{Service::block_address, true},
-                    WalkCase{Service::thread_create, false},
-                    WalkCase{Service::thread_create, true}, WalkCase{Service::thread_start, false},
-                    WalkCase{Service::thread_start, true}),
+                    WalkCase{Service::block_address, false}, WalkCase{Service::block_address, true},
+                    WalkCase{Service::thread_create, false}, WalkCase{Service::thread_create, true},
+                    WalkCase{Service::thread_start, false}, WalkCase{Service::thread_start, true}),
     case_name);
 
 } // namespace

@@ -76,14 +76,14 @@ extern "C" MessageNode* __wrap__Z10message_atP11MessageNodei(MessageNode* head, 
 
 namespace {
 
-constexpr int jumps = 24;
-constexpr std::uint64_t end_us = 10 * seconds;
-
 // DAYPLATE_SCHEDULE_SEEDS asks for fewer seeds where the console is emulated and slow.
 int seed_count() {
     const char* text = std::getenv("DAYPLATE_SCHEDULE_SEEDS");
     return text != nullptr ? std::atoi(text) : 300;
 }
+
+constexpr int jumps = 24; // between a day of seven messages and a day of one
+constexpr std::uint64_t end_us = 10 * seconds;
 constexpr std::uint32_t power_suspending = 0x10000;
 constexpr std::uint32_t power_resumed = 0x40000;
 
@@ -148,9 +148,8 @@ class ScheduleExploration : public ConsoleTest {
         sim::at(6500 * ms, [] { sim::power_event(power_resumed); });
         // Seven messages, then one: reloads that need no month file's read.
         for (int k = 0; k < jumps; ++k)
-            sim::at((7000 + 120 * k) * ms, [k] {
-                sim::set_clock(date_time(2027, 3, k % 2 == 0 ? 4 : 31, 12, 0, 0));
-            });
+            sim::at((7000 + 120 * k) * ms,
+                    [k] { sim::set_clock(date_time(2027, 3, k % 2 == 0 ? 4 : 31, 12, 0, 0)); });
         run_until(end_us);
         expected_lists = nullptr;
     }
@@ -167,10 +166,12 @@ TEST_F(ScheduleExploration, EveryFrameShowsTheListOfTheShownDate) {
         if (!first_violation.empty())
             failures.push_back("seed " + std::to_string(seed) + ": " + first_violation);
         else if (frames_checked == 0 || shown_date() != Date{2027, 3, 31})
-            failures.push_back("seed " + std::to_string(seed) + ": the scenario did not run to its end");
+            failures.push_back("seed " + std::to_string(seed) +
+                               ": the scenario did not run to its end");
     }
-    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << seeds
-                                  << " seeds failed; the first: " << failures[0];
+    if (!failures.empty())
+        ADD_FAILURE() << failures.size() << " of " << seeds
+                      << " seeds failed; the first: " << failures[0];
 }
 
 } // namespace
