@@ -21,6 +21,8 @@
 //   wake meanwhile run.
 #include "platform/host/console_state.h"
 
+extern "C" bool dayplate_preemption_points_armed; // preemption_points.cpp
+
 namespace sim::detail {
 namespace {
 
@@ -56,6 +58,7 @@ void reset_explorer() {
     // A seed of 0 means no exploration; the state is kept non-zero while exploring.
     const std::uint64_t seed = console().config.schedule_seed;
     console().explore_state = seed == 0 ? 0 : seed | (std::uint64_t{1} << 63);
+    dayplate_preemption_points_armed = seed != 0;
 }
 
 bool exploring() {
