@@ -73,6 +73,10 @@ std::uint32_t days_into_next_month(std::uint32_t days_this_month, std::uint32_t 
 
 void load_countdown_file() {
     sceRtcGetCurrentClockLocalTime(&overlay.now);
+    load_countdown_file_for_now();
+}
+
+void load_countdown_file_for_now() {
     read_text_file("/dayplate/msg_cd.txt", FileBuffer::message_block, apply_countdown_line);
 }
 

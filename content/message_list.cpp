@@ -19,21 +19,45 @@ void store_text(MessageNode* node, const char* text) {
     node->next = nullptr;
 }
 
+// Where the list last grew, so that appending needs no walk from the head, and a full list is
+// left alone after one comparison (a month file may hold a million entry lines for one day).
+// It describes `head`'s list while that list is changed only here: an empty head, or a head
+// without a successor, starts it afresh, and clear_messages forgets it.
+struct ListEnd {
+    const MessageNode* head = nullptr;
+    MessageNode* last = nullptr;
+    int count = 0; // messages from the head to last
+};
+ListEnd list_end;
+
+// The last node of head's list and the count, walking only for a list this file did not grow.
+ListEnd find_end(MessageNode* head) {
+    if (head->next == nullptr) {
+        return {head, head, 1};
+    }
+    if (list_end.head == head) {
+        return list_end;
+    }
+    ListEnd end{head, head, 1};
+    while (end.last->next != nullptr) {
+        end.last = end.last->next;
+        ++end.count;
+    }
+    return end;
+}
+
 } // namespace
 
 void append_message(MessageNode* head, const char* text) {
     if (head->text[0] == '\0') {
         store_text(head, text);
+        list_end = {head, head, 1};
         return;
     }
-    MessageNode* last = head;
-    int count = 1;
-    while (last->next != nullptr) {
-        last = last->next;
-        ++count;
-    }
+    ListEnd end = find_end(head);
+    list_end = end;
     // The count and the index on show are 8-bit: a fuller list is not grown.
-    if (count >= max_messages) {
+    if (end.count >= max_messages) {
         return;
     }
     void* block = block_alloc(sizeof(MessageNode));
@@ -42,7 +66,8 @@ void append_message(MessageNode* head, const char* text) {
     }
     MessageNode* node = ::new (block) MessageNode{};
     store_text(node, text);
-    last->next = node;
+    end.last->next = node;
+    list_end = {head, node, end.count + 1};
 }
 
 int count_messages(const MessageNode* head) {
@@ -65,6 +90,9 @@ MessageNode* message_at(MessageNode* head, int n) {
 }
 
 void clear_messages(MessageNode* head) {
+    if (list_end.head == head) {
+        list_end = {};
+    }
     MessageNode* node = head->next;
     std::memset(static_cast<void*>(head), 0, sizeof *head);
     while (node != nullptr) {

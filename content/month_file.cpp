@@ -78,6 +78,10 @@ void format_two_digits(std::uint32_t value, char* out) {
 
 void load_month_file() {
     sceRtcGetCurrentClockLocalTime(&overlay.now);
+    load_month_file_for_now();
+}
+
+void load_month_file_for_now() {
     // A folder too long for the file name gives no messages rather than another file's.
     char path[path_buffer_bytes] = "";
     char month[3];

@@ -5,9 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "content/countdown_file.h"
+#include "content/day_messages.h"
 #include "content/message_list.h"
-#include "content/month_file.h"
 #include "platform/display.h"
 #include "platform/rtc.h"
 #include "platform/thread_manager.h"
@@ -113,11 +112,11 @@ void draw_overlay() {
 }
 
 // Runs on draw_thread only, after this frame's message was drawn: the new list shows from the
-// next frame on, starting with its first message.
+// next frame on, starting with its first message. The shown date is the one date both files
+// were loaded for.
 void reload_day_messages() {
     clear_messages(&overlay.messages);
-    load_month_file();
-    load_countdown_file();
+    load_day_messages();
     const int count = count_messages(&overlay.messages);
     overlay.message_count.store(
         static_cast<std::uint8_t>(count < max_messages ? count : max_messages), relaxed);

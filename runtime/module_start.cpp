@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "content/countdown_file.h"
+#include "content/day_messages.h"
 #include "content/message_list.h"
-#include "content/month_file.h"
 #include "content/settings_file.h"
 #include "controls/ctrl_thread.h"
 #include "platform/power.h"
@@ -82,8 +81,7 @@ void for_each_worker(int (*service)(SceUID)) {
 
 void load_day_at_startup() {
     load_settings();
-    load_month_file();
-    load_countdown_file();
+    load_day_messages();
 }
 
 } // namespace

@@ -24,4 +24,6 @@ cmake --build "$dir/tests" -j "$jobs"
 export QEMU_LD_PREFIX=/usr/mipsel-linux-gnu
 # The long run's ten days take minutes under qemu; five still cross the end of the year.
 export DAYPLATE_LONG_RUN_DAYS=${DAYPLATE_LONG_RUN_DAYS:-5}
+# Likewise the schedule exploration: a few dozen seeds there, the PC builds run three hundred.
+export DAYPLATE_SCHEDULE_SEEDS=${DAYPLATE_SCHEDULE_SEEDS:-40}
 ctest --test-dir "$dir/tests" --output-on-failure -j "$jobs" --timeout 300

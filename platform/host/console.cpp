@@ -35,7 +35,10 @@ void reset_services() {
     c.events.clear();
     c.next_event_order = 0;
     c.observer = nullptr;
+    c.run_end_observer = nullptr;
     c.failing_thread_names.clear();
+    reset_call_faults();
+    reset_explorer();
     c.next_ready_order = 0;
     c.next_head_order = -1;
     for (SceUID& slot : c.power_slots)
@@ -97,11 +100,15 @@ void reset(const Config& config) {
 
 void start_module(SceKernelThreadEntry entry, SceSize args, void* argp) {
     require_controller("sim::start_module");
+    Console& c = console();
+    c.counting_paused = true; // the loader's own thread is no call of the plugin
     SceUID id = sceKernelCreateThread("module_start", entry, module_start_priority,
                                       module_start_stack, 0, nullptr);
+    if (id >= 0)
+        sceKernelStartThread(id, args, argp);
+    c.counting_paused = false;
     if (id < 0)
         fatal("the module start thread could not be created");
-    sceKernelStartThread(id, args, argp);
     run_until(console().now_us);
 }
 
@@ -123,6 +130,10 @@ void at(std::uint64_t virtual_us, std::function<void()> event) {
 
 void set_observer(std::function<void(std::uint64_t virtual_us)> observer) {
     console().observer = std::move(observer);
+}
+
+void set_run_end_observer(std::function<void(std::uint64_t virtual_us)> observer) {
+    console().run_end_observer = std::move(observer);
 }
 
 } // namespace sim

@@ -130,6 +130,16 @@ struct FileFault {
     std::int64_t read_cap = -1; // bytes per read; -1 = no cap
 };
 
+using sim::ReadFailure;
+using sim::Service;
+
+// The plan of one service's injected failures (fault_plan.cpp).
+struct CallFault {
+    std::uint64_t nth = 0; // 0 = none
+    bool onwards = false;
+    ReadFailure how = ReadFailure::error;
+};
+
 struct OpenFile {
     int host_fd;
     std::string key; // path inside the memory stick, as the fault table names it
@@ -158,7 +168,9 @@ struct Console {
     std::int64_t next_head_order = -1;
     std::set<std::string> failing_thread_names;
     std::function<void(std::uint64_t)> observer;
-    std::vector<SimThread*> woken; // scratch list of the scheduler, kept to save allocations
+    std::function<void(std::uint64_t)> run_end_observer;
+    std::vector<SimThread*> woken;   // scratch list of the scheduler, kept to save allocations
+    std::uint64_t explore_state = 0; // the exploration's random state; 0 = not exploring
 
     // Scheduled events, ordered by time, then by the order they were scheduled.
     std::multimap<std::pair<std::uint64_t, std::uint64_t>, std::function<void()>> events;
@@ -179,6 +191,11 @@ struct Console {
     std::map<SceUID, OpenFile> files;
     SceUID next_fd = 0;
     std::map<std::string, FileFault> file_faults;
+
+    // Injected call failures, by service.
+    std::uint64_t calls[service_count] = {};
+    CallFault call_faults[service_count];
+    bool counting_paused = false; // the console's own calls
 
     // Clock: the local date-time at clock_base_vt, as microseconds since 1970-01-01.
     std::int64_t clock_base_us = 0;
@@ -216,6 +233,25 @@ void start_host_thread(SimThread& thread);
 void end_all_threads();
 SimThread* find_thread(SceUID id);
 void deliver_callback(SimThread& owner, const PendingCallback& callback);
+
+// Schedule exploration (schedule_explorer.cpp): decisions the console leaves open, drawn from
+// the configured seed; each is a no-op while not exploring.
+void reset_explorer();
+bool exploring();
+// Any ready thread of best's priority, best itself when there is no other.
+SimThread* explore_equal_priority(SimThread* best);
+// The blocking thread's wake-up time of a delay or file read, moved later.
+void explore_wake_time(SimThread& self);
+// A vblank waiter woken by the blank that began at `blank_us`: true when its wake-up is moved
+// later (it then waits as a delay).
+bool explore_vblank_wake(SimThread& waiter, std::uint64_t blank_us);
+// At an access of the plugin's code to its shared state: the calling thread may be stopped.
+void explore_preemption_point();
+
+// Fault plan (fault_plan.cpp): counts a call of the service and says whether it is to fail.
+bool call_fails(Service service);
+ReadFailure read_failure_kind();
+void reset_call_faults();
 
 // Per-service set-up and tear-down, called by reset.
 void reset_memory();

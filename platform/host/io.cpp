@@ -165,6 +165,8 @@ using namespace sim::detail;
 extern "C" SceUID sceIoOpen(const char* path, int flags, int mode) {
     (void)mode; // permissions only matter when creating, and nothing is created
     Console& c = console();
+    if (call_fails(Service::open))
+        return error(error_io_failed);
     if (path == nullptr)
         return error(error_io_invalid);
     if (std::strlen(path) > max_path_chars)
@@ -202,6 +204,8 @@ extern "C" SceUID sceIoOpen(const char* path, int flags, int mode) {
 }
 
 extern "C" std::int64_t sceIoLseek(SceUID fd, std::int64_t offset, int whence) {
+    if (call_fails(Service::seek))
+        return error(error_io_failed);
     auto it = console().files.find(fd);
     if (it == console().files.end())
         return error(error_io_bad_descriptor);
@@ -216,6 +220,7 @@ extern "C" std::int64_t sceIoLseek(SceUID fd, std::int64_t offset, int whence) {
 }
 
 extern "C" int sceIoRead(SceUID fd, void* buffer, SceSize size) {
+    const bool injected = call_fails(Service::read);
     auto it = console().files.find(fd);
     if (it == console().files.end())
         return error(error_io_bad_descriptor);
@@ -223,11 +228,14 @@ extern "C" int sceIoRead(SceUID fd, void* buffer, SceSize size) {
         return error(error_io_invalid);
     FileFault fault = fault_for(it->second.key);
     int host_fd = it->second.host_fd;
-    if (fault.unreadable) {
+    const ReadFailure how = injected ? read_failure_kind() : ReadFailure::error;
+    if (fault.unreadable || (injected && how == ReadFailure::error)) {
         charge_read(0);
         return error(error_io_failed);
     }
     std::size_t wanted = size;
+    if (injected)
+        wanted = how == ReadFailure::nothing ? 0 : size / 2;
     if (fault.read_cap >= 0)
         wanted = std::min<std::size_t>(wanted, static_cast<std::size_t>(fault.read_cap));
     wanted = std::min<std::size_t>(wanted, INT_MAX);

@@ -57,7 +57,7 @@ SimThread* pick_ready() {
             (t->priority == best->priority && t->ready_order < best->ready_order))
             best = t.get();
     }
-    return best;
+    return exploring() ? explore_equal_priority(best) : best;
 }
 
 bool has_vblank_waiter() {
@@ -115,8 +115,10 @@ void advance_to(std::uint64_t t) {
     if (begun > c.vblank_count) {
         c.vblank_count = begun;
         redraw_menu_frame();
+        const std::uint64_t blank_us = vblank_time(c.vblank_count);
         for (auto& th : c.threads)
-            if (th->run == RunState::waiting && th->wait == WaitKind::vblank)
+            if (th->run == RunState::waiting && th->wait == WaitKind::vblank &&
+                !explore_vblank_wake(*th, blank_us))
                 woken.push_back(th.get());
         wake_in_wait_order(woken);
     }
@@ -175,6 +177,13 @@ void keep_or_switch(SimThread& self, SimThread* next) {
     switch_to(next, self);
 }
 
+// The running thread's span ends here, before time moves on.
+void note_run_end() {
+    Console& c = console();
+    if (c.run_end_observer)
+        c.run_end_observer(c.now_us);
+}
+
 void host_entry(SimThread* self) {
     this_thread_sim = self;
     self->baton.wait();
@@ -193,6 +202,7 @@ void host_entry(SimThread* self) {
         c.controller.post();
         return;
     }
+    note_run_end();
     hand_over(choose_next());
 }
 
@@ -251,12 +261,15 @@ void make_ready(SimThread& thread, bool at_head) {
 }
 
 void block_current(SimThread& self) {
+    note_run_end();
+    explore_wake_time(self);
     // Until it wakes, ready_order records when the thread began to wait.
     self.ready_order = console().next_ready_order++;
     keep_or_switch(self, choose_next());
 }
 
 void preempt_if_outranked(SimThread& self) {
+    note_run_end();
     make_ready(self, true);
     keep_or_switch(self, pick_ready());
 }

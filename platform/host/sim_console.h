@@ -12,7 +12,8 @@
 // callbacks, file reads, which cost 100 us plus 1 us per 8 bytes), and starting or resuming a
 // thread of higher priority. Vblank n begins at n * 1001000 / 60 us; at each one the menu frame
 // is drawn into the displayed buffer first, then the vblank waiters wake. At equal times,
-// scheduled events come first, then vblank waiters, then ended delays.
+// scheduled events come first, then vblank waiters, then ended delays. A seeded schedule
+// exploration (Config::schedule_seed) varies this order within documented bounds.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,13 @@ struct Config {
     // Pace virtual time by the wall clock from the reset on: a run sleeps until the wall clock
     // has caught up with each wake-up (and catches up at full speed after a pause between runs).
     bool real_time = false;
+    // 0: the fixed order above. Otherwise the seed of a schedule exploration: where the console
+    // leaves the order open, a choice drawn from the seed (schedule_explorer.cpp): which of
+    // several ready threads of equal priority runs, extra latency on each delay, vblank
+    // wake-up and file read, and (GCC builds) a stop of a low-priority thread between two of
+    // the plugin's accesses to its shared state, within the bounds documented there. The
+    // same seed gives the same schedule.
+    std::uint64_t schedule_seed = 0;
 };
 
 // A fresh console: no threads, an empty partition, the clock at start_time, virtual time 0, no
@@ -73,6 +81,10 @@ void power_event(std::uint32_t flags);
 // Called after each thread switch with the current virtual time (for traces); inside it,
 // current_thread_name() names the thread switched to. It must not call services that block.
 void set_observer(std::function<void(std::uint64_t virtual_us)> observer);
+// Called whenever a simulated thread gives up the CPU (it blocks, is outranked or ends), with
+// the virtual time of the span it has just run. Time stands still while a thread runs, so that
+// is the time of every change the thread made in the span. It must not call services that block.
+void set_run_end_observer(std::function<void(std::uint64_t virtual_us)> observer);
 
 // The displayed buffer: buffer_width x screen_lines words (16-bit formats: half as many bytes).
 // The menu frame and the wallpaper are A8B8G8R8 words; 16-bit buffers get them packed.
@@ -97,6 +109,30 @@ void refuse_allocations_after(int n);
 void make_unreadable(const std::string& path);                    // opens, but every read fails
 void cap_reads(const std::string& path, std::uint32_t max_bytes); // short reads
 int open_file_count();
+
+// Fallible services the plugin calls, each with a call counter of its own from the reset on.
+// Calls the simulated console makes for itself (the module start thread) are not counted.
+enum class Service {
+    open,          // sceIoOpen: the console's I/O error
+    seek,          // sceIoLseek: the console's I/O error
+    read,          // sceIoRead: fails as the plan's ReadFailure says
+    allocation,    // sceKernelAllocPartitionMemory: out of memory, nothing allocated
+    block_address, // sceKernelGetBlockHeadAddr: null
+    thread_create, // sceKernelCreateThread: out of memory, no thread
+    thread_start,  // sceKernelStartThread: out of memory, the thread stays dormant
+};
+inline constexpr int service_count = 7;
+enum class ReadFailure {
+    error,      // the console's I/O error, nothing read
+    nothing,    // 0 bytes read
+    short_read, // half the bytes asked for (rounded down) are read
+};
+// Call number nth (1 = the first since the reset) of the service fails; with onwards, every
+// later call too. One plan per service: a new one replaces the last; nth 0 lifts it.
+void fail_call(Service service, std::uint64_t nth, bool onwards = false,
+               ReadFailure how = ReadFailure::error);
+void lift_call_faults();                   // every service's plan; the counters go on
+std::uint64_t calls_made(Service service); // failed ones included
 
 struct ThreadInfo {
     SceUID id;

@@ -73,6 +73,8 @@ extern "C" SceUID sceKernelAllocPartitionMemory(SceUID partition, const char* na
                                                 SceSize size, void* address) {
     (void)address; // only the fixed-address type reads it, and that type is not offered
     Console& c = console();
+    if (call_fails(Service::allocation))
+        return error(error_no_memory);
     if (partition != user_partition)
         return error(error_illegal_partition);
     if (name == nullptr || name[0] == '\0' || std::char_traits<char>::length(name) > max_block_name)
@@ -107,6 +109,8 @@ extern "C" SceUID sceKernelAllocPartitionMemory(SceUID partition, const char* na
 }
 
 extern "C" void* sceKernelGetBlockHeadAddr(SceUID block_id) {
+    if (call_fails(Service::block_address))
+        return nullptr;
     Block* block = find_block(block_id);
     return block ? block->host : nullptr;
 }

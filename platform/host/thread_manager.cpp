@@ -58,6 +58,8 @@ extern "C" SceUID sceKernelCreateThread(const char* name, SceKernelThreadEntry e
     (void)attributes; // user-mode attributes change nothing here
     (void)options;
     Console& c = console();
+    if (call_fails(Service::thread_create))
+        return error(error_no_memory);
     if (name == nullptr)
         return error(error_illegal_argument);
     if (entry == nullptr)
@@ -79,6 +81,8 @@ extern "C" SceUID sceKernelCreateThread(const char* name, SceKernelThreadEntry e
 }
 
 extern "C" int sceKernelStartThread(SceUID thread_id, SceSize args, void* argp) {
+    if (call_fails(Service::thread_start))
+        return error(error_no_memory);
     SimThread* t = find_thread(thread_id);
     if (t == nullptr)
         return error(thread_id <= 0 ? error_illegal_thread_id : error_unknown_thread_id);

@@ -1,6 +1,7 @@
 // Benchmarks of the two message loaders on the simulated console: a 1 MiB monthly file with
-// today's entries at its end, and a countdown file of 10,000 entries. Besides the time, each
-// reports the partition's peak use against the file's size and the nodes the load kept.
+// today's entries at its end, a monthly file whose day holds a million entry lines (all but
+// the first 255 beyond the list's cap), and a countdown file of 10,000 entries. Besides the time,
+// each reports the partition's peak use against the file's size and the nodes the load kept.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -31,6 +32,14 @@ std::string big_month_file() {
         file += "*today " + std::to_string(i) + "\n";
     }
     file.resize(1u << 20);
+    return file;
+}
+
+std::string million_entries_file() {
+    std::string file = "[31]\n";
+    for (int i = 0; i < 1000000; ++i) {
+        file += "*x\n";
+    }
     return file;
 }
 
@@ -76,6 +85,13 @@ void month_file_of_1_mib(benchmark::State& state) {
     state.SetLabel("items = bytes");
 }
 BENCHMARK(month_file_of_1_mib)->Unit(benchmark::kMicrosecond);
+
+void month_file_of_a_million_entries(benchmark::State& state) {
+    static const std::string file = million_entries_file();
+    run<load_month_file>(state, "msg05.txt", file, stick::date(2024, 5, 31), 1000000);
+    state.SetLabel("items = entry lines");
+}
+BENCHMARK(month_file_of_a_million_entries)->Unit(benchmark::kMillisecond);
 
 void countdown_file_of_10000_lines(benchmark::State& state) {
     static const std::string file = big_countdown_file(10000);

@@ -48,8 +48,11 @@ BENCHMARK(OneVblankWaiter)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The plugin's four threads: a sleeper, a 102.4 ms ticker, the given draw thread and a vblank
 // waiter for the pad.
-void run_plugin_layout(benchmark::State& state, SceKernelThreadEntry draw_thread) {
-    sim::reset(sim::Config{});
+void run_plugin_layout(benchmark::State& state, SceKernelThreadEntry draw_thread,
+                       std::uint64_t schedule_seed = 0) {
+    sim::Config config;
+    config.schedule_seed = schedule_seed;
+    sim::reset(config);
     start("update_thread", sleep_for_good, 17);
     start("main_thread", tick, 32);
     start("draw_thread", draw_thread, 16);
@@ -62,6 +65,12 @@ void PluginLayoutIdle(benchmark::State& state) {
     run_plugin_layout(state, wait_vblanks);
 }
 BENCHMARK(PluginLayoutIdle)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same under a seeded schedule exploration: every wake-up a little later, in any order.
+void PluginLayoutIdleExploring(benchmark::State& state) {
+    run_plugin_layout(state, wait_vblanks, 1);
+}
+BENCHMARK(PluginLayoutIdleExploring)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int draw_each_vblank(SceSize, void*) {
     for (;;) {

@@ -1,4 +1,6 @@
-// The trace compares the state record with its last snapshot after every thread switch.
+// The trace compares the state record with its last snapshot whenever a thread gives up the
+// CPU. Virtual time stands still while a thread runs, so each entry carries the exact virtual
+// time of its change.
 #include "tools/sim/state_trace.h"
 
 #include <cinttypes>
@@ -81,10 +83,10 @@ void report_changes(std::uint64_t us) {
 void start_trace(std::FILE* out) {
     trace_out = out;
     last = take_snapshot();
-    sim::set_observer(report_changes);
+    sim::set_run_end_observer(report_changes);
 }
 
 void stop_trace() {
-    sim::set_observer(nullptr);
+    sim::set_run_end_observer(nullptr);
     std::fflush(trace_out);
 }
