@@ -118,6 +118,8 @@ TEST(Prx, RelocatesLikeTheStaticLinkAtTheBase) {
     EXPECT_EQ(module.header.type, elf::et_psp_prx);
     ASSERT_EQ(module.segments.size(), 1u);
     EXPECT_EQ(module.segments[0].paddr, module.segments[0].offset + 16); // the record's offset
+    // Code and .bss share the segment: the loader must be told it is writable too.
+    EXPECT_EQ(module.segments[0].flags, 7u); // read, write, execute
 
     const std::uint32_t base = 0x08804000;
     LoadedModule loaded = load_prx(module, base);

@@ -118,6 +118,8 @@ ModuleRecord read_module_record(const elf::File& prx) {
     m.minor = image.byte(at + 2);
     m.major = image.byte(at + 3);
     m.entry = prx.header.entry;
+    m.gp = image.word(at + 32);
+    m.memory_size = seg.memsz;
     if (!image.text(at + 4, name_bytes, m.name)) {
         m.error = prx.path + ": module name not terminated";
         return m;

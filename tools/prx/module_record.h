@@ -23,6 +23,8 @@ struct ModuleRecord {
     std::uint8_t major = 0;
     std::uint8_t minor = 0;
     std::uint32_t info_address = 0; // in the image
+    std::uint32_t gp = 0;           // the record's gp value, unrelocated
+    std::uint32_t memory_size = 0;  // of the segment, zero-filled tail included
     std::uint32_t entry = 0;
     std::vector<LibraryTable> exports;
     std::vector<LibraryTable> imports;

@@ -10,8 +10,8 @@ constexpr std::uint32_t phdr_size = 32;
 constexpr std::uint32_t shdr_size = 40;
 constexpr std::uint32_t segment_align = 16;
 constexpr std::uint32_t kernel_module_attribute = 0x1000;
-// The segment is readable and executable; the loader maps it writable as it needs.
-constexpr std::uint32_t segment_flags = 5;
+constexpr std::uint32_t pf_x = 1, pf_w = 2, pf_r = 4;
+constexpr std::uint32_t shf_write = 1, shf_execinstr = 4;
 
 std::uint32_t align_up(std::uint32_t value, std::uint32_t alignment) {
     return (value + alignment - 1) & ~(alignment - 1);
@@ -34,6 +34,27 @@ void pad_to(std::vector<std::uint8_t>& out, std::size_t size) {
 
 bool is_loaded(const elf::Section& s) {
     return (s.flags & elf::shf_alloc) != 0 && s.size > 0;
+}
+
+// The one segment holds code and writable data alike: it carries the access the linked file's
+// loadable segments give, or, for a file without program headers, what its sections need.
+std::uint32_t segment_flags(const elf::File& in) {
+    std::uint32_t flags = 0;
+    for (const elf::Segment& p : in.segments)
+        if (p.type == elf::pt_load)
+            flags |= p.flags;
+    if (flags != 0)
+        return flags;
+    flags = pf_r;
+    for (const elf::Section& s : in.sections) {
+        if (!is_loaded(s))
+            continue;
+        if (s.flags & shf_write)
+            flags |= pf_w;
+        if (s.flags & shf_execinstr)
+            flags |= pf_x;
+    }
+    return flags;
 }
 
 struct RelocationTable {
@@ -198,7 +219,7 @@ PrxResult convert_to_prx(const elf::File& in) {
           std::uint16_t(shdr_size), section_count, std::uint16_t(section_count - 1)})
         put_half(out, h);
     for (std::uint32_t w : {elf::pt_load, image_offset, 0u, info_address, image_size,
-                            layout.memory_size, segment_flags, segment_align})
+                            layout.memory_size, segment_flags(in), segment_align})
         put_word(out, w);
     pad_to(out, image_offset);
     out.insert(out.end(), body.begin(), body.end());

@@ -1,6 +1,7 @@
 // prx_inspect MODULE.prx: prints the module information record and every exported and
-// imported NID, one per line, for the build's checks to compare. Exit 1 if a table is broken
-// or the exported entry point and information record disagree with the file.
+// imported NID, one per line, for the build's checks to compare. Exit 1 if a table is broken,
+// the exported entry point and information record disagree with the file, or the record's gp
+// lies outside the module.
 #include <cstdio>
 
 #include "tools/prx/elf32.h"
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
     if (!exports_agree(m)) {
         std::fprintf(stderr, "%s: module_start or module_info export does not match the file\n",
                      argv[1]);
+        return 1;
+    }
+    // Nothing addresses through gp (-G0), but the loader hands the value on: it must name a
+    // place of this module, as the linker script's comment promises.
+    if (m.gp >= m.memory_size) {
+        std::fprintf(stderr, "%s: gp 0x%08X lies outside the module (0x%08X bytes)\n", argv[1],
+                     m.gp, m.memory_size);
         return 1;
     }
     return 0;
