@@ -64,6 +64,13 @@ TEST(CheckFindings, EveryTrapOfTheFixtureStickOnItsLine) {
         "BACK_COLOR4 becomes 00000000 instead of staying as it was (an invisible box, and while it "
         "is selected the messages stop changing); save the file with LF line ends",
         "dayplate.ini:16: warning: BACK_COLOR5 has no value: the line changes nothing",
+        "dayplate.ini:17: warning: unknown key \"\\u{FEFF}OFFSET\": the line is ignored; the keys "
+        "are TEXT_COLOR1 to TEXT_COLOR5, BACK_COLOR1 to BACK_COLOR5, FADEIN_SPEED, FADEOUT_SPEED "
+        "and OFFSET",
+        "dayplate.ini:18: warning: a NUL byte ends the line for the plugin: \"ff\" behind it is "
+        "not read; remove the NUL byte",
+        "dayplate.ini:19: warning: the line starts with a NUL byte, so the plugin skips it: "
+        "\"TEXT_COLOR3=cc40ff40\" is never read as a setting; remove the NUL byte",
         "msg02.txt:1: note: [29] is read only in leap years: this file serves every year, and "
         "February has a 29th only then",
         "msg02.txt:3: warning: February has no 30th: the entry below it is shown on no day",
@@ -119,6 +126,10 @@ TEST(CheckFindings, EveryTrapOfTheFixtureStickOnItsLine) {
         "return, drawn as a box before \" です\" or \" まで \"; save the file with LF line ends",
         "msg_cd.txt:11: warning: not an entry, which starts with [MM/DD], e.g. [12/25]Xmas: the "
         "line is ignored",
+        "msg_cd.txt:12: warning: a NUL byte ends the line for the plugin: \"Y\" behind it is not "
+        "read; remove the NUL byte",
+        "msg_cd.txt:13: warning: the line starts with a NUL byte, so the plugin skips it: "
+        "\"[09/07]Z\" is never read as an entry; remove the NUL byte",
         "msg5.txt: warning: never read: the monthly files are named msg01.txt to msg12.txt, the "
         "countdown file msg_cd.txt",
     };

@@ -98,6 +98,9 @@ class CountdownChecker : FileFindings {
 
     CountdownModel run() {
         for (const ReaderLine& line : read_like_line_reader(file_.bytes)) {
+            if (std::string nul = nul_message(line, "an entry"); !nul.empty()) {
+                add(line.raw.number, Severity::warning, nul);
+            }
             if (line.handled) {
                 check_line(line);
             }

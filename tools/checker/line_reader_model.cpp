@@ -3,6 +3,7 @@
 
 #include "runtime/limits.h"
 #include "tools/checker/message_fit.h"
+#include "tools/checker/text_display.h"
 
 namespace checker {
 
@@ -51,11 +52,49 @@ std::vector<ReaderLine> read_like_line_reader(std::string_view file) {
         if (line.too_long) {
             copy.resize(whole_characters_within(copy, capacity));
         }
-        line.cleaned = copy.substr(0, copy.find('\0'));
+        const std::size_t nul = copy.find('\0');
+        line.nul = nul != std::string::npos;
+        if (line.nul) {
+            line.after_nul = copy.substr(nul + 1);
+        }
+        line.cleaned = copy.substr(0, nul);
         line.handled = !line.cleaned.empty();
         out.push_back(line);
     }
     return out;
+}
+
+namespace {
+
+// The text in quotes, its first characters only when it is long (a run of NULs, say).
+std::string quoted_start(std::string_view text) {
+    constexpr std::size_t shown_chars = 24;
+    const std::vector<Utf8Char> chars = decode_utf8(text);
+    if (chars.size() <= shown_chars) {
+        return in_quotes(text);
+    }
+    const std::size_t cut = chars[shown_chars].offset;
+    return in_quotes(text.substr(0, cut)) + " and " + std::to_string(text.size() - cut) +
+           " bytes more";
+}
+
+} // namespace
+
+std::string nul_message(const ReaderLine& line, const std::string& line_kind) {
+    if (!line.nul) {
+        return "";
+    }
+    if (!line.cleaned.empty()) {
+        return "a NUL byte ends the line for the plugin: " + quoted_start(line.after_nul) +
+               " behind it is not read; remove the NUL byte";
+    }
+    if (line.after_nul.find_first_not_of('\0') == std::string::npos) {
+        return "the line holds only NUL bytes (" + std::to_string(line.after_nul.size() + 1) +
+               "), which the plugin skips: was the file saved as UTF-8 text?";
+    }
+    return "the line starts with a NUL byte, so the plugin skips it: " +
+           quoted_start(line.after_nul) + " is never read as " + line_kind +
+           "; remove the NUL byte";
 }
 
 std::string byte_order_mark_message(const std::string& hidden, const std::string& line_kind) {

@@ -24,6 +24,8 @@ struct ReaderLine {
     bool handled = false;  // handed to the line handler
     bool too_long = false; // more cleaned bytes than the line buffer holds
     std::string cleaned;   // what the handler sees, up to a NUL; empty when not handled
+    bool nul = false;      // a NUL byte among the cleaned bytes
+    std::string after_nul; // the cleaned bytes behind the first NUL, which no handler sees
 };
 
 // Every line of the file, in order, with the reader's verdict.
@@ -36,6 +38,10 @@ inline constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // What a byte-order mark does to the first line: it hides `hidden` (a key, "the entry"), or, when
 // the line holds nothing to hide, keeps it from being read as a comment or a `line_kind`.
+// What a NUL byte does to a line that holds one: the plugin sees the line only up to it, and
+// skips a line that starts with one. Empty for a line without NUL bytes.
+std::string nul_message(const ReaderLine& line, const std::string& line_kind); // "an entry"
+
 std::string byte_order_mark_message(const std::string& hidden, const std::string& line_kind);
 
 } // namespace checker

@@ -139,6 +139,9 @@ class SettingsChecker : FileFindings {
 
     SettingsModel run() {
         for (const ReaderLine& line : read_like_line_reader(file_.bytes)) {
+            if (std::string nul = nul_message(line, "a setting"); !nul.empty()) {
+                add(line.raw.number, Severity::warning, nul);
+            }
             if (line.handled) {
                 check_line(line);
             }

@@ -49,6 +49,41 @@ const char* control_name(std::uint32_t cp) {
     }
 }
 
+// Characters that show as nothing, or as a plain space, though they are not one: formatting
+// marks, zero-width and other-width spaces, fillers, selectors, the byte-order mark.
+struct CodeRange {
+    std::uint32_t first, last;
+};
+constexpr CodeRange invisible_ranges[] = {
+    {0x0080, 0x009F},   // C1 control characters
+    {0x00A0, 0x00A0},   // no-break space
+    {0x00AD, 0x00AD},   // soft hyphen
+    {0x034F, 0x034F},   // combining grapheme joiner
+    {0x061C, 0x061C},   // Arabic letter mark
+    {0x115F, 0x1160},   // Hangul fillers
+    {0x17B4, 0x17B5},   // Khmer inherent vowels
+    {0x180B, 0x180F},   // Mongolian selectors and vowel separator
+    {0x2000, 0x200F},   // spaces of other widths, zero-width marks, direction marks
+    {0x2028, 0x202F},   // line and paragraph separators, embeddings, narrow no-break space
+    {0x205F, 0x206F},   // medium space, word joiner, invisible operators, isolates
+    {0x3164, 0x3164},   // Hangul filler
+    {0xFE00, 0xFE0F},   // variation selectors
+    {0xFEFF, 0xFEFF},   // byte-order mark, zero-width no-break space
+    {0xFFA0, 0xFFA0},   // halfwidth Hangul filler
+    {0xFFF9, 0xFFFB},   // interlinear annotation marks
+    {0x1D173, 0x1D17A}, // musical formatting marks
+    {0xE0000, 0xE0FFF}, // tags and variation selectors
+};
+
+bool is_invisible(std::uint32_t cp) {
+    for (const CodeRange& r : invisible_ranges) {
+        if (cp >= r.first && cp <= r.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<Utf8Char> decode_utf8(std::string_view text) {
@@ -95,7 +130,9 @@ std::string escaped(std::string_view text, bool quote_marks) {
             out += "\\0";
         } else if (c.code_point < 0x20 || c.code_point == 0x7F) {
             out += "\\x" + hex(c.code_point, 2);
-        } else if (quote_marks && (c.code_point == '"' || c.code_point == '\\')) {
+        } else if (is_invisible(c.code_point)) {
+            out += "\\u{" + hex(c.code_point, 4) + "}";
+        } else if (c.code_point == '\\' || (quote_marks && c.code_point == '"')) {
             out += '\\';
             out += static_cast<char>(c.code_point);
         } else {
@@ -130,6 +167,9 @@ std::string describe_char(const Utf8Char& c, std::string_view text) {
     std::string out = "U+" + hex(c.code_point, 4);
     if (c.code_point < 0x20 || c.code_point == 0x7F) {
         return out + " (" + control_name(c.code_point) + ")";
+    }
+    if (is_invisible(c.code_point)) {
+        return out + (c.code_point == 0xFEFF ? " (byte-order mark)" : " (invisible)");
     }
     return out + " " + std::string(text.substr(c.offset, c.length));
 }

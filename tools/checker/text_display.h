@@ -18,11 +18,16 @@ struct Utf8Char {
 
 std::vector<Utf8Char> decode_utf8(std::string_view text);
 
-// The text between double quotes, with control bytes and invalid UTF-8 written as escapes
-// (\r, \t, \0, \xNN) so that a terminal shows exactly what the file holds.
+// The text between double quotes, every character that a terminal would not show as itself
+// written as an escape, so that what is quoted is exactly what the file holds:
+//   \r \t \0       carriage return, tab, NUL
+//   \xNN          any other control byte (00-1F, 7F) and a byte that is not UTF-8
+//   \u{XXXX}      an invisible or space-like character (C1 controls, no-break and zero-width
+//                 spaces, direction marks, the byte-order mark U+FEFF, ...)
+//   \\ \"         a backslash and a double quote
 std::string in_quotes(std::string_view text);
 
-// The text with only the invisible bytes written as escapes.
+// The same escapes without the quotes: the double quote stays as it is.
 std::string printable(std::string_view text);
 
 // The last few characters of a text behind "…", or the whole text when it is that short.
