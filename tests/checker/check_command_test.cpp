@@ -1,6 +1,17 @@
 // The check and agenda commands as a user runs them: what they print and the exit status.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
 #include <gtest/gtest.h>
 
+#include "tests/temp_folder.h"
 #include "tools/checker/check_command.h"
 
 namespace {
@@ -37,21 +48,112 @@ TEST(CheckCommand, WarningsExitOne) {
               std::string::npos);
 }
 
-TEST(CheckCommand, MissingFolderExitsTwoAndSaysWhich) {
+TEST(CheckCommand, FolderItCannotUseExitsTwoAndSaysWhyOnStderr) {
     CommandRun r = run(check_command, {source_dir + "/no/such/stick"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, source_dir + "/no/such/stick: error: no such memory-stick folder\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, source_dir + "/no/such/stick: error: no such memory-stick folder\n");
+    r = run(check_command, {source_dir + "/README.md"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, source_dir + "/README.md: error: not a folder (the memory stick is a folder)\n");
     r = run(check_command, {source_dir + "/examples/stick", "--plugin-folder", "PSP/PLUGINS"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, source_dir +
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, source_dir +
                          "/examples/stick/PSP/PLUGINS/dayplate: error: no such folder, so the "
                          "plugin finds none of its files (another plugin folder: --plugin-folder "
                          "NAME)\n");
     r = run(check_command, {source_dir + "/examples/stick/seplugins/dayplate"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("give the memory stick's top folder, not the data folder"),
+    EXPECT_NE(r.err.find("give the memory stick's top folder, not the data folder"),
+              std::string::npos)
+        << r.err;
+    r = run(agenda_command, {source_dir + "/README.md"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, source_dir + "/README.md: error: not a folder (the memory stick is a folder)\n");
+}
+
+// Root reads every file whatever its mode: the child that runs the command drops to the user
+// nobody first, as an ordinary user runs the checker.
+CommandRun run_unprivileged(int (*command)(const std::vector<std::string>&),
+                            const std::vector<std::string>& args) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {-1, "", ""};
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {out[0], out[1], err[0], err[1]}) {
+            close(fd);
+        }
+        if (geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+            const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) {
+                _exit(99);
+            }
+        }
+        const int status = command(args);
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    close(out[1]);
+    close(err[1]);
+    auto drain = [](int fd) {
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
+            text.append(buf, static_cast<std::size_t>(n));
+        }
+        close(fd);
+        return text;
+    };
+    CommandRun r{-1, drain(out[0]), drain(err[0])};
+    int status = 0;
+    waitpid(child, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(CheckCommand, UnreadableFolderOrFileIsAnErrorNotAMissingFile) {
+    TempFolder root("dayplate-check");
+    std::filesystem::permissions(root.path(), std::filesystem::perms(0755));
+    const std::filesystem::path stick = root.path() / "stick";
+    const std::filesystem::path folder = stick / "seplugins" / "dayplate";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "dayplate.ini") << "OFFSET=2\n";
+    const std::string cannot = folder.string() + ": error: cannot be read (Permission denied): "
+                                                  "nothing in it can be checked\n";
+    struct Case {
+        const char* name;
+        unsigned folder_mode;
+    };
+    for (const Case& c : {Case{"no access at all", 0000}, Case{"cannot list it", 0333},
+                          Case{"cannot open what it holds", 0644}}) {
+        std::filesystem::permissions(folder, std::filesystem::perms(c.folder_mode));
+        for (auto command : {check_command, agenda_command}) {
+            CommandRun r = run_unprivileged(command, {stick.string()});
+            EXPECT_EQ(r.status, 2) << c.name;
+            EXPECT_EQ(r.out, "") << c.name;
+            EXPECT_EQ(r.err, cannot) << c.name;
+        }
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    std::filesystem::permissions(folder / "dayplate.ini", std::filesystem::perms(0000));
+    CommandRun r = run_unprivileged(check_command, {stick.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find((folder / "dayplate.ini").string() + ": error: cannot be read\n"),
               std::string::npos)
         << r.out;
+    EXPECT_EQ(r.err, "1 error, 0 warnings, 2 notes\n");
 }
 
 TEST(CheckCommand, PluginFolderOption) {
@@ -79,6 +181,37 @@ TEST(AgendaCommand, PrintsEachDayWithWeekdayAndMessagesInListOrder) {
                      "  Never まで 20日\n"
                      "2024-04-12 Fri 金\n"
                      "  Never まで 19日\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST(AgendaCommand, EscapesAndMarkersCannotBeTakenForMessages) {
+    TempFolder root("dayplate-agenda");
+    const std::filesystem::path folder = root.path() / "seplugins" / "dayplate";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "msg04.txt", std::ios::binary) << "[10]\n"
+                                                             "*(no messages)\n"
+                                                             "*\n"
+                                                             "*tab\there\n"
+                                                             "*tab\\there\n"
+                                                             "*cr\r\n"
+                                                             "*cr\\r\n"
+                                                             "* lead\n"
+                                                             "*\"quoted\"\n";
+    CommandRun r = run(agenda_command, {root.path().string(), "--from", "2024-04-10", "--days", "2"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "2024-04-10 Wed 水\n"
+                     "  (no messages)\n"
+                     "  \"\"\n"
+                     "  tab\\there\n"
+                     "  tab\\\\there\n"
+                     "  cr\\r\n"
+                     "  cr\\\\r\n"
+                     "  \" lead\"\n"
+                     "  \"\\\"quoted\\\"\"\n"
+                     "2024-04-11 Thu 木 (no messages)\n");
 }
 
 } // namespace

@@ -20,6 +20,16 @@ std::string iso_date(const Date& d) {
     return buf;
 }
 
+// A message as it stands, escaped; in double quotes where its ends would not show: empty, with
+// a space at either end, or itself beginning with a double quote.
+std::string shown_message(const std::string& message) {
+    if (message.empty() || message.front() == ' ' || message.back() == ' ' ||
+        message.front() == '"') {
+        return in_quotes(message);
+    }
+    return printable(message);
+}
+
 } // namespace
 
 Date next_day(const Date& date) {
@@ -52,14 +62,12 @@ std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string
 std::string format_agenda_day(const AgendaDay& day) {
     // The weekday the plugin's frame shows on the date: the console's own day-of-week service.
     const int weekday = sceRtcGetDayOfWeek(day.date.year, day.date.month, day.date.day);
-    std::string out =
-        iso_date(day.date) + " " + weekday_words[weekday] + " " + weekday_names[weekday] + "\n";
-    if (day.messages.empty()) {
-        out += "  (no messages)\n";
-    }
+    // The marker for an empty day stands on the date line: only messages are indented.
+    std::string out = iso_date(day.date) + " " + weekday_words[weekday] + " " +
+                      weekday_names[weekday] + (day.messages.empty() ? " (no messages)" : "") +
+                      "\n";
     for (const std::string& message : day.messages) {
-        out +=
-            "  " + (message.empty() ? std::string("(empty message)") : printable(message)) + "\n";
+        out += "  " + shown_message(message) + "\n";
     }
     return out;
 }

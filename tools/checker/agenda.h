@@ -19,7 +19,10 @@ std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string
 
 Date next_day(const Date& date);
 
-// "2024-12-24 Tue 火\n  Xmas まで 01日\n".
+// "2024-12-24 Tue 火\n  Xmas まで 01日\n": one indented line a message, escaped as findings
+// quote texts (\r, \t, \\, \u{FEFF}, ...), in double quotes when it is empty, begins or ends
+// with a space, or begins with a double quote; "2024-12-25 Wed 水 (no messages)" for a day
+// without any.
 std::string format_agenda_day(const AgendaDay& day);
 
 } // namespace checker

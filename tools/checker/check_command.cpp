@@ -11,6 +11,7 @@
 
 #include "tools/checker/agenda.h"
 #include "tools/checker/check_stick.h"
+#include "tools/checker/data_file.h"
 
 namespace {
 
@@ -112,6 +113,55 @@ Date today() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+// The data folder, once the stick and the folder are known to be readable; otherwise the
+// reason is on stderr, like every error about the command line or the stick.
+std::optional<std::filesystem::path> readable_data_folder(const Options& options) {
+    if (const std::string problem = folder_problem(options.stick); !problem.empty()) {
+        std::cerr << options.stick << ": error: "
+                  << (problem == "no such folder" ? "no such memory-stick folder"
+                      : problem == "not a folder" ? "not a folder (the memory stick is a folder)"
+                                                  : problem)
+                  << "\n";
+        return std::nullopt;
+    }
+    std::filesystem::path folder = data_folder(options.stick, options.plugin_folder);
+    const std::string problem = folder_problem(folder);
+    if (problem.empty()) {
+        return folder;
+    }
+    std::cerr << folder.string() << ": error: ";
+    if (problem == "no such folder") {
+        std::error_code error;
+        const bool is_data_folder =
+            std::filesystem::exists(std::filesystem::path(options.stick) / "msg_cd.txt", error) ||
+            std::filesystem::exists(std::filesystem::path(options.stick) / "dayplate.ini", error);
+        std::cerr << "no such folder, so the plugin finds none of its files ("
+                  << (is_data_folder ? "give the memory stick's top folder, not the data folder"
+                                     : "another plugin folder: --plugin-folder NAME")
+                  << ")\n";
+    } else if (problem == "not a folder") {
+        std::cerr << "not a folder, so the plugin finds none of its files\n";
+    } else {
+        std::cerr << problem << ": nothing in it can be checked\n";
+    }
+    return std::nullopt;
+}
+
+// "1 error, 3 warnings, 1 note"; errors only when there are some.
+std::string summary(const std::vector<Finding>& findings) {
+    int counts[3] = {0, 0, 0};
+    for (const Finding& finding : findings) {
+        counts[static_cast<int>(finding.severity)] += 1;
+    }
+    auto counted = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    const int errors = counts[static_cast<int>(Severity::error)];
+    return (errors > 0 ? counted(errors, "error", "errors") + ", " : std::string()) +
+           counted(counts[static_cast<int>(Severity::warning)], "warning", "warnings") + ", " +
+           counted(counts[static_cast<int>(Severity::note)], "note", "notes");
+}
+
 } // namespace
 
 int check_command(const std::vector<std::string>& args) {
@@ -119,33 +169,16 @@ int check_command(const std::vector<std::string>& args) {
     if (int status = parse_options(args, false, options); status != parsed) {
         return status;
     }
-    std::error_code error;
-    if (!std::filesystem::is_directory(options.stick, error)) {
-        std::cout << options.stick << ": error: no such memory-stick folder\n";
+    const std::optional<std::filesystem::path> folder = readable_data_folder(options);
+    if (!folder) {
         return 2;
     }
-    const std::filesystem::path folder = data_folder(options.stick, options.plugin_folder);
-    if (!std::filesystem::is_directory(folder, error)) {
-        const bool is_data_folder =
-            std::filesystem::exists(std::filesystem::path(options.stick) / "msg_cd.txt", error) ||
-            std::filesystem::exists(std::filesystem::path(options.stick) / "dayplate.ini", error);
-        std::cout << folder.string() << ": error: no such folder, so the plugin finds none of its "
-                  << "files ("
-                  << (is_data_folder ? "give the memory stick's top folder, not the data folder"
-                                     : "another plugin folder: --plugin-folder NAME")
-                  << ")\n";
-        return 2;
-    }
-    CheckReport report = check_data_folder(folder);
-    int warnings = 0;
-    int notes = 0;
+    CheckReport report = check_data_folder(*folder);
     for (const Finding& finding : report.findings) {
         std::cout << format_finding(finding) << "\n";
-        (finding.severity == Severity::note ? notes : warnings) += 1;
     }
     std::cout.flush();
-    std::cerr << warnings << (warnings == 1 ? " warning, " : " warnings, ") << notes
-              << (notes == 1 ? " note" : " notes") << "\n";
+    std::cerr << summary(report.findings) << "\n";
     return exit_status(report);
 }
 
@@ -154,10 +187,7 @@ int agenda_command(const std::vector<std::string>& args) {
     if (int status = parse_options(args, true, options); status != parsed) {
         return status;
     }
-    std::filesystem::path folder = data_folder(options.stick, options.plugin_folder);
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        std::cerr << folder.string() << ": error: no such folder\n";
+    if (!readable_data_folder(options)) {
         return 2;
     }
     Date first = options.from.value_or(today());

@@ -134,13 +134,11 @@ std::filesystem::path data_folder(const std::filesystem::path& stick,
 
 CheckReport check_data_folder(const std::filesystem::path& folder) {
     CheckReport report;
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        report.findings.push_back({folder.string(), 0, Severity::error,
-                                   std::filesystem::exists(folder, error)
-                                       ? "not a folder"
-                                       : "no such folder: the plugin would find none of its "
-                                         "files"});
+    if (const std::string problem = folder_problem(folder); !problem.empty()) {
+        report.findings.push_back(
+            {folder.string(), 0, Severity::error,
+             problem == "no such folder" ? "no such folder: the plugin would find none of its files"
+                                         : problem});
         report.unreadable = true;
         return report;
     }

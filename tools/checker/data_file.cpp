@@ -9,12 +9,26 @@
 
 namespace checker {
 
+namespace {
+
+// Not there at all, as opposed to there but out of reach (no permission, an I/O error).
+bool not_found(const std::error_code& error) {
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
+} // namespace
+
 DataFile read_data_file(const std::filesystem::path& path) {
     DataFile file;
     file.path = path.string();
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        file.present = std::filesystem::exists(path, error);
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error && !not_found(error)) {
+        file.present = true; // it may well be there: the checker must not call it missing
+        return file;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        file.present = std::filesystem::exists(status);
         return file;
     }
     file.present = true;
@@ -25,6 +39,29 @@ DataFile read_data_file(const std::filesystem::path& path) {
     file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     file.readable = !in.bad();
     return file;
+}
+
+std::string folder_problem(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (error && !not_found(error)) {
+        return "cannot be read (" + error.message() + ")";
+    }
+    if (!std::filesystem::exists(status)) {
+        return "no such folder";
+    }
+    if (!std::filesystem::is_directory(status)) {
+        return "not a folder";
+    }
+    // Listing needs read permission, opening the files in it search permission.
+    std::filesystem::directory_iterator listing(folder, error);
+    if (!error) {
+        (void)std::filesystem::status(folder / ".", error);
+    }
+    if (error) {
+        return "cannot be read (" + error.message() + ")";
+    }
+    return "";
 }
 
 namespace {

@@ -15,6 +15,10 @@ struct DataFile {
 
 DataFile read_data_file(const std::filesystem::path& path);
 
+// Why the checker cannot look into a folder: "no such folder", "not a folder" or "cannot be read
+// (reason)"; empty when it can list the folder and open what the folder holds.
+std::string folder_problem(const std::filesystem::path& folder);
+
 // folder/name, where name matches regardless of letter case as on the stick's FAT file system:
 // the exact name when it exists, else the first entry of the folder that matches, else the
 // exact name.

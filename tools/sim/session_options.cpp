@@ -57,7 +57,9 @@ sim::Config console_config(const SessionOptions& options, std::string& error) {
     sim::Config config;
     std::error_code ec;
     if (!std::filesystem::is_directory(options.stick, ec)) {
-        error = options.stick + ": no such folder (the memory stick)";
+        error = options.stick + (std::filesystem::exists(options.stick, ec)
+                                     ? ": not a folder (the memory stick is a folder)"
+                                     : ": no such folder (the memory stick)");
         return config;
     }
     config.memory_stick = options.stick;
