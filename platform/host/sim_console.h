@@ -29,10 +29,21 @@ namespace sim {
 inline constexpr int screen_lines = 272;
 inline constexpr int visible_width = 480;
 
+// The user memory the home menu leaves free for the plugin's blocks, once the plugin's module
+// (about 80 KB) and its thread stacks are loaded: the simulated partition's default capacity,
+// and what `dayplate-sim check` measures the files against. No figure for it is published or
+// measured here; the console's user partition holds 24 MiB on the first model, and the home
+// menu itself fills most of it. So this is a floor chosen low on purpose: a stick that fits in
+// it fits on the console, and it still holds a 200 KB monthly file beside a full day's list.
+// --free-memory BYTES overrides it in every dayplate-sim command (docs/checking.md).
+inline constexpr std::uint32_t home_menu_free_user_bytes = 256u << 10;
+// The partition places each block in whole units of this many bytes.
+inline constexpr std::uint32_t partition_block_unit = 16;
+
 struct Config {
     std::string memory_stick;                           // host folder that stands for ms0:/
     ScePspDateTime start_time{2024, 1, 1, 12, 0, 0, 0}; // local clock at virtual time 0
-    std::uint32_t partition_bytes = 24u << 20;          // user partition capacity
+    std::uint32_t partition_bytes = home_menu_free_user_bytes; // user partition capacity
     int buffer_width = 512;                             // pixels per framebuffer line
     int pixel_format = 3;                               // 3 = 32-bit A8B8G8R8; 0..2 are 16-bit
     // The home menu's frame, drawn into the displayed buffer at every vertical blank before the
@@ -94,7 +105,8 @@ struct BlockInfo {
     std::string name;
     std::uint32_t size;
 };
-// Live blocks by address, with their requested sizes; the partition places them in 16-byte units.
+// Live blocks by address, with their requested sizes; the partition places them in whole
+// partition_block_unit units.
 std::vector<BlockInfo> live_blocks();
 std::uint64_t bytes_in_use(); // sum of the live blocks' requested sizes
 std::uint64_t peak_bytes_in_use();

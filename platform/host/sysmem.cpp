@@ -14,7 +14,7 @@ namespace {
 constexpr SceUID user_partition = 2;
 constexpr int type_lowest_address = 0;
 constexpr int type_highest_address = 1;
-constexpr std::uint64_t placement_granule = 16;
+constexpr std::uint64_t placement_granule = sim::partition_block_unit;
 // Block ids stand apart from thread and file ids, so a mixed-up id is refused.
 constexpr SceUID first_block_id = 0x03000001;
 constexpr std::size_t max_block_name = 31;

@@ -156,6 +156,19 @@ TEST(CheckCommand, UnreadableFolderOrFileIsAnErrorNotAMissingFile) {
     EXPECT_EQ(r.err, "1 error, 0 warnings, 2 notes\n");
 }
 
+TEST(CheckCommand, FreeMemoryOptionSetsWhatTheFilesMustFit) {
+    CommandRun r = run(check_command, {source_dir + "/examples/stick", "--free-memory", "1500"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("msg_cd.txt:25: warning: no memory is left for this message in the 1500 "
+                         "bytes of free memory the plugin gets (--free-memory BYTES): from this "
+                         "one on, messages are left out on Nov 2, Nov 15, Nov 23,"),
+              std::string::npos)
+        << r.out;
+    r = run(agenda_command, {source_dir + "/examples/stick", "--free-memory", "1500", "--from",
+                             "2026-12-24", "--days", "1"});
+    EXPECT_EQ(r.out.find("しごとおさめ"), std::string::npos) << r.out; // no node left for it
+}
+
 TEST(CheckCommand, PluginFolderOption) {
     CommandRun r =
         run(check_command, {source_dir + "/examples", "--plugin-folder", "stick/seplugins"});
@@ -167,6 +180,8 @@ TEST(CheckCommand, BadUsageExitsTwo) {
     EXPECT_EQ(run(check_command, {"a", "b"}).status, 2);
     EXPECT_EQ(run(agenda_command, {"--from", "2024-02-30"}).status, 2);
     EXPECT_EQ(run(agenda_command, {"--days", "0"}).status, 2);
+    EXPECT_EQ(run(check_command, {"--free-memory", "0"}).status, 2);
+    EXPECT_EQ(run(agenda_command, {"--free-memory", "4294967296"}).status, 2);
 }
 
 TEST(AgendaCommand, PrintsEachDayWithWeekdayAndMessagesInListOrder) {

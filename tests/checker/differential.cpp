@@ -230,18 +230,29 @@ void write_stick(const std::filesystem::path& stick, const StickFiles& files) {
 }
 
 std::vector<std::string> disagreements(const std::filesystem::path& stick,
-                                       const std::vector<checker::Date>& dates) {
+                                       const std::vector<checker::Date>& dates,
+                                       std::uint32_t free_bytes) {
     std::vector<std::string> out;
+    // The plugin here runs on this PC's data model, so the checker replays its memory with the
+    // PC's node and header sizes.
+    const checker::MemoryLayout layout = checker::host_layout(free_bytes);
     checker::CheckReport report =
-        checker::check_data_folder(checker::data_folder(stick, "seplugins"));
+        checker::check_data_folder(checker::data_folder(stick, "seplugins"), layout);
     const std::vector<std::vector<std::string>> plugin_lists =
-        checker::plugin_messages_on(stick.string(), "seplugins", dates);
+        checker::plugin_messages_on(stick.string(), "seplugins", dates, free_bytes);
     for (std::size_t i = 0; i < dates.size(); ++i) {
-        compare_lists(iso(dates[i]), checker::messages_on(report.model, dates[i]), plugin_lists[i],
-                      out);
+        std::vector<std::string> expected;
+        for (const checker::SourcedMessage& m :
+             checker::day_in_memory(report.model, dates[i], layout).list) {
+            expected.push_back(m.text);
+        }
+        compare_lists(iso(dates[i]), expected, plugin_lists[i], out);
     }
-    const checker::SettingsModel& model = report.model.settings;
-    const checker::SettingsModel plugin = checker::plugin_settings(stick.string(), "seplugins");
+    const checker::SettingsModel model = checker::settings_fit(report.model, layout)
+                                             ? report.model.settings
+                                             : checker::SettingsModel{};
+    const checker::SettingsModel plugin =
+        checker::plugin_settings(stick.string(), "seplugins", free_bytes);
     std::ostringstream differences;
     for (int i = 0; i < palette_size; ++i) {
         if (model.text_palette[i] != plugin.text_palette[i]) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/sim_console.h"
 #include "tools/checker/stick_model.h"
 
 namespace differential {
@@ -23,9 +24,10 @@ struct StickFiles {
 void write_stick(const std::filesystem::path& stick, const StickFiles& files);
 
 // Every way the checker's model and the loaders disagree on the stick, for the dates and for
-// the settings, one readable line each; empty when they agree.
-std::vector<std::string> disagreements(const std::filesystem::path& stick,
-                                       const std::vector<checker::Date>& dates);
+// the settings, one readable line each, with free_bytes of user memory; empty when they agree.
+std::vector<std::string> disagreements(
+    const std::filesystem::path& stick, const std::vector<checker::Date>& dates,
+    std::uint32_t free_bytes = sim::home_menu_free_user_bytes);
 
 StickFiles random_stick(std::mt19937& rng);
 

@@ -78,6 +78,64 @@ TEST_F(TempStick, FullListStopsAt255AndTheCheckerSaysWhere) {
                         "on, messages are left out on Mar 1 (up to 260 messages that day)"});
 }
 
+// Near the memory's end the loaders lose the monthly file's buffer, nodes, or the countdown
+// file's buffer, depending on what is left: the checker's replay of the partition must leave
+// the same list as the loaders on the simulated console, for every size of free memory.
+TEST_F(TempStick, WhateverTheFreeMemoryTheCheckerKnowsWhatFits) {
+    differential::StickFiles files;
+    files.settings = "OFFSET=4\n" + std::string(1500, '#') + "\n";
+    std::string month = "[01]\n*\n";
+    for (int i = 1; i <= 60; ++i) {
+        month += "*m" + std::to_string(i) + "\n";
+    }
+    files.months[3] = month + "[02]\n*only\n";
+    files.countdown = "";
+    for (int i = 1; i <= 20; ++i) {
+        *files.countdown += "[03/01]e" + std::to_string(i) + "\n";
+    }
+    differential::write_stick(stick_, files);
+    for (std::uint32_t free = 256; free <= 12000; free += 400) {
+        EXPECT_EQ(differential::disagreements(stick_, {{2024, 3, 1}, {2024, 3, 2}}, free),
+                  std::vector<std::string>{})
+            << free << " bytes free";
+    }
+}
+
+TEST_F(TempStick, FilesAndMessagesBeyondTheFreeMemoryAreReported) {
+    differential::StickFiles files;
+    files.settings = "OFFSET=4\n";
+    files.months[3] = "[01]\n*a\n*b\n*c\n*d\n";
+    files.months[4] = "[01]\n*big\n" + std::string(2000, '-') + "\n";
+    files.countdown = "[03/01]e\n#" + std::string(99, '-') + "\n"; // more than the March buffer
+    differential::write_stick(stick_, files);
+    checker::MemoryLayout layout; // the console's node and header sizes
+    // Room for the March file's buffer and two nodes beside it; the countdown file's buffer
+    // does not fit where the March buffer was.
+    layout.free_bytes = static_cast<std::uint32_t>(
+        checker::block_span(files.months[3].size() + 4, layout) + 2 * 96);
+    checker::CheckReport report =
+        checker::check_data_folder(checker::data_folder(stick_, "seplugins"), layout);
+    std::vector<std::string> memory;
+    for (const checker::Finding& f : report.findings) {
+        if (f.message.find("--free-memory") != std::string::npos) {
+            memory.push_back(f.file.substr(f.file.rfind('/') + 1) + ":" + std::to_string(f.line) +
+                             ": " + f.message);
+        }
+    }
+    const std::string free = std::to_string(layout.free_bytes) +
+                             " bytes of free memory the plugin gets (--free-memory BYTES)";
+    EXPECT_EQ(memory,
+              (std::vector<std::string>{
+                  "msg03.txt:5: no memory is left for this message in the " + free +
+                      ": from this one on, messages are left out on Mar 1 (up to 1 that day)",
+                  "msg04.txt:0: the file's 2011 bytes do not fit the " + free +
+                      ": the plugin cannot read it, so none of its messages shows",
+                  "msg_cd.txt:0: the file's 110 bytes do not fit beside the day's monthly messages "
+                  "in the " +
+                      free + ": no countdown message shows on Mar 1",
+              }));
+}
+
 std::vector<checker::Date> whole_year(int year) {
     std::vector<checker::Date> dates;
     for (int month = 1; month <= 12; ++month) {

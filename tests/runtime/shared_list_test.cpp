@@ -45,6 +45,8 @@ std::string long_month_file() {
 class SharedList : public ConsoleTest {
   protected:
     SharedList() {
+        // The long file is about the read's time, not memory: a partition with room for it.
+        config.partition_bytes = 24u << 20;
         stick.write_data("msg12.txt", long_month_file());
         stick.write_data("msg_cd.txt", "[12/24]Eve\n[12/25]Xmas\n");
         asked.clear();

@@ -123,6 +123,22 @@ TEST_F(SimProgram, MessagesPrintsTheDaysListAsStored) {
                    "おおみそか まで 07日\n");
 }
 
+TEST_F(SimProgram, FreeMemoryBoundsTheList) {
+    // 1500 bytes hold the December file's buffer and a few nodes: the last two messages of the
+    // day find no memory, as `check --free-memory 1500` reports.
+    testing::internal::CaptureStdout();
+    const int status = messages_command(
+        {"--stick", example_stick, "--at", "2026-12-24", "--free-memory", "1500"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(out, "クリスマスイブ\n"
+                   "プレゼントを つつむ\n"
+                   "おしょうがつ まで 08日\n"
+                   "Rui　Birthday まで 20日\n"
+                   "きょうは クリスマスイブ です\n"
+                   "クリスマス まで 01日\n");
+}
+
 TEST_F(SimProgram, TraceNamesEachChangeWithItsVirtualTime) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(preview({"--trace", "--png", path("t.png")}), 0);
@@ -191,6 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"--animate", "x.webp", "--from", "5", "--to", "4"},
                              "--to must come after --from"},
                     BadUsage{"no_stick", {"--stick", "/nonexistent/stick"}, "no such folder"},
+                    BadUsage{"bad_free_memory", {"--free-memory", "1e6"}, "--free-memory wants"},
                     BadUsage{"stick_is_a_file",
                              {"--stick", example_stick + "/seplugins/dayplate/msg_cd.txt"},
                              "msg_cd.txt: not a folder (the memory stick is a folder)"},

@@ -45,13 +45,13 @@ Date next_day(const Date& date) {
 }
 
 std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string& plugin_folder,
-                                     const Date& first, int days) {
+                                     const Date& first, int days, std::uint32_t free_bytes) {
     std::vector<Date> dates;
     for (Date date = first; static_cast<int>(dates.size()) < days; date = next_day(date)) {
         dates.push_back(date);
     }
     const std::vector<std::vector<std::string>> lists =
-        plugin_messages_on(stick, plugin_folder, dates);
+        plugin_messages_on(stick, plugin_folder, dates, free_bytes);
     std::vector<AgendaDay> out;
     for (std::size_t i = 0; i < dates.size(); ++i) {
         out.push_back({dates[i], lists[i]});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/sim_console.h"
 #include "tools/checker/stick_model.h"
 
 namespace checker {
@@ -15,7 +16,8 @@ struct AgendaDay {
 };
 
 std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string& plugin_folder,
-                                     const Date& first, int days);
+                                     const Date& first, int days,
+                                     std::uint32_t free_bytes = sim::home_menu_free_user_bytes);
 
 Date next_day(const Date& date);
 

@@ -25,7 +25,21 @@ struct Options {
     std::optional<Date> from;
     int days = 14;
     bool stick_given = false;
+    std::uint32_t free_bytes = sim::home_menu_free_user_bytes;
 };
+
+// A count of bytes, 1 to 4294967295, in decimal.
+std::optional<std::uint32_t> parse_bytes(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 10) {
+        return std::nullopt;
+    }
+    const unsigned long long n = std::stoull(text);
+    if (n < 1 || n > 0xFFFFFFFFull) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(n);
+}
 
 std::optional<Date> parse_date(const std::string& text) {
     int y = 0, m = 0, d = 0;
@@ -57,6 +71,18 @@ int parse_options(const std::vector<std::string>& args, bool agenda, Options& op
                 return 2;
             }
             options.plugin_folder = *v;
+        } else if (arg == "--free-memory") {
+            auto v = value("a number of bytes");
+            if (!v) {
+                return 2;
+            }
+            const std::optional<std::uint32_t> bytes = parse_bytes(*v);
+            if (!bytes) {
+                std::cerr << name << ": --free-memory " << *v
+                          << " is not a number of bytes from 1 to 4294967295\n";
+                return 2;
+            }
+            options.free_bytes = *bytes;
         } else if (agenda && arg == "--from") {
             auto v = value("a date YYYY-MM-DD");
             if (!v) {
@@ -81,11 +107,13 @@ int parse_options(const std::vector<std::string>& args, bool agenda, Options& op
             options.days = static_cast<int>(n);
         } else if (arg == "-h" || arg == "--help") {
             std::cout
-                << "usage: " << name << " [STICK] [--plugin-folder NAME]"
+                << "usage: " << name << " [STICK] [--plugin-folder NAME] [--free-memory BYTES]"
                 << (agenda ? " [--from YYYY-MM-DD] [--days N]" : "") << "\n"
                 << "  STICK                 memory-stick folder (default " << default_stick << ")\n"
                 << "  --plugin-folder NAME  plugin folder on the stick, holding dayplate/ (default "
-                << default_plugin_folder << ")\n";
+                << default_plugin_folder << ")\n"
+                << "  --free-memory BYTES   user memory free for the plugin's blocks (default "
+                << sim::home_menu_free_user_bytes << ", the home menu's as assumed)\n";
             if (agenda) {
                 std::cout << "  --from YYYY-MM-DD     first day (default today)\n"
                           << "  --days N              number of days (default 14)\n";
@@ -173,7 +201,9 @@ int check_command(const std::vector<std::string>& args) {
     if (!folder) {
         return 2;
     }
-    CheckReport report = check_data_folder(*folder);
+    MemoryLayout layout;
+    layout.free_bytes = options.free_bytes;
+    CheckReport report = check_data_folder(*folder, layout);
     for (const Finding& finding : report.findings) {
         std::cout << format_finding(finding) << "\n";
     }
@@ -192,7 +222,8 @@ int agenda_command(const std::vector<std::string>& args) {
     }
     Date first = options.from.value_or(today());
     for (const AgendaDay& day :
-         plugin_agenda(options.stick, options.plugin_folder, first, options.days)) {
+         plugin_agenda(options.stick, options.plugin_folder, first, options.days,
+                       options.free_bytes)) {
         std::cout << format_agenda_day(day);
     }
     return 0;

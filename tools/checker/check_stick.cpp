@@ -93,6 +93,85 @@ void report_full_lists(CheckReport& report) {
     }
 }
 
+// "Mar 1, Mar 2, ...": the days in calendar order, the first few of them.
+std::string dates_text(const std::set<std::pair<int, int>>& dates) {
+    std::string out;
+    for (const auto& [month, day] : dates) {
+        if (out.size() > 40) {
+            return out + ", ...";
+        }
+        out += (out.empty() ? "" : ", ") + date_text(month, day);
+    }
+    return out;
+}
+
+// Files and messages that do not fit the memory the plugin gets, replayed as the plugin takes
+// its blocks, date by date.
+void report_memory(CheckReport& report, const MemoryLayout& layout,
+                   const std::string& settings_path) {
+    const std::string free = std::to_string(layout.free_bytes) + " bytes of free memory the " +
+                             "plugin gets (--free-memory BYTES)";
+    const StickModel& model = report.model;
+    if (!settings_fit(model, layout)) {
+        report.findings.push_back(
+            {settings_path, 0, Severity::warning,
+             "the file's " + std::to_string(model.settings_bytes) + " bytes do not fit the " +
+                 free + ": the plugin cannot read it, so the built-in settings apply"});
+    }
+    if (always_fits(model, layout)) {
+        return;
+    }
+    struct Shortage {
+        std::set<std::pair<int, int>> dates;
+        std::size_t most_lost = 0;
+    };
+    std::map<std::pair<std::string, int>, Shortage> by_line; // the first message without a node
+    std::map<std::string, std::set<std::pair<int, int>>> unread; // files whose buffer was refused
+    for (int year : {2023, 2024}) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; day <= days_in(month, year); ++day) {
+                const Date date{year, month, day};
+                const DayInMemory in_memory = day_in_memory(model, date, layout);
+                if (!in_memory.month_read) {
+                    unread[model.months[month].path].insert({month, day});
+                }
+                if (!in_memory.countdown_read && !appended_on(model, date).empty()) {
+                    unread[model.countdown.path].insert({month, day});
+                }
+                if (!in_memory.no_node.empty()) {
+                    const SourcedMessage& first = in_memory.no_node.front();
+                    Shortage& s = by_line[{first.file, first.line}];
+                    s.dates.insert({month, day});
+                    s.most_lost = std::max(s.most_lost, in_memory.no_node.size());
+                }
+            }
+        }
+    }
+    for (const auto& [file, dates] : unread) {
+        const bool month_file = file != model.countdown.path;
+        std::uint32_t bytes = model.countdown.file_bytes;
+        for (const MonthFileModel& m : model.months) {
+            if (m.present && m.path == file) {
+                bytes = m.file_bytes;
+            }
+        }
+        report.findings.push_back(
+            {file, 0, Severity::warning,
+             "the file's " + std::to_string(bytes) + " bytes do not fit " +
+                 (month_file ? "the " + free + ": the plugin cannot read it, so none of its "
+                                              "messages shows"
+                             : "beside the day's monthly messages in the " + free +
+                                   ": no countdown message shows on " + dates_text(dates))});
+    }
+    for (const auto& [where, shortage] : by_line) {
+        report.findings.push_back(
+            {where.first, where.second, Severity::warning,
+             "no memory is left for this message in the " + free + ": from this one on, " +
+                 "messages are left out on " + dates_text(shortage.dates) + " (up to " +
+                 std::to_string(shortage.most_lost) + " that day)"});
+    }
+}
+
 // The memory stick's file system, like the simulated one, ignores the case of names.
 std::string lower(std::string name) {
     for (char& c : name) {
@@ -132,7 +211,7 @@ std::filesystem::path data_folder(const std::filesystem::path& stick,
     return resolve_ignoring_case(stick, std::filesystem::path(plugin_folder) / "dayplate");
 }
 
-CheckReport check_data_folder(const std::filesystem::path& folder) {
+CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryLayout& layout) {
     CheckReport report;
     if (const std::string problem = folder_problem(folder); !problem.empty()) {
         report.findings.push_back(
@@ -151,6 +230,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder) {
             {settings.path, 0, Severity::note, "no settings file: the built-in settings apply"});
     } else if (usable(settings, report.findings, report.unreadable)) {
         report.model.settings = check_settings(settings, report.findings);
+        report.model.settings_bytes = static_cast<std::uint32_t>(settings.bytes.size());
     }
 
     std::string missing;
@@ -181,6 +261,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder) {
     }
 
     report_full_lists(report);
+    report_memory(report, layout, settings.path);
     report_stray_files(folder, report);
     order.insert(order.begin(), folder.string());
     sort_findings(report.findings, order);

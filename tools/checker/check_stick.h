@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/checker/finding.h"
+#include "tools/checker/memory_fit.h"
 #include "tools/checker/stick_model.h"
 
 namespace checker {
@@ -23,7 +24,10 @@ struct CheckReport {
     bool unreadable = false; // the folder or one of its files could not be read
 };
 
-CheckReport check_data_folder(const std::filesystem::path& folder);
+// The memory findings assume the layout's free memory (by default the home menu's, as the
+// simulated console has it).
+CheckReport check_data_folder(const std::filesystem::path& folder,
+                              const MemoryLayout& layout = {});
 
 // 2 when something could not be read, 1 when there are warnings, 0 otherwise: notes alone
 // describe a stick that shows what its author meant.

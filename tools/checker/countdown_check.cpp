@@ -94,6 +94,7 @@ class CountdownChecker : FileFindings {
         : FileFindings(file.path, findings), file_(file) {
         model_.present = true;
         model_.path = file.path;
+        model_.file_bytes = static_cast<std::uint32_t>(file.bytes.size());
     }
 
     CountdownModel run() {

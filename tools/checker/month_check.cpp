@@ -112,6 +112,7 @@ class MonthChecker : FileFindings {
           lines_(split_raw_lines(bytes_)) {
         model_.present = true;
         model_.path = file.path;
+        model_.file_bytes = static_cast<std::uint32_t>(file.bytes.size());
     }
 
     MonthFileModel run() {

@@ -35,8 +35,10 @@ void fresh_state(const std::string& plugin_folder) {
 }
 
 // A fresh console on the stick with its clock at noon of the date, and a fresh state record.
-void start_console(const std::string& stick, const std::string& plugin_folder, const Date& date) {
+void start_console(const std::string& stick, const std::string& plugin_folder, const Date& date,
+                   std::uint32_t free_bytes = sim::home_menu_free_user_bytes) {
     sim::Config config;
+    config.partition_bytes = free_bytes;
     config.memory_stick = stick;
     config.start_time = noon_of(date);
     // The loaders never look at the screen: a blank menu frame spares drawing the wallpaper.
@@ -51,11 +53,12 @@ void start_console(const std::string& stick, const std::string& plugin_folder, c
 
 std::vector<std::vector<std::string>> plugin_messages_on(const std::string& stick,
                                                          const std::string& plugin_folder,
-                                                         const std::vector<Date>& dates) {
+                                                         const std::vector<Date>& dates,
+                                                         std::uint32_t free_bytes) {
     std::vector<std::vector<std::string>> lists;
     for (const Date& date : dates) {
         if (lists.empty()) {
-            start_console(stick, plugin_folder, date);
+            start_console(stick, plugin_folder, date, free_bytes);
         } else {
             sim::set_clock(noon_of(date));
             fresh_state(plugin_folder);
@@ -71,8 +74,9 @@ std::vector<std::vector<std::string>> plugin_messages_on(const std::string& stic
     return lists;
 }
 
-SettingsModel plugin_settings(const std::string& stick, const std::string& plugin_folder) {
-    start_console(stick, plugin_folder, Date{});
+SettingsModel plugin_settings(const std::string& stick, const std::string& plugin_folder,
+                              std::uint32_t free_bytes) {
+    start_console(stick, plugin_folder, Date{}, free_bytes);
     load_settings();
     SettingsModel settings;
     for (int i = 0; i < palette_size; ++i) {

@@ -42,6 +42,7 @@ struct MonthEntry {
 struct MonthFileModel {
     bool present = false;
     std::string path;
+    std::uint32_t file_bytes = 0; // the buffer the loader takes
     std::vector<MonthEntry> entries;
     // For each day 1..31, the entries the loader appends on that day, in order.
     std::array<std::vector<std::size_t>, 32> day_entries;
@@ -58,11 +59,13 @@ struct CountdownEntry {
 struct CountdownModel {
     bool present = false;
     std::string path;
+    std::uint32_t file_bytes = 0;
     std::vector<CountdownEntry> entries;
 };
 
 struct StickModel {
     SettingsModel settings;
+    std::uint32_t settings_bytes = 0; // 0 without a readable settings file
     std::array<MonthFileModel, 13> months; // index 1..12
     CountdownModel countdown;
 };

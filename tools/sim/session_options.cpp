@@ -11,6 +11,8 @@ const char* const session_options_help =
     "  --at DATE[@TIME]   local clock at module start, YYYY-MM-DD[@HH:MM:SS] (default now;\n"
     "                     a date alone means 12:00:00)\n"
     "  --background B     menu beneath: wallpaper (default), #RRGGBB, or a PNG file\n"
+    "  --free-memory BYTES  user memory free for the plugin's blocks (default 262144, the\n"
+    "                     home menu's as assumed)\n"
     "  --trace            print every change of mode, message, list, offset, colour and\n"
     "                     background with its virtual time\n";
 
@@ -32,11 +34,21 @@ OptionResult take_session_option(const std::vector<std::string>& args, std::size
         options.trace = true;
         return OptionResult::taken;
     }
-    if (name != "--stick" && name != "--at" && name != "--background")
+    if (name != "--stick" && name != "--at" && name != "--background" && name != "--free-memory")
         return OptionResult::not_mine;
     if (!option_value(args, i, value, error))
         return OptionResult::error;
-    if (name == "--stick") {
+    if (name == "--free-memory") {
+        const bool digits = !value.empty() && value.size() <= 10 &&
+                            value.find_first_not_of("0123456789") == std::string::npos;
+        const unsigned long long bytes = digits ? std::stoull(value) : 0;
+        if (bytes < 1 || bytes > 0xFFFFFFFFull) {
+            error = "--free-memory wants a number of bytes from 1 to 4294967295, not \"" + value +
+                    "\"";
+            return OptionResult::error;
+        }
+        options.free_bytes = static_cast<std::uint32_t>(bytes);
+    } else if (name == "--stick") {
         options.stick = value;
     } else if (name == "--background") {
         options.background = value;
@@ -63,6 +75,7 @@ sim::Config console_config(const SessionOptions& options, std::string& error) {
         return config;
     }
     config.memory_stick = options.stick;
+    config.partition_bytes = options.free_bytes;
     config.start_time = options.start_given ? options.start : host_local_time();
     error = menu_frame_for(options.background, config.buffer_width, config.menu_frame);
     return config;

@@ -13,6 +13,7 @@ struct SessionOptions {
     bool start_given = false;             // otherwise the host's local time
     std::string background = "wallpaper";
     bool trace = false;
+    std::uint32_t free_bytes = sim::home_menu_free_user_bytes; // the partition's capacity
 };
 
 enum class OptionResult { taken, not_mine, error };
