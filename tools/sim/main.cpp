@@ -17,6 +17,7 @@ struct Command {
 };
 
 int help_command(const CommandArgs& args);
+void print_commands(std::FILE* out);
 
 constexpr Command commands[] = {
     {"preview", preview_command, "boot the plugin and write the screen as PNG, raw or animated"},
@@ -41,15 +42,20 @@ int help_command(const CommandArgs& args) {
             return command_error("help", "no command \"" + args[0] + "\"");
         return c->run({"--help"});
     }
-    std::printf("usage: dayplate-sim COMMAND [OPTIONS]\n\ncommands:\n");
-    for (const Command& c : commands)
-        std::printf("  %-10s %s\n", c.name, c.help);
-    std::printf("\nevery command takes --edition NAME, the font it draws and checks with "
-                "(this program: %s):\n",
-                edition::info(edition::linked_edition()).name);
-    for (const edition::EditionInfo& e : edition::editions)
-        std::printf("  %-10s %s\n", e.name, e.about);
+    print_commands(stdout);
     return 0;
+}
+
+void print_commands(std::FILE* out) {
+    std::fprintf(out, "usage: dayplate-sim COMMAND [OPTIONS]\n\ncommands:\n");
+    for (const Command& c : commands)
+        std::fprintf(out, "  %-10s %s\n", c.name, c.help);
+    std::fprintf(out,
+                 "\nevery command takes --edition NAME, the font it draws and checks with "
+                 "(this program: %s):\n",
+                 edition::info(edition::linked_edition()).name);
+    for (const edition::EditionInfo& e : edition::editions)
+        std::fprintf(out, "  %-10s %s\n", e.name, e.about);
 }
 
 } // namespace
@@ -59,7 +65,7 @@ int main(int argc, char** argv) {
     if (const int status = edition::dispatch_edition("dayplate-sim", args); status >= 0)
         return status;
     if (args.empty()) {
-        help_command({});
+        print_commands(stderr); // a command line without a command is an error
         return 2;
     }
     const Command* command = find_command(args[0]);
