@@ -1,5 +1,6 @@
 // Fuzz target: what the checker says a stick shows must be what the loaders show. The input is
-// a date and, cut at 0x1E bytes, a monthly file, a countdown file and a settings file.
+// a date and, cut at 0x1E bytes, a monthly file, a countdown file and a settings file; its last
+// byte may also cut the free memory short.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checker::Date date;
     differential::StickFiles files = differential::stick_from_bytes(data, size, date);
     differential::write_stick(stick(), files);
-    auto found = differential::disagreements(stick(), {date, checker::next_day(date)});
+    // One input in four also runs short of memory: the last byte picks 256 B to 16 KiB free.
+    std::uint32_t free_bytes = sim::home_menu_free_user_bytes;
+    if (size > 0 && data[size - 1] < 64) {
+        free_bytes = 256 + 256u * data[size - 1];
+    }
+    auto found =
+        differential::disagreements(stick(), {date, checker::next_day(date)}, free_bytes);
     if (!found.empty()) {
         std::fprintf(stderr, "checker and loaders disagree: %s\n", found.front().c_str());
         std::abort();

@@ -105,6 +105,12 @@ std::string dates_text(const std::set<std::pair<int, int>>& dates) {
     return out;
 }
 
+bool countdown_shows_on(const StickModel& model, const Date& date) {
+    std::string message;
+    return std::any_of(model.countdown.entries.begin(), model.countdown.entries.end(),
+                       [&](const CountdownEntry& e) { return countdown_message(e, date, message); });
+}
+
 // Files and messages that do not fit the memory the plugin gets, replayed as the plugin takes
 // its blocks, date by date.
 void report_memory(CheckReport& report, const MemoryLayout& layout,
@@ -135,7 +141,7 @@ void report_memory(CheckReport& report, const MemoryLayout& layout,
                 if (!in_memory.month_read) {
                     unread[model.months[month].path].insert({month, day});
                 }
-                if (!in_memory.countdown_read && !appended_on(model, date).empty()) {
+                if (!in_memory.countdown_read && countdown_shows_on(model, date)) {
                     unread[model.countdown.path].insert({month, day});
                 }
                 if (!in_memory.no_node.empty()) {
