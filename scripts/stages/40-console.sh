@@ -55,9 +55,9 @@ for service in $(sed 's/#.*//' platform/psp/imports.txt | awk 'NF == 1 { print $
     grep -q "<$service>" <<<"$code" || fail "$service is imported but never called"
 done
 # One segment holds code and writable data: the module must carry the linked segment's flags.
-load_flags() { mipsel-linux-gnu-readelf -lW "$1" | awk '$1 == "LOAD" { $1 = $2 = $3 = $4 = $5 = $6 = $NF = ""; print }'; }
+load_flags() { mipsel-linux-gnu-readelf -lW "$1" | awk '$1 == "LOAD" { f = ""; for (i = 7; i < NF; i++) f = f $i; print f }'; }
 [ "$(load_flags "$prx")" = "$(load_flags "$module")" ] ||
-    fail "program header flags$(load_flags "$prx")differ from the linked segment's$(load_flags "$module")"
+    fail "program header flags $(load_flags "$prx") differ from the linked segment's $(load_flags "$module")"
 info_size=$(mipsel-linux-gnu-nm -S "$module" | awk '$4 == "module_info" { print $2 }')
 [ "$info_size" = 00000034 ] || fail "module_info is 0x$info_size bytes, not 52"
 sections() { mipsel-linux-gnu-readelf -SW "$module" | sed -E 's/^ *\[ *([0-9]+)\]/[\1]/'; }
