@@ -2,8 +2,11 @@
 // user reads it, and nothing else is reported.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/temp_folder.h"
 
 #include "tools/checker/check_stick.h"
 
@@ -135,6 +138,25 @@ TEST(CheckFindings, EveryTrapOfTheFixtureStickOnItsLine) {
     };
     auto found = printed_findings(source_dir / "tests/checker/fixtures/traps/seplugins/dayplate");
     EXPECT_EQ(found, expected);
+}
+
+// A file of nothing but NUL bytes gives the plugin nothing, and says so.
+TEST(CheckFindings, FileOfNulBytesIsReported) {
+    TempFolder folder("dayplate-nul");
+    for (const char* name : {"dayplate.ini", "msg_cd.txt"}) {
+        std::ofstream(folder.path() / name, std::ios::binary) << std::string(1000, '\0');
+    }
+    std::vector<std::string> nul;
+    for (const std::string& line : printed_findings(folder.path())) {
+        if (line.find("NUL") != std::string::npos) {
+            nul.push_back(line);
+        }
+    }
+    EXPECT_EQ(nul, (std::vector<std::string>{
+                       "dayplate.ini:1: warning: the line holds only NUL bytes (1000), which the "
+                       "plugin skips: was the file saved as UTF-8 text?",
+                       "msg_cd.txt:1: warning: the line holds only NUL bytes (1000), which the "
+                       "plugin skips: was the file saved as UTF-8 text?"}));
 }
 
 TEST(CheckFindings, ExitStatusFollowsTheWorstFinding) {

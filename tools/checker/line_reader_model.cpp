@@ -1,6 +1,8 @@
 // The line reader's splitting and cleaning, replayed on the PC.
 #include "tools/checker/line_reader_model.h"
 
+#include <algorithm>
+
 #include "runtime/limits.h"
 #include "tools/checker/message_fit.h"
 #include "tools/checker/text_display.h"
@@ -89,7 +91,8 @@ std::string nul_message(const ReaderLine& line, const std::string& line_kind) {
                " behind it is not read; remove the NUL byte";
     }
     if (line.after_nul.find_first_not_of('\0') == std::string::npos) {
-        return "the line holds only NUL bytes (" + std::to_string(line.after_nul.size() + 1) +
+        const auto nuls = std::count(line.raw.bytes.begin(), line.raw.bytes.end(), '\0');
+        return "the line holds only NUL bytes (" + std::to_string(nuls) +
                "), which the plugin skips: was the file saved as UTF-8 text?";
     }
     return "the line starts with a NUL byte, so the plugin skips it: " +
