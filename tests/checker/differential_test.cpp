@@ -127,7 +127,7 @@ TEST_F(TempStick, FilesAndMessagesBeyondTheFreeMemoryAreReported) {
     EXPECT_EQ(memory,
               (std::vector<std::string>{
                   "msg03.txt:5: no memory is left for this message in the " + free +
-                      ": from this one on, messages are left out on Mar 1 (up to 1 that day)",
+                      ": from this one on, messages are left out on Mar 1 (1 of them on the worst day)",
                   "msg04.txt:0: the file's 2011 bytes do not fit the " + free +
                       ": the plugin cannot read it, so none of its messages shows",
                   "msg_cd.txt:0: the file's 110 bytes do not fit beside the day's monthly messages "

@@ -173,8 +173,8 @@ void report_memory(CheckReport& report, const MemoryLayout& layout,
         report.findings.push_back(
             {where.first, where.second, Severity::warning,
              "no memory is left for this message in the " + free + ": from this one on, " +
-                 "messages are left out on " + dates_text(shortage.dates) + " (up to " +
-                 std::to_string(shortage.most_lost) + " that day)"});
+                 "messages are left out on " + dates_text(shortage.dates) + " (" +
+                 std::to_string(shortage.most_lost) + " of them on the worst day)"});
     }
 }
 
