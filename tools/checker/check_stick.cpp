@@ -154,20 +154,24 @@ void report_memory(CheckReport& report, const MemoryLayout& layout,
         }
     }
     for (const auto& [file, dates] : unread) {
-        const bool month_file = file != model.countdown.path;
+        const bool countdown_file = file == model.countdown.path;
         std::uint32_t bytes = model.countdown.file_bytes;
         for (const MonthFileModel& m : model.months) {
             if (m.present && m.path == file) {
                 bytes = m.file_bytes;
             }
         }
+        // A countdown file that fits on its own lacks room only beside a day's monthly nodes.
+        const bool beside_monthly =
+            countdown_file && block_span(std::uint64_t{bytes} + layout.header_bytes, layout) <=
+                                  layout.free_bytes;
         report.findings.push_back(
             {file, 0, Severity::warning,
              "the file's " + std::to_string(bytes) + " bytes do not fit " +
-                 (month_file ? "the " + free + ": the plugin cannot read it, so none of its "
-                                              "messages shows"
-                             : "beside the day's monthly messages in the " + free +
-                                   ": no countdown message shows on " + dates_text(dates))});
+                 (beside_monthly ? "beside the day's monthly messages in the " + free +
+                                       ": no countdown message shows on " + dates_text(dates)
+                                 : "the " + free + ": the plugin cannot read it, so none of its "
+                                                   "messages shows")});
     }
     for (const auto& [where, shortage] : by_line) {
         report.findings.push_back(
