@@ -11,8 +11,9 @@ const char* const session_options_help =
     "  --at DATE[@TIME]   local clock at module start, YYYY-MM-DD[@HH:MM:SS] (default now;\n"
     "                     a date alone means 12:00:00)\n"
     "  --background B     menu beneath: wallpaper (default), #RRGGBB, or a PNG file\n"
-    "  --free-memory BYTES  user memory free for the plugin's blocks (default 262144, the\n"
-    "                     home menu's as assumed)\n"
+    "  --free-memory BYTES\n"
+    "                     user memory free for the plugin's blocks (default 262144, the\n"
+    "                     floor assumed for the home menu: docs/checking.md)\n"
     "  --trace            print every change of mode, message, list, offset, colour and\n"
     "                     background with its virtual time\n";
 
