@@ -19,6 +19,7 @@ TEST_F(DayReload, MidnightDuringTheFirstReloadsMonthReadGivesOneDaysList) {
     while (february.size() < (2u << 20))
         february += "# a line no day tag owns, there to make the read take time\n";
     stick.write_data("msg02.txt", february); // its read takes about 260 ms
+    config.partition_bytes = 24u << 20;      // room for it: the test is about the read's time
     stick.write_data("msg03.txt", "[01]\n*mar1 a\n*mar1 b\n*mar1 c\n");
     stick.write_data("msg_cd.txt", "[03/01]Mar\n[02/29]Leap\n");
     config.start_time = date_time(2024, 2, 29, 23, 0, 0);
