@@ -11,5 +11,10 @@ int preview_command(const CommandArgs& args);
 int messages_command(const CommandArgs& args);
 int import_command(const CommandArgs& args);
 
+// install, uninstall and doctor on a memory stick (tools/installer/).
+int install_command(const CommandArgs& args);
+int uninstall_command(const CommandArgs& args);
+int doctor_command(const CommandArgs& args);
+
 // Prints "dayplate-sim COMMAND: message" to stderr and returns the exit status.
 int command_error(const char* command, const std::string& message, int status = 2);

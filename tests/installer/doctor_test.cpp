@@ -1,0 +1,155 @@
+// doctor on small sticks: each reason the overlay would not appear, as the finding a user reads,
+// and the exit status check uses (0 nothing or notes, 1 warnings, 2 cannot read).
+#include <gtest/gtest.h>
+
+#include "tests/installer/stick_fixture.h"
+#include "tools/checker/finding.h"
+#include "tools/installer/doctor.h"
+
+namespace {
+
+using namespace stick_fixture;
+
+const std::string bom = "\xEF\xBB\xBF";
+const std::string good_line = "ms0:/seplugins/dayplate.prx 1\r\n";
+
+// A stick with the module and a clean data folder, and the list file given.
+struct Installed : Sticks {
+    Installed(const std::string& list_name, const std::string& list) {
+        write(stick / "seplugins/dayplate.prx", tiny_module());
+        write(stick / "seplugins/dayplate/dayplate.ini", "TEXT_COLOR1=FF00FFFF\n");
+        if (!list_name.empty())
+            write(stick / "seplugins" / list_name, list);
+    }
+
+    std::string findings(int& status) const {
+        checker::CheckReport report = installer::doctor(stick, std::nullopt);
+        status = checker::exit_status(report);
+        std::string all;
+        for (const checker::Finding& f : report.findings)
+            all += checker::format_finding(f) + "\n";
+        return all;
+    }
+};
+
+TEST(Doctor, AnInstalledStickIsClean) {
+    Installed s("vsh.txt", bom + "ms0:/seplugins/a.prx 1\r\n" + good_line);
+    int status = -1;
+    const std::string out = s.findings(status);
+    EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+    EXPECT_EQ(status, 0);
+}
+
+struct Case {
+    const char* name;
+    const char* list_name;
+    std::string list;
+    void (*change)(Installed&);
+    std::string finding; // after the stick's path
+    int status;
+};
+
+void no_change(Installed&) {}
+
+const Case cases[] = {
+    {"no list", "", "", no_change,
+     "/seplugins: warning: no plugin list (vsh.txt or plugins.txt)", 1},
+    {"no line", "vsh.txt", "ms0:/seplugins/a.prx 1\n", no_change,
+     "/seplugins/vsh.txt: warning: no line loads the plugin in the home menu", 1},
+    {"disabled", "vsh.txt", "ms0:/seplugins/dayplate.prx 0\n", no_change,
+     "/seplugins/vsh.txt:1: warning: the line is disabled, so the firmware does not load the "
+     "plugin; end it in 1",
+     1},
+    {"word instead of 1", "vsh.txt", "ms0:/seplugins/dayplate.prx on\n", no_change,
+     "/seplugins/vsh.txt:1: warning: the line is disabled", 1},
+    {"loaded twice", "vsh.txt", good_line + good_line, no_change,
+     "/seplugins/vsh.txt:2: warning: loads the plugin a second time (line 1 loads it already)", 1},
+    {"two editions", "vsh.txt", good_line + "ms0:/seplugins/dayplate-kanji.prx 1\n",
+     [](Installed& s) { write(s.stick / "seplugins/dayplate-kanji.prx", tiny_module()); },
+     "/seplugins/vsh.txt:2: warning: a second dayplate module (line 1 loads one already)", 1},
+    {"turned off again", "plugins.txt",
+     "vsh, ms0:/seplugins/dayplate.prx, on\nvsh, ms0:/SEPLUGINS/dayplate.prx, off\n", no_change,
+     "/seplugins/plugins.txt:2: warning: turns the plugin off again after line 1 turned it on", 1},
+    {"duplicate in comma form", "plugins.txt",
+     "vsh, ms0:/seplugins/dayplate.prx, on\nvsh, ms0:/seplugins/dayplate.prx, on\n", no_change,
+     "/seplugins/plugins.txt:2: note: the same plugin as line 1; the firmware loads it once", 0},
+    {"game runlevel", "plugins.txt", "game, ms0:/seplugins/dayplate.prx, on\n", no_change,
+     "/seplugins/plugins.txt:1: warning: runlevel \"game\": the firmware loads the plugin there, "
+     "not in the home menu",
+     1},
+    {"comma line in vsh.txt", "vsh.txt", "vsh, ms0:/seplugins/dayplate.prx, on\n", no_change,
+     "/seplugins/vsh.txt:1: warning: written as a \"vsh, PATH, on\" line, but vsh.txt is read as "
+     "\"PATH 1\" lines",
+     1},
+    {"flag line in plugins.txt", "plugins.txt", good_line, no_change,
+     "/seplugins/plugins.txt:1: warning: written as a \"PATH 1\" line, but plugins.txt is read as "
+     "\"vsh, PATH, on\" lines",
+     1},
+    {"no flag", "vsh.txt", "ms0:/seplugins/dayplate.prx\n", no_change,
+     "/seplugins/vsh.txt:1: warning: no enable flag", 1},
+    {"leading blank", "vsh.txt", "  ms0:/seplugins/dayplate.prx 1\n", no_change,
+     "/seplugins/vsh.txt:1: warning: starts with a blank", 1},
+    {"byte-order mark", "vsh.txt", bom + good_line, no_change,
+     "/seplugins/vsh.txt:1: warning: the file starts with a byte-order mark (UTF-8 BOM)", 1},
+    {"backslashes", "vsh.txt", "ms0:\\seplugins\\dayplate.prx 1\n", no_change,
+     "/seplugins/vsh.txt:1: warning: the path ms0:\\seplugins\\dayplate.prx has backslashes", 1},
+    {"no device", "vsh.txt", "/seplugins/dayplate.prx 1\n", no_change,
+     "/seplugins/vsh.txt:1: warning: the path /seplugins/dayplate.prx names no device", 1},
+    {"other case", "vsh.txt", "ms0:/SEPLUGINS/DayPlate.PRX 1\n", no_change,
+     "/seplugins/vsh.txt:1: note: the path ms0:/SEPLUGINS/DayPlate.PRX differs in case", 0},
+    {"module missing", "vsh.txt", good_line,
+     [](Installed& s) { fs::remove(s.stick / "seplugins/dayplate.prx"); },
+     "/seplugins/vsh.txt:1: warning: names ms0:/seplugins/dayplate.prx, but there is no such file "
+     "on the stick; run dayplate-sim install",
+     1},
+    {"another path", "vsh.txt", "ms0:/seplugins/plugins/dayplate.prx 1\n", no_change,
+     "/seplugins/vsh.txt:1: warning: names ms0:/seplugins/plugins/dayplate.prx, but there is no "
+     "such file on the stick; the module is at ms0:/seplugins/dayplate.prx",
+     1},
+    {"not a module", "vsh.txt", good_line,
+     [](Installed& s) { write(s.stick / "seplugins/dayplate.prx", "PK\x03\x04 zip"); },
+     "/seplugins/dayplate.prx is not a module the console can start: not an ELF file", 1},
+    {"data folder elsewhere", "vsh.txt", "ms0:/seplugins/x/dayplate.prx 1\n",
+     [](Installed& s) { write(s.stick / "seplugins/x/dayplate.prx", tiny_module()); },
+     "/seplugins/vsh.txt:1: warning: no data folder beside the module: the plugin reads its files "
+     "from ",
+     1},
+    {"checker findings", "vsh.txt", good_line,
+     [](Installed& s) {
+         write(s.stick / "seplugins/dayplate/dayplate.ini", "TEXT_COLUOR3=FF00FFFF\n");
+     },
+     "/seplugins/dayplate/dayplate.ini:1: warning: unknown key \"TEXT_COLUOR3\"", 1},
+    {"unparsable list", "vsh.txt", std::string("\xFF\xFEm\0", 4), no_change,
+     "/seplugins/vsh.txt: error: the plugin list is UTF-16 text", 2},
+};
+
+class DoctorFinds : public testing::TestWithParam<Case> {};
+
+TEST_P(DoctorFinds, TheReasonAndTheExitStatus) {
+    const Case& c = GetParam();
+    Installed s(c.list_name, c.list);
+    c.change(s);
+    int status = -1;
+    const std::string out = s.findings(status);
+    EXPECT_NE(out.find(s.stick.string() + c.finding), std::string::npos) << out;
+    EXPECT_EQ(status, c.status) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, DoctorFinds, testing::ValuesIn(cases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
+
+TEST(Doctor, NotAStickIsAnError) {
+    Sticks s;
+    checker::CheckReport report = installer::doctor(s.stick / "PSP", std::nullopt);
+    EXPECT_EQ(checker::exit_status(report), 2);
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_EQ(checker::format_finding(report.findings[0]),
+              (s.stick / "PSP").string() + ": error: not a memory stick: it holds neither PSP/ nor seplugins/");
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// install and uninstall on small sticks: what ends up on the stick, what a second run does, and
+// that bad input or a write that fails leaves every byte of the stick as it was.
+#include <gtest/gtest.h>
+
+#include "tests/installer/stick_fixture.h"
+#include "tools/installer/install.h"
+
+namespace {
+
+using namespace installer;
+using namespace stick_fixture;
+
+const std::string bom = "\xEF\xBB\xBF";
+const std::string users_list = bom + "ms0:/seplugins/cwcheat.prx 1\r\n#ms0:/seplugins/dayplate.prx 1\r\n"
+                                     "ms0:/seplugins/other.prx 0\r\nms0:/seplugins/last.prx 1";
+
+InstallOptions options_for(const Sticks& s) { return {s.stick, std::nullopt, s.module, s.example}; }
+
+std::string joined(const Outcome& o) {
+    std::string all;
+    for (const std::string& line : o.said)
+        all += line + "\n";
+    return all + o.error;
+}
+
+TEST(Install, CopiesTheModuleMakesTheDataFolderAndEnablesTheLine) {
+    Sticks s;
+    write(s.stick / "seplugins/vsh.txt", users_list);
+    StickWriter writer;
+    Outcome o = install(options_for(s), writer);
+    ASSERT_EQ(o.status, 0) << o.error;
+    EXPECT_EQ(read(s.stick / "seplugins/dayplate.prx"), tiny_module());
+    EXPECT_EQ(read(s.stick / "seplugins/dayplate/dayplate.ini"), "TEXT_COLOR1=FF00FFFF\n");
+    EXPECT_EQ(read(s.stick / "seplugins/dayplate/msg_cd.txt"), "[12/25]Christmas\n");
+    EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"), users_list + "\r\nms0:/seplugins/dayplate.prx 1\r\n");
+    EXPECT_EQ(read(s.stick / "seplugins/vsh.txt.dayplate.bak"), users_list);
+    EXPECT_NE(joined(o).find((s.stick / "seplugins/vsh.txt").string() +
+                             ":5: added ms0:/seplugins/dayplate.prx"),
+              std::string::npos)
+        << joined(o);
+
+    const std::string before = snapshot(s.stick);
+    o = install(options_for(s), writer);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(snapshot(s.stick), before);
+    EXPECT_NE(joined(o).find("nothing to do"), std::string::npos) << joined(o);
+}
+
+TEST(Install, KeepsTheUsersDataFolderAndFindsNamesInAnyCase) {
+    Sticks s;
+    fs::remove(s.stick / "seplugins");
+    write(s.stick / "SEPLUGINS/PLUGINS.TXT", "vsh, ms0:/SEPLUGINS/cxmb.prx, on\n");
+    write(s.stick / "SEPLUGINS/DAYPLATE/msg01.txt", "[01]\n*mine\n");
+    StickWriter writer;
+    Outcome o = install(options_for(s), writer);
+    ASSERT_EQ(o.status, 0) << o.error;
+    EXPECT_EQ(read(s.stick / "SEPLUGINS/PLUGINS.TXT"),
+              "vsh, ms0:/SEPLUGINS/cxmb.prx, on\nvsh, ms0:/seplugins/dayplate.prx, on\n");
+    EXPECT_EQ(read(s.stick / "SEPLUGINS/DAYPLATE/msg01.txt"), "[01]\n*mine\n");
+    EXPECT_FALSE(fs::exists(s.stick / "SEPLUGINS/DAYPLATE/dayplate.ini"));
+    EXPECT_TRUE(fs::exists(s.stick / "SEPLUGINS/dayplate.prx"));
+    EXPECT_FALSE(fs::exists(s.stick / "seplugins"));
+}
+
+TEST(Install, ListOptionOnAFreshStickCreatesTheListAndFolder) {
+    Sticks s;
+    fs::remove(s.stick / "seplugins");
+    InstallOptions o = options_for(s);
+    o.list = "seplugins/vsh.txt";
+    StickWriter writer;
+    ASSERT_EQ(install(o, writer).status, 0);
+    EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"), "ms0:/seplugins/dayplate.prx 1\r\n");
+    EXPECT_FALSE(fs::exists(s.stick / "seplugins/vsh.txt.dayplate.bak"));
+}
+
+TEST(Install, BadInputIsRefusedWithNothingChanged) {
+    struct Case {
+        const char* name;
+        void (*set_up)(Sticks&, InstallOptions&);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no such folder", [](Sticks& s, InstallOptions& o) { o.stick = s.stick / "nope"; },
+         "no such memory-stick folder"},
+        {"not a stick", [](Sticks& s, InstallOptions& o) { o.stick = s.stick / "PSP"; },
+         "not a memory stick"},
+        {"the plugin folder",
+         [](Sticks& s, InstallOptions& o) {
+             write(s.stick / "seplugins/vsh.txt", "");
+             o.stick = s.stick / "seplugins";
+         },
+         "this is the plugin folder"},
+        {"no list", [](Sticks&, InstallOptions&) {}, "no plugin list"},
+        {"both lists",
+         [](Sticks& s, InstallOptions&) {
+             write(s.stick / "seplugins/vsh.txt", "");
+             write(s.stick / "seplugins/plugins.txt", "");
+         },
+         "give the one your firmware reads with --list"},
+        {"utf-16 list",
+         [](Sticks& s, InstallOptions&) {
+             write(s.stick / "seplugins/vsh.txt", std::string("\xFF\xFEm\0s\0", 6));
+         },
+         "UTF-16"},
+        {"list off the stick",
+         [](Sticks& s, InstallOptions& o) { o.list = s.temp.path() / "vsh.txt"; },
+         "--list must name a file on the memory stick"},
+        {"list climbing out", [](Sticks&, InstallOptions& o) { o.list = "../vsh.txt"; },
+         "--list must name a file on the memory stick"},
+        {"no module",
+         [](Sticks& s, InstallOptions& o) {
+             write(s.stick / "seplugins/vsh.txt", "");
+             o.module = s.temp.path() / "none.prx";
+         },
+         "cannot read the module"},
+        {"not a module",
+         [](Sticks& s, InstallOptions&) {
+             write(s.stick / "seplugins/vsh.txt", "");
+             write(s.module, "<html>404</html>");
+         },
+         "not a module to install: not an ELF file"},
+        {"another module",
+         [](Sticks& s, InstallOptions&) {
+             write(s.stick / "seplugins/vsh.txt", "");
+             write(s.module, tiny_module("cxmb"));
+         },
+         "the module \"cxmb\", not dayplate"},
+    };
+    for (const Case& c : cases) {
+        Sticks s;
+        InstallOptions o = options_for(s);
+        c.set_up(s, o);
+        const std::string before = snapshot(s.temp.path());
+        StickWriter writer;
+        Outcome out = install(o, writer);
+        EXPECT_EQ(out.status, 2) << c.name;
+        EXPECT_NE(out.error.find(c.says), std::string::npos) << c.name << ": " << out.error;
+        EXPECT_EQ(snapshot(s.temp.path()), before) << c.name;
+    }
+}
+
+// A stick that takes the first n changes and refuses the next one, as a read-only or full
+// stick does (the tests run as root, for whom a read-only folder is writable).
+class FailingWriter : public StickWriter {
+  public:
+    explicit FailingWriter(int allowed) : allowed_(allowed) {}
+    bool write_file(const fs::path& p, const std::string& b, std::string& e) override {
+        return step(e, p) && StickWriter::write_file(p, b, e);
+    }
+    bool rename(const fs::path& f, const fs::path& t, std::string& e) override {
+        return step(e, t) && StickWriter::rename(f, t, e);
+    }
+    bool create_folder(const fs::path& p, std::string& e) override {
+        return step(e, p) && StickWriter::create_folder(p, e);
+    }
+    bool failed = false;
+
+  private:
+    bool step(std::string& e, const fs::path& p) {
+        if (failed)
+            return true; // undoing
+        if (allowed_-- > 0)
+            return true;
+        failed = true;
+        e = p.string() + ": cannot write: Read-only file system";
+        return false;
+    }
+    int allowed_;
+};
+
+TEST(Install, AFailedWriteAtAnyStepLeavesTheStickAsItWas) {
+    for (bool upgrade : {false, true}) {
+        for (int allowed = 0;; ++allowed) {
+            Sticks s;
+            write(s.stick / "seplugins/vsh.txt", users_list);
+            if (upgrade) {
+                write(s.stick / "seplugins/dayplate.prx", "old build");
+                write(s.stick / "seplugins/vsh.txt.dayplate.bak", "older list");
+            }
+            const std::string before = snapshot(s.stick);
+            FailingWriter writer(allowed);
+            Outcome o = install(options_for(s), writer);
+            if (!writer.failed) {
+                EXPECT_EQ(o.status, 0);
+                EXPECT_GT(allowed, 3);
+                break;
+            }
+            EXPECT_EQ(o.status, 2) << allowed;
+            EXPECT_NE(o.error.find("Read-only file system; nothing was changed"), std::string::npos)
+                << o.error;
+            EXPECT_EQ(snapshot(s.stick), before) << "failing after " << allowed << " steps";
+        }
+    }
+}
+
+TEST(Uninstall, DisablesOrRemovesTheLineAndKeepsTheFiles) {
+    Sticks s;
+    write(s.stick / "seplugins/vsh.txt", users_list);
+    StickWriter writer;
+    ASSERT_EQ(install(options_for(s), writer).status, 0);
+    Outcome o = uninstall({s.stick, std::nullopt, false}, writer);
+    ASSERT_EQ(o.status, 0) << o.error;
+    EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"), users_list + "\r\nms0:/seplugins/dayplate.prx 0\r\n");
+    EXPECT_NE(joined(o).find("vsh.txt:5: disabled ms0:/seplugins/dayplate.prx"), std::string::npos);
+    EXPECT_TRUE(fs::exists(s.stick / "seplugins/dayplate/dayplate.ini"));
+    EXPECT_TRUE(fs::exists(s.stick / "seplugins/dayplate.prx"));
+
+    const std::string before = snapshot(s.stick);
+    o = uninstall({s.stick, std::nullopt, false}, writer);
+    EXPECT_NE(joined(o).find("nothing to do"), std::string::npos);
+    EXPECT_EQ(snapshot(s.stick), before);
+
+    o = uninstall({s.stick, std::nullopt, true}, writer);
+    EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"), users_list + "\r\n");
+    EXPECT_NE(joined(o).find("vsh.txt:5: removed"), std::string::npos);
+}
+
+TEST(Uninstall, RefusesAnUnparsableListAndAFailedWrite) {
+    Sticks s;
+    write(s.stick / "seplugins/plugins.txt", std::string("vsh, ms0:/seplugins/dayplate.prx, on\n\0", 39));
+    std::string before = snapshot(s.stick);
+    StickWriter writer;
+    Outcome o = uninstall({s.stick, std::nullopt, false}, writer);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.error.find("NUL bytes"), std::string::npos) << o.error;
+    EXPECT_EQ(snapshot(s.stick), before);
+
+    write(s.stick / "seplugins/plugins.txt", "vsh, ms0:/seplugins/dayplate.prx, on\n");
+    before = snapshot(s.stick);
+    for (int allowed = 0; allowed < 4; ++allowed) {
+        FailingWriter failing(allowed);
+        EXPECT_EQ(uninstall({s.stick, std::nullopt, false}, failing).status, 2);
+        EXPECT_EQ(snapshot(s.stick), before) << allowed;
+    }
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// A module is good when it parses as a relocatable console module whose information record,
+// tables and entry point read back, and whose record names the plugin.
+#include "tools/installer/module_file.h"
+
+#include "runtime/module_info.h"
+#include "tools/prx/elf32.h"
+#include "tools/prx/module_record.h"
+
+namespace installer {
+
+namespace {
+
+constexpr std::uint16_t em_mips = 8;
+// The system library's NIDs for the entry point and the information record.
+constexpr std::uint32_t module_start_nid = 0xD632ACDB;
+constexpr std::uint32_t module_info_nid = 0xF01D73A7;
+
+// The loader starts the module through the entry its system library exports.
+bool exports_entry(const ModuleRecord& m) {
+    bool entry = false, info = false;
+    for (const LibraryTable& t : m.exports) {
+        for (std::size_t i = 0; i < t.function_nids.size(); ++i)
+            entry |= t.function_nids[i] == module_start_nid && t.function_addresses[i] == m.entry;
+        for (std::size_t i = 0; i < t.variable_nids.size(); ++i)
+            info |= t.variable_nids[i] == module_info_nid && t.variable_addresses[i] == m.info_address;
+    }
+    return entry && info;
+}
+
+// The reader's messages start with the path; the caller names the file itself.
+std::string without_path(const std::string& message, const std::string& path) {
+    const std::string prefix = path + ": ";
+    return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
+}
+
+} // namespace
+
+std::optional<std::string> module_problem(const std::filesystem::path& path) {
+    elf::File file;
+    std::string error;
+    if (!elf::read_file(path.string(), file, error))
+        return without_path(error, path.string());
+    if (file.header.type != elf::et_psp_prx || file.header.machine != em_mips)
+        return "not a relocatable console module";
+    ModuleRecord record = read_module_record(file);
+    if (!record.error.empty())
+        return "a damaged module: " + without_path(record.error, path.string());
+    if (record.name != module_name)
+        return "the module \"" + record.name + "\", not " + module_name;
+    if (!exports_entry(record))
+        return "no entry point for the loader to start";
+    return std::nullopt;
+}
+
+} // namespace installer
