@@ -112,6 +112,8 @@ const Edit installs[] = {
     {"cr_endings_followed", "vsh.txt", "ms0:/a.prx 1\r", "ms0:/a.prx 1\rms0:/seplugins/dayplate.prx 1\r"},
     {"disabled_line_enabled_in_place", "vsh.txt", "a\nms0:/seplugins/dayplate.prx\t0  \nb\n",
      "a\nms0:/seplugins/dayplate.prx\t1  \nb\n"},
+    {"path_and_blanks_only_gets_a_flag", "vsh.txt", "ms0:/seplugins/dayplate.prx  \n",
+     "ms0:/seplugins/dayplate.prx 1 \n"},
     {"other_case_is_the_same_file", "vsh.txt", "ms0:/SEPLUGINS/DayPlate.prx 0\n",
      "ms0:/SEPLUGINS/DayPlate.prx 1\n"},
     {"second_enabled_line_disabled", "vsh.txt",
@@ -162,6 +164,11 @@ TEST(UninstallEdit, DisablesOrRemovesEveryPluginLineAndNothingElse) {
     EXPECT_EQ(uninstall_edit(parsed(list, "vsh.txt"), true, changes),
               bom + "ms0:/seplugins/a.prx 1\r\n# ms0:/seplugins/dayplate.prx 1\r\n");
     EXPECT_EQ(changes.size(), 2u);
+    changes.clear();
+    // The mark stays on a line of its own, or it would join the next line.
+    EXPECT_EQ(uninstall_edit(parsed(bom + "ms0:/seplugins/dayplate.prx 1\r\nms0:/a.prx 1\r\n", "vsh.txt"),
+                             true, changes),
+              bom + "\r\nms0:/a.prx 1\r\n");
     changes.clear();
     const std::string fields = "vsh, ms0:/seplugins/dayplate.prx, on ; mine\n";
     EXPECT_EQ(uninstall_edit(parsed(fields, "plugins.txt"), false, changes),

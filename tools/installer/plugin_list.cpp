@@ -56,6 +56,8 @@ void read_path_flag(const std::string& text, std::size_t offset, ListLine& line)
     std::size_t word = end;
     while (word > 0 && !blank(text[word - 1]))
         --word;
+    if (word <= first_blank) // nothing after the path but blanks: the flag goes after the first
+        word = end = first_blank + 1;
     line.entry = true;
     line.path = text.substr(0, first_blank);
     line.enabled = end > 0 && text[end - 1] == '1';
@@ -140,8 +142,13 @@ struct Rewrite {
         std::string out = list.bom ? bom_bytes : "";
         for (std::size_t i = 0; i < list.lines.size(); ++i) {
             const ListLine& l = list.lines[i];
-            if (action[i] == 3)
+            if (action[i] == 3) {
+                // The mark would join the next line and change what the firmware reads there,
+                // so the first line of such a file leaves its line ending behind.
+                if (i == 0 && list.bom)
+                    out += l.ending;
                 continue;
+            }
             if (action[i] == 1 || action[i] == 2) {
                 out += list.bytes.substr(l.begin, l.flag_begin - l.begin);
                 out += flag_word(action[i] == 1);
@@ -199,13 +206,12 @@ bool parse_list(const std::string& bytes, ListForm form, PluginList& list, std::
         error = "is " + std::to_string(bytes.size()) + " bytes, too large for a plugin list";
         return false;
     }
-    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
-                              (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
-        error = "is UTF-16 text, which the firmware cannot read; save it as UTF-8 or ASCII";
-        return false;
-    }
+    // A plugin path is ASCII, so UTF-16 text always holds NUL bytes.
     if (bytes.find('\0') != std::string::npos) {
-        error = "holds NUL bytes: not a text file";
+        const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                                 (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+        error = utf16 ? "is UTF-16 text, which the firmware cannot read; save it as UTF-8 or ASCII"
+                      : "holds NUL bytes: not a text file";
         return false;
     }
     std::size_t at = 0;
@@ -228,9 +234,11 @@ bool parse_list(const std::string& bytes, ListForm form, PluginList& list, std::
             line.ending = bytes.compare(end, 2, "\r\n") == 0 ? "\r\n" : bytes.substr(end, 1);
         at = end + line.ending.size();
         const std::string text = firmware_text(list, line);
-        std::size_t cb = 0, ce = text.size();
-        trim(text, cb, ce);
-        line.comment = cb < ce && comment_start(text, cb);
+        // A comment as the user sees it: the byte-order mark is invisible in an editor.
+        const std::string own = bytes.substr(line.begin, line.end - line.begin);
+        std::size_t cb = 0, ce = own.size();
+        trim(own, cb, ce);
+        line.comment = cb < ce && comment_start(own, cb);
         line.too_long = text.size() > limit;
         if (!line.comment && !line.too_long) {
             if (form == ListForm::path_flag)
