@@ -52,8 +52,8 @@ struct Case {
 void no_change(Installed&) {}
 
 const Case cases[] = {
-    {"no list", "", "", no_change,
-     "/seplugins: warning: no plugin list (vsh.txt or plugins.txt)", 1},
+    {"no list", "", "", no_change, "/seplugins: warning: no plugin list (vsh.txt or plugins.txt)",
+     1},
     {"no line", "vsh.txt", "ms0:/seplugins/a.prx 1\n", no_change,
      "/seplugins/vsh.txt: warning: no line loads the plugin in the home menu", 1},
     {"disabled", "vsh.txt", "ms0:/seplugins/dayplate.prx 0\n", no_change,
@@ -149,7 +149,8 @@ TEST(Doctor, NotAStickIsAnError) {
     EXPECT_EQ(checker::exit_status(report), 2);
     ASSERT_EQ(report.findings.size(), 1u);
     EXPECT_EQ(checker::format_finding(report.findings[0]),
-              (s.stick / "PSP").string() + ": error: not a memory stick: it holds neither PSP/ nor seplugins/");
+              (s.stick / "PSP").string() +
+                  ": error: not a memory stick: it holds neither PSP/ nor seplugins/");
 }
 
 } // namespace

@@ -11,10 +11,13 @@ using namespace installer;
 using namespace stick_fixture;
 
 const std::string bom = "\xEF\xBB\xBF";
-const std::string users_list = bom + "ms0:/seplugins/cwcheat.prx 1\r\n#ms0:/seplugins/dayplate.prx 1\r\n"
-                                     "ms0:/seplugins/other.prx 0\r\nms0:/seplugins/last.prx 1";
+const std::string users_list = bom +
+                               "ms0:/seplugins/cwcheat.prx 1\r\n#ms0:/seplugins/dayplate.prx 1\r\n"
+                               "ms0:/seplugins/other.prx 0\r\nms0:/seplugins/last.prx 1";
 
-InstallOptions options_for(const Sticks& s) { return {s.stick, std::nullopt, s.module, s.example}; }
+InstallOptions options_for(const Sticks& s) {
+    return {s.stick, std::nullopt, s.module, s.example};
+}
 
 std::string joined(const Outcome& o) {
     std::string all;
@@ -32,7 +35,8 @@ TEST(Install, CopiesTheModuleMakesTheDataFolderAndEnablesTheLine) {
     EXPECT_EQ(read(s.stick / "seplugins/dayplate.prx"), tiny_module());
     EXPECT_EQ(read(s.stick / "seplugins/dayplate/dayplate.ini"), "TEXT_COLOR1=FF00FFFF\n");
     EXPECT_EQ(read(s.stick / "seplugins/dayplate/msg_cd.txt"), "[12/25]Christmas\n");
-    EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"), users_list + "\r\nms0:/seplugins/dayplate.prx 1\r\n");
+    EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"),
+              users_list + "\r\nms0:/seplugins/dayplate.prx 1\r\n");
     EXPECT_EQ(read(s.stick / "seplugins/vsh.txt.dayplate.bak"), users_list);
     EXPECT_NE(joined(o).find((s.stick / "seplugins/vsh.txt").string() +
                              ":5: added ms0:/seplugins/dayplate.prx"),
@@ -200,7 +204,8 @@ TEST(Uninstall, DisablesOrRemovesTheLineAndKeepsTheFiles) {
     ASSERT_EQ(install(options_for(s), writer).status, 0);
     Outcome o = uninstall({s.stick, std::nullopt, false}, writer);
     ASSERT_EQ(o.status, 0) << o.error;
-    EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"), users_list + "\r\nms0:/seplugins/dayplate.prx 0\r\n");
+    EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"),
+              users_list + "\r\nms0:/seplugins/dayplate.prx 0\r\n");
     EXPECT_NE(joined(o).find("vsh.txt:5: disabled ms0:/seplugins/dayplate.prx"), std::string::npos);
     EXPECT_TRUE(fs::exists(s.stick / "seplugins/dayplate/dayplate.ini"));
     EXPECT_TRUE(fs::exists(s.stick / "seplugins/dayplate.prx"));
@@ -217,7 +222,8 @@ TEST(Uninstall, DisablesOrRemovesTheLineAndKeepsTheFiles) {
 
 TEST(Uninstall, RefusesAnUnparsableListAndAFailedWrite) {
     Sticks s;
-    write(s.stick / "seplugins/plugins.txt", std::string("vsh, ms0:/seplugins/dayplate.prx, on\n\0", 39));
+    write(s.stick / "seplugins/plugins.txt",
+          std::string("vsh, ms0:/seplugins/dayplate.prx, on\n\0", 39));
     std::string before = snapshot(s.stick);
     StickWriter writer;
     Outcome o = uninstall({s.stick, std::nullopt, false}, writer);

@@ -40,8 +40,10 @@ const Reading readings[] = {
     {"fields_case_and_1", "plugins.txt", "VSH,ms0:/a.prx,1", true, "ms0:/a.prx", true, true},
     {"fields_words", "plugins.txt", "xmb, ms0:/a.prx, Enabled", true, "ms0:/a.prx", true, true},
     {"fields_yes_is_off", "plugins.txt", "vsh, ms0:/a.prx, yes", true, "ms0:/a.prx", false, true},
-    {"fields_trailing_comment", "plugins.txt", "vsh, ms0:/a.prx, on // mine", true, "ms0:/a.prx", true, true},
-    {"fields_game_runlevel", "plugins.txt", "game, ms0:/a.prx, on", true, "ms0:/a.prx", true, false},
+    {"fields_trailing_comment", "plugins.txt", "vsh, ms0:/a.prx, on // mine", true, "ms0:/a.prx",
+     true, true},
+    {"fields_game_runlevel", "plugins.txt", "game, ms0:/a.prx, on", true, "ms0:/a.prx", true,
+     false},
     {"fields_too_few", "plugins.txt", "ms0:/a.prx 1", false, "", false, true},
     {"fields_comment", "plugins.txt", "# vsh, ms0:/a.prx, on", false, "", false, true},
 };
@@ -109,7 +111,8 @@ const Edit installs[] = {
     {"only_a_bom_gets_its_own_line", "vsh.txt", bom, bom + "\r\nms0:/seplugins/dayplate.prx 1\r\n"},
     {"lf_endings_followed", "vsh.txt", "ms0:/a.prx 1\nms0:/b.prx 1",
      "ms0:/a.prx 1\nms0:/b.prx 1\nms0:/seplugins/dayplate.prx 1\n"},
-    {"cr_endings_followed", "vsh.txt", "ms0:/a.prx 1\r", "ms0:/a.prx 1\rms0:/seplugins/dayplate.prx 1\r"},
+    {"cr_endings_followed", "vsh.txt", "ms0:/a.prx 1\r",
+     "ms0:/a.prx 1\rms0:/seplugins/dayplate.prx 1\r"},
     {"disabled_line_enabled_in_place", "vsh.txt", "a\nms0:/seplugins/dayplate.prx\t0  \nb\n",
      "a\nms0:/seplugins/dayplate.prx\t1  \nb\n"},
     {"path_and_blanks_only_gets_a_flag", "vsh.txt", "ms0:/seplugins/dayplate.prx  \n",
@@ -151,8 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Lists, InstallEdit, testing::ValuesIn(installs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UninstallEdit, DisablesOrRemovesEveryPluginLineAndNothingElse) {
-    const std::string list = bom + "ms0:/seplugins/a.prx 1\r\nms0:/seplugins/dayplate.prx 1\r\n"
-                                   "# ms0:/seplugins/dayplate.prx 1\r\nms0:/seplugins/dayplate-kanji.prx 1";
+    const std::string list =
+        bom + "ms0:/seplugins/a.prx 1\r\nms0:/seplugins/dayplate.prx 1\r\n"
+              "# ms0:/seplugins/dayplate.prx 1\r\nms0:/seplugins/dayplate-kanji.prx 1";
     std::vector<ListChange> changes;
     EXPECT_EQ(uninstall_edit(parsed(list, "vsh.txt"), false, changes),
               bom + "ms0:/seplugins/a.prx 1\r\nms0:/seplugins/dayplate.prx 0\r\n"
@@ -166,9 +170,10 @@ TEST(UninstallEdit, DisablesOrRemovesEveryPluginLineAndNothingElse) {
     EXPECT_EQ(changes.size(), 2u);
     changes.clear();
     // The mark stays on a line of its own, or it would join the next line.
-    EXPECT_EQ(uninstall_edit(parsed(bom + "ms0:/seplugins/dayplate.prx 1\r\nms0:/a.prx 1\r\n", "vsh.txt"),
-                             true, changes),
-              bom + "\r\nms0:/a.prx 1\r\n");
+    EXPECT_EQ(
+        uninstall_edit(parsed(bom + "ms0:/seplugins/dayplate.prx 1\r\nms0:/a.prx 1\r\n", "vsh.txt"),
+                       true, changes),
+        bom + "\r\nms0:/a.prx 1\r\n");
     changes.clear();
     const std::string fields = "vsh, ms0:/seplugins/dayplate.prx, on ; mine\n";
     EXPECT_EQ(uninstall_edit(parsed(fields, "plugins.txt"), false, changes),
@@ -177,7 +182,9 @@ TEST(UninstallEdit, DisablesOrRemovesEveryPluginLineAndNothingElse) {
 
 TEST(ParseList, RefusesWhatIsNotATextList) {
     const std::pair<const char*, std::string> bad[] = {
-        {"vsh.txt", std::string("\xFF\xFE" "m\0s\0", 6)},
+        {"vsh.txt", std::string("\xFF\xFE"
+                                "m\0s\0",
+                                6)},
         {"vsh.txt", std::string("ms0:/a.prx 1\n\0", 14)},
         {"vsh.txt", std::string(list_file_limit + 1, 'a')},
         {"mine.txt", ""},

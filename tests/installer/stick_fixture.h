@@ -29,40 +29,42 @@ inline void put_half(std::string& b, std::size_t at, std::uint16_t v) {
 inline std::string tiny_module(const std::string& name = "dayplate") {
     constexpr std::size_t image_at = 96, image_bytes = 100;
     std::string b(image_at + image_bytes, '\0');
-    b.replace(0, 4, "\x7F" "ELF");
+    b.replace(0, 4,
+              "\x7F"
+              "ELF");
     b[4] = 1; // 32-bit
     b[5] = 1; // little-endian
     b[6] = 1;
     put_half(b, 16, 0xFFA0); // relocatable console module
     put_half(b, 18, 8);      // MIPS
     put_word(b, 20, 1);
-    put_word(b, 24, 96);     // entry
-    put_word(b, 28, 52);     // program headers
+    put_word(b, 24, 96); // entry
+    put_word(b, 28, 52); // program headers
     put_half(b, 40, 52);
     put_half(b, 42, 32);
     put_half(b, 44, 1);
     put_half(b, 46, 40);
-    put_word(b, 52, 1);                       // PT_LOAD
-    put_word(b, 56, image_at);                // offset
-    put_word(b, 64, image_at);                // paddr: the record's offset in the file
-    put_word(b, 68, image_bytes);             // filesz
-    put_word(b, 72, image_bytes);             // memsz
+    put_word(b, 52, 1);           // PT_LOAD
+    put_word(b, 56, image_at);    // offset
+    put_word(b, 64, image_at);    // paddr: the record's offset in the file
+    put_word(b, 68, image_bytes); // filesz
+    put_word(b, 72, image_bytes); // memsz
     const std::size_t info = image_at;
-    b[info + 3] = 1;                          // version 1.0
+    b[info + 3] = 1; // version 1.0
     b.replace(info + 4, name.size(), name);
-    put_word(b, info + 36, 64);               // exports
+    put_word(b, info + 36, 64); // exports
     put_word(b, info + 40, 80);
-    put_word(b, info + 44, 96);               // no imports
+    put_word(b, info + 44, 96); // no imports
     put_word(b, info + 48, 96);
     const std::size_t exp = image_at + 64;
     put_word(b, exp + 4, 0x80000000);
-    b[exp + 8] = 4;                           // words
-    b[exp + 9] = 1;                           // variables
-    put_half(b, exp + 10, 1);                 // functions
-    put_word(b, exp + 12, 80);                // table
+    b[exp + 8] = 4;            // words
+    b[exp + 9] = 1;            // variables
+    put_half(b, exp + 10, 1);  // functions
+    put_word(b, exp + 12, 80); // table
     const std::size_t table = image_at + 80;
-    put_word(b, table, 0xD632ACDB);           // module_start
-    put_word(b, table + 4, 0xF01D73A7);       // module_info
+    put_word(b, table, 0xD632ACDB);     // module_start
+    put_word(b, table + 4, 0xF01D73A7); // module_info
     put_word(b, table + 8, 96);
     put_word(b, table + 12, 0);
     return b;

@@ -54,7 +54,8 @@ struct Doctor {
         std::size_t from = path.find(":/") + 2;
         while (from <= path.size()) {
             std::size_t slash = path.find('/', from);
-            const std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+            const std::string part =
+                path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
             if (!part.empty()) {
                 auto next = find_entry(at, part);
                 if (!next)
@@ -95,7 +96,8 @@ struct Doctor {
             else if (!line.entry)
                 add(file, line.number, Severity::warning,
                     "no enable flag: the firmware skips a line without a blank and 1 after the "
-                    "path; write " + std::string(canonical_path) + " 1");
+                    "path; write " +
+                        std::string(canonical_path) + " 1");
             else if (line.path.empty())
                 add(file, line.number, Severity::warning,
                     "starts with a blank: the firmware takes the path up to the first blank and "
@@ -111,22 +113,28 @@ struct Doctor {
         const std::string& path = line.path;
         if (path.find('\\') != std::string::npos) {
             add(file, line.number, Severity::warning,
-                "the path " + path + " has backslashes; the console separates folders with /: "
-                "write " + canonical_path);
+                "the path " + path +
+                    " has backslashes; the console separates folders with /: "
+                    "write " +
+                    canonical_path);
             return;
         }
         const std::size_t colon = path.find(":/");
         const std::string device = colon == std::string::npos ? "" : path.substr(0, colon + 1);
         if (device != "ms0:" && device != "ef0:") {
             add(file, line.number, Severity::warning,
-                "the path " + path + " names no device the plugin can be on: the memory stick is "
-                "ms0: (ef0: a console's internal storage); write " + canonical_path);
+                "the path " + path +
+                    " names no device the plugin can be on: the memory stick is "
+                    "ms0: (ef0: a console's internal storage); write " +
+                    canonical_path);
             return;
         }
         if (list.form == ListForm::comma_fields && path.size() > comma_fields_path_limit)
             add(file, line.number, Severity::warning,
-                "the path is " + std::to_string(path.size()) + " characters; the firmware keeps "
-                "plugin paths of at most " + std::to_string(comma_fields_path_limit));
+                "the path is " + std::to_string(path.size()) +
+                    " characters; the firmware keeps "
+                    "plugin paths of at most " +
+                    std::to_string(comma_fields_path_limit));
         const std::size_t last_slash = path.rfind('/');
         if (last_slash > plugin_folder_limit)
             add(file, line.number, Severity::warning,
@@ -139,8 +147,9 @@ struct Doctor {
             const auto installed = on_stick(canonical_path);
             add(file, line.number, Severity::warning,
                 "names " + path + ", but there is no such file on the stick" +
-                    (installed && !is_module_path(path) ? std::string("; the module is at ") + canonical_path
-                                                        : std::string("; run dayplate-sim install")));
+                    (installed && !is_module_path(path)
+                         ? std::string("; the module is at ") + canonical_path
+                         : std::string("; run dayplate-sim install")));
             return;
         }
         if (path.substr(colon + 2) != module->lexically_relative(stick).generic_string())
@@ -205,14 +214,16 @@ struct Doctor {
                 continue; // a line glued to a byte-order mark loads nothing
             if (!line.home_menu) {
                 add(file, line.number, Severity::warning,
-                    "runlevel \"" + line.runlevel + "\": the firmware loads the plugin there, not "
-                    "in the home menu; write vsh");
+                    "runlevel \"" + line.runlevel +
+                        "\": the firmware loads the plugin there, not "
+                        "in the home menu; write vsh");
                 continue;
             }
             any_plugin_line = true;
             Seen* before = earlier(line.path);
             if (!line.enabled) {
-                const bool overrides = list.form == ListForm::comma_fields && before && before->enabled;
+                const bool overrides =
+                    list.form == ListForm::comma_fields && before && before->enabled;
                 const bool loaded_elsewhere = loads_module(list) || first_enabled > 0;
                 if (overrides)
                     add(file, line.number, Severity::warning,
@@ -230,10 +241,12 @@ struct Doctor {
                 const bool same = before && before->enabled;
                 if (list.form == ListForm::path_flag || !same)
                     add(file, line.number, Severity::warning,
-                        same ? "loads the plugin a second time (line " + std::to_string(before->line) +
+                        same ? "loads the plugin a second time (line " +
+                                   std::to_string(before->line) +
                                    " loads it already): two overlays would be drawn; disable one"
                              : "a second dayplate module (line " + std::to_string(first_enabled) +
-                                   " loads one already): both would draw their overlay; disable one");
+                                   " loads one already): both would draw their overlay; disable "
+                                   "one");
                 else
                     add(file, line.number, Severity::note,
                         "the same plugin as line " + std::to_string(before->line) +

@@ -80,7 +80,9 @@ class Transaction {
     bool committed_ = false;
 };
 
-Outcome refused(std::string error) { return {2, {}, std::move(error)}; }
+Outcome refused(std::string error) {
+    return {2, {}, std::move(error)};
+}
 
 std::string line_place(const fs::path& list, int line) {
     return list.string() + (line > 0 ? ":" + std::to_string(line) : "");
@@ -189,10 +191,11 @@ Outcome install(const InstallOptions& options, StickWriter& writer) {
         return refused(error);
     const fs::path seplugins_guess = options.stick / "seplugins";
     if (lists.empty())
-        return refused(seplugins_guess.string() +
-                       ": error: no plugin list (vsh.txt or plugins.txt) here; the firmware decides "
-                       "which it reads: give --list seplugins/vsh.txt for PATH 1 lines or --list "
-                       "seplugins/plugins.txt for vsh, PATH, on lines");
+        return refused(
+            seplugins_guess.string() +
+            ": error: no plugin list (vsh.txt or plugins.txt) here; the firmware decides "
+            "which it reads: give --list seplugins/vsh.txt for PATH 1 lines or --list "
+            "seplugins/plugins.txt for vsh, PATH, on lines");
     if (lists.size() > 1)
         return refused(lists[0].string() + ": error: both " + lists[0].filename().string() +
                        " and " + lists[1].filename().string() +
@@ -229,9 +232,9 @@ Outcome install(const InstallOptions& options, StickWriter& writer) {
     if (old_module != module) {
         if (!t.stage(module_path, *module, old_module))
             return failed();
-        out.said.push_back(module_path.string() + ": " + (old_module ? "replaced with " : "copied from ") +
-                           options.module.string() + " (" + std::to_string(module->size()) +
-                           " bytes)");
+        out.said.push_back(
+            module_path.string() + ": " + (old_module ? "replaced with " : "copied from ") +
+            options.module.string() + " (" + std::to_string(module->size()) + " bytes)");
     }
     if (!data_found) {
         const fs::path data = seplugins / "dayplate";
@@ -308,9 +311,11 @@ Outcome uninstall(const UninstallOptions& options, StickWriter& writer) {
         out.said.push_back(e.path.string() + ": the list as it was is kept in " +
                            e.path.filename().string() + backup_suffix);
     }
-    if (edits.empty())
+    if (edits.empty()) {
         out.said.push_back(lists.empty() ? "nothing to do: no plugin list on the stick"
                                          : "nothing to do: no list loads the plugin");
+        return out;
+    }
     out.said.push_back("kept: the module and the data folder " +
                        (options.stick / data_folder_on_stick).string() +
                        "/ (delete them by hand if you wish)");

@@ -22,7 +22,8 @@ bool exports_entry(const ModuleRecord& m) {
         for (std::size_t i = 0; i < t.function_nids.size(); ++i)
             entry |= t.function_nids[i] == module_start_nid && t.function_addresses[i] == m.entry;
         for (std::size_t i = 0; i < t.variable_nids.size(); ++i)
-            info |= t.variable_nids[i] == module_info_nid && t.variable_addresses[i] == m.info_address;
+            info |=
+                t.variable_nids[i] == module_info_nid && t.variable_addresses[i] == m.info_address;
     }
     return entry && info;
 }

@@ -22,14 +22,21 @@ constexpr const char* module_place = "/seplugins/dayplate.prx";
 constexpr const char* home_runlevels[] = {"vsh", "xmb", "all", "always"};
 constexpr const char* enable_words[] = {"on", "1", "true", "enabled"};
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
+bool blank(char c) {
+    return c == ' ' || c == '\t';
+}
 // The comma form trims every C whitespace character.
-bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 bool starts_with_ignoring_case(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && same_ignoring_case(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           same_ignoring_case(text.substr(0, prefix.size()), prefix);
 }
 
 bool comment_start(const std::string& s, std::size_t at) {
@@ -96,8 +103,9 @@ void read_comma_fields(const std::string& text, std::size_t offset, ListLine& li
     // "1" exactly; the words in any case.
     line.enabled = std::any_of(std::begin(enable_words), std::end(enable_words),
                                [&](const char* w) { return same_ignoring_case(flag, w); });
-    line.home_menu = std::any_of(std::begin(home_runlevels), std::end(home_runlevels),
-                                 [&](const char* r) { return same_ignoring_case(line.runlevel, r); });
+    line.home_menu =
+        std::any_of(std::begin(home_runlevels), std::end(home_runlevels),
+                    [&](const char* r) { return same_ignoring_case(line.runlevel, r); });
     line.flag_begin = offset + fb;
     line.flag_end = offset + fe;
 }
@@ -127,10 +135,12 @@ std::string new_line_text(const PluginList& list) {
     return list.form == ListForm::path_flag ? path + " 1" : "vsh, " + path + ", on";
 }
 
+enum class LineEdit { keep, enable, disable, remove };
+
 // Rebuilds the file: each line as it is, with its enable word replaced or the line dropped.
 struct Rewrite {
     const PluginList& list;
-    std::vector<int> action; // per line: 0 keep, 1 enable, 2 disable, 3 remove
+    std::vector<LineEdit> action; // per line
 
     std::string flag_word(bool on) const {
         if (list.form == ListForm::path_flag)
@@ -142,16 +152,16 @@ struct Rewrite {
         std::string out = list.bom ? bom_bytes : "";
         for (std::size_t i = 0; i < list.lines.size(); ++i) {
             const ListLine& l = list.lines[i];
-            if (action[i] == 3) {
+            if (action[i] == LineEdit::remove) {
                 // The mark would join the next line and change what the firmware reads there,
                 // so the first line of such a file leaves its line ending behind.
                 if (i == 0 && list.bom)
                     out += l.ending;
                 continue;
             }
-            if (action[i] == 1 || action[i] == 2) {
+            if (action[i] == LineEdit::enable || action[i] == LineEdit::disable) {
                 out += list.bytes.substr(l.begin, l.flag_begin - l.begin);
-                out += flag_word(action[i] == 1);
+                out += flag_word(action[i] == LineEdit::enable);
                 out += list.bytes.substr(l.flag_end, l.end - l.flag_end);
             } else {
                 out += list.bytes.substr(l.begin, l.end - l.begin);
@@ -163,9 +173,10 @@ struct Rewrite {
             // A missing final newline is added first; and a new first line after a byte-order
             // mark would be read with the mark in front, so it goes on a line of its own.
             if (!list.lines.empty() && list.lines.back().ending.empty() &&
-                action.back() != 3)
+                action.back() != LineEdit::remove)
                 out += ending;
-            else if (list.bom && std::all_of(action.begin(), action.end(), [](int a) { return a == 3; }))
+            else if (list.bom && std::all_of(action.begin(), action.end(),
+                                             [](LineEdit a) { return a == LineEdit::remove; }))
                 out += ending;
             out += appended + ending;
         }
@@ -173,15 +184,16 @@ struct Rewrite {
     }
 };
 
-int kept_line_count(const std::vector<int>& action) {
-    return static_cast<int>(std::count_if(action.begin(), action.end(), [](int a) { return a != 3; }));
+int kept_line_count(const std::vector<LineEdit>& action) {
+    return static_cast<int>(std::count_if(action.begin(), action.end(),
+                                          [](LineEdit a) { return a != LineEdit::remove; }));
 }
 
 } // namespace
 
 bool same_ignoring_case(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool form_from_name(const std::string& file_name, ListForm& form) {
@@ -273,10 +285,11 @@ bool parse_list_file(const std::string& bytes, const std::string& file_name, Plu
     const auto flag_lines = plugin_lines(as_flag);
     const auto field_lines = plugin_lines(as_fields);
     if ((flag_lines == 0) == (field_lines == 0)) {
-        error = flag_lines == 0
-                    ? "has no plugin line to tell its form by; name it vsh.txt (PATH 1 lines) or "
-                      "plugins.txt (vsh, PATH, on lines)"
-                    : "mixes PATH 1 lines and vsh, PATH, on lines: the firmware reads only one form";
+        error =
+            flag_lines == 0
+                ? "has no plugin line to tell its form by; name it vsh.txt (PATH 1 lines) or "
+                  "plugins.txt (vsh, PATH, on lines)"
+                : "mixes PATH 1 lines and vsh, PATH, on lines: the firmware reads only one form";
         return false;
     }
     list = flag_lines > 0 ? as_flag : as_fields;
@@ -326,7 +339,7 @@ bool loads_module(const PluginList& list) {
 }
 
 std::string install_edit(const PluginList& list, std::vector<ListChange>& changes) {
-    Rewrite rewrite{list, std::vector<int>(list.lines.size(), 0)};
+    Rewrite rewrite{list, std::vector<LineEdit>(list.lines.size(), LineEdit::keep)};
     int keep = -1;
     for (std::size_t i = 0; i < list.lines.size(); ++i) {
         const ListLine& l = list.lines[i];
@@ -339,10 +352,10 @@ std::string install_edit(const PluginList& list, std::vector<ListChange>& change
         if (!is_plugin_line(l))
             continue;
         if (static_cast<int>(i) == keep && !l.enabled) {
-            rewrite.action[i] = 1;
+            rewrite.action[i] = LineEdit::enable;
             changes.push_back({l.number, l.number, "enabled", l.path});
         } else if (static_cast<int>(i) != keep && l.enabled) {
-            rewrite.action[i] = 2;
+            rewrite.action[i] = LineEdit::disable;
             changes.push_back({l.number, l.number, "disabled", l.path});
         }
     }
@@ -357,16 +370,16 @@ std::string install_edit(const PluginList& list, std::vector<ListChange>& change
 }
 
 std::string uninstall_edit(const PluginList& list, bool remove, std::vector<ListChange>& changes) {
-    Rewrite rewrite{list, std::vector<int>(list.lines.size(), 0)};
+    Rewrite rewrite{list, std::vector<LineEdit>(list.lines.size(), LineEdit::keep)};
     for (std::size_t i = 0; i < list.lines.size(); ++i) {
         const ListLine& l = list.lines[i];
         if (!is_plugin_line(l))
             continue;
         if (remove) {
-            rewrite.action[i] = 3;
+            rewrite.action[i] = LineEdit::remove;
             changes.push_back({l.number, 0, "removed", l.path});
         } else if (l.enabled) {
-            rewrite.action[i] = 2;
+            rewrite.action[i] = LineEdit::disable;
             changes.push_back({l.number, l.number, "disabled", l.path});
         }
     }

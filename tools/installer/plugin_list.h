@@ -24,19 +24,19 @@ inline constexpr std::size_t comma_fields_path_limit = 63;
 inline constexpr std::size_t list_file_limit = 64 * 1024;
 
 struct ListLine {
-    int number = 0;              // 1-based
-    std::size_t begin = 0;       // content in the file, without the line ending
+    int number = 0;        // 1-based
+    std::size_t begin = 0; // content in the file, without the line ending
     std::size_t end = 0;
-    std::string ending;          // "\r\n", "\n", "\r" or "" (the last line without one)
-    bool comment = false;        // starts with #, ; or //: the installer never touches it
-    bool too_long = false;       // the firmware cuts it into pieces
+    std::string ending;    // "\r\n", "\n", "\r" or "" (the last line without one)
+    bool comment = false;  // starts with #, ; or //: the installer never touches it
+    bool too_long = false; // the firmware cuts it into pieces
     // What the firmware reads from the line.
-    bool entry = false;          // a plugin line (a path and an enable word)
-    bool home_menu = true;       // comma form: the runlevel is the home menu's
-    std::string runlevel;        // comma form, trimmed
-    std::string path;            // as the firmware passes it to the loader (a BOM included)
+    bool entry = false;    // a plugin line (a path and an enable word)
+    bool home_menu = true; // comma form: the runlevel is the home menu's
+    std::string runlevel;  // comma form, trimmed
+    std::string path;      // as the firmware passes it to the loader (a BOM included)
     bool enabled = false;
-    std::size_t flag_begin = 0;  // the enable word in the file, for an edit
+    std::size_t flag_begin = 0; // the enable word in the file, for an edit
     std::size_t flag_end = 0;
 };
 

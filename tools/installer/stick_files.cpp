@@ -59,8 +59,8 @@ bool StickWriter::write_file(const fs::path& path, const std::string& bytes, std
     const int sync_errno = errno;
     ::close(fd);
     if (!ok) {
-        error = path.string() + ": cannot write: " +
-                std::strerror(done == bytes.size() ? sync_errno : saved);
+        error = path.string() +
+                ": cannot write: " + std::strerror(done == bytes.size() ? sync_errno : saved);
         return false;
     }
     return true;
@@ -77,8 +77,8 @@ bool StickWriter::rename(const fs::path& from, const fs::path& to, std::string& 
 bool StickWriter::create_folder(const fs::path& path, std::string& error) {
     std::error_code ec;
     if (!fs::create_directory(path, ec)) {
-        error = path.string() + ": cannot create the folder: " +
-                (ec ? ec.message() : std::string("it exists"));
+        error = path.string() +
+                ": cannot create the folder: " + (ec ? ec.message() : std::string("it exists"));
         return false;
     }
     return true;
@@ -95,8 +95,8 @@ std::optional<std::string> not_a_stick(const fs::path& root) {
         return root.string() + ": error: no such memory-stick folder";
     if (find_entry(root, "seplugins") || find_entry(root, "PSP"))
         return std::nullopt;
-    const std::string name = root.filename().empty() ? root.parent_path().filename().string()
-                                                     : root.filename().string();
+    const std::string name =
+        root.filename().empty() ? root.parent_path().filename().string() : root.filename().string();
     if (same_ignoring_case(name, "seplugins") || find_entry(root, "vsh.txt") ||
         find_entry(root, "plugins.txt"))
         return root.string() + ": error: this is the plugin folder; give the memory stick's top "

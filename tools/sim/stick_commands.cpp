@@ -100,7 +100,8 @@ constexpr CommandSpec install_spec{
     "                   seplugins/vsh.txt, seplugins/plugins.txt that is there)\n"
     "  --module FILE    the module to copy (default out/console/dayplate.prx, or\n"
     "                   out/console/dayplate-kanji.prx for the kanji edition)\n"
-    "  --example DIR    the data folder to start from (default examples/stick/seplugins/dayplate)\n",
+    "  --example DIR    the data folder to start from (default "
+    "examples/stick/seplugins/dayplate)\n",
     true, false};
 
 constexpr CommandSpec uninstall_spec{
