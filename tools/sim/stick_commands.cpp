@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/checker/finding.h"
+#include "tools/edition/edition.h"
 #include "tools/installer/doctor.h"
 #include "tools/installer/install.h"
 #include "tools/sim/commands.h"
@@ -12,16 +13,15 @@
 namespace {
 
 // Where install takes the module and the example from when not told: the console build's output
-// and the example stick, relative to the folder it runs in (the project's top folder).
-constexpr const char* standard_module = "out/console/dayplate.prx";
-constexpr const char* kanji_module = "out/console/dayplate-kanji.prx";
+// for this program's edition (main has taken --edition and runs the edition's build), and the
+// example stick, relative to the folder it runs in (the project's top folder).
+constexpr const char* module_folder = "out/console/";
 constexpr const char* example_folder = "examples/stick/seplugins/dayplate";
 
 struct StickOptions {
     std::optional<std::string> stick;
     std::optional<std::string> list;
     std::optional<std::string> module;
-    std::string edition = "standard";
     std::string example = example_folder;
     bool remove = false;
 };
@@ -60,14 +60,6 @@ int parse(const CommandSpec& spec, const CommandArgs& args, StickOptions& option
         } else if (spec.install && arg == "--example") {
             if (!value(options.example))
                 return 2;
-        } else if (spec.install && arg == "--edition") {
-            if (!value(options.edition))
-                return 2;
-            if (options.edition != "standard" && options.edition != "kanji") {
-                std::cerr << name << ": --edition " << options.edition
-                          << " is not standard or kanji\n";
-                return 2;
-            }
         } else if (spec.uninstall && arg == "--remove") {
             options.remove = true;
         } else if (arg == "-h" || arg == "--help") {
@@ -137,7 +129,8 @@ int install_command(const CommandArgs& args) {
     options.stick = *o.stick;
     if (o.list)
         options.list = *o.list;
-    options.module = o.module.value_or(o.edition == "kanji" ? kanji_module : standard_module);
+    options.module = o.module.value_or(std::string(module_folder) +
+                                       edition::info(edition::linked_edition()).module_file);
     options.example = o.example;
     installer::StickWriter writer;
     return report(installer::install(options, writer), "install");
