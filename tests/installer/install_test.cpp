@@ -75,6 +75,11 @@ TEST(Install, ListOptionOnAFreshStickCreatesTheListAndFolder) {
     ASSERT_EQ(install(o, writer).status, 0);
     EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"), "ms0:/seplugins/dayplate.prx 1\r\n");
     EXPECT_FALSE(fs::exists(s.stick / "seplugins/vsh.txt.dayplate.bak"));
+    // The same file, named in another case, as the stick's file system finds it.
+    o.list = "SEPLUGINS/VSH.TXT";
+    const std::string before = snapshot(s.stick);
+    ASSERT_EQ(install(o, writer).status, 0);
+    EXPECT_EQ(snapshot(s.stick), before);
 }
 
 TEST(Install, BadInputIsRefusedWithNothingChanged) {

@@ -145,7 +145,16 @@ bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
                   std::vector<fs::path>& lists, std::string& error) {
     lists.clear();
     if (list) {
-        const fs::path path = list->is_absolute() ? *list : stick / *list;
+        // A relative path names a file on the stick, each part found as the stick finds it.
+        fs::path path = stick;
+        if (list->is_absolute()) {
+            path = *list;
+        } else {
+            for (const fs::path& part : list->lexically_normal()) {
+                const auto found = part == ".." ? std::nullopt : find_entry(path, part.string());
+                path = found.value_or(path / part);
+            }
+        }
         std::error_code ec;
         const fs::path rel =
             fs::weakly_canonical(path, ec).lexically_relative(fs::weakly_canonical(stick, ec));
