@@ -121,7 +121,16 @@ struct Doctor {
         }
         const std::size_t colon = path.find(":/");
         const std::string device = colon == std::string::npos ? "" : path.substr(0, colon + 1);
-        if (device != "ms0:" && device != "ef0:") {
+        const bool other_case =
+            same_ignoring_case(device, "ms0:") || same_ignoring_case(device, "ef0:");
+        if (other_case && device != "ms0:" && device != "ef0:") {
+            std::string lower = device;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            add(file, line.number, Severity::warning,
+                "the device is written " + device + "; the console's name for it is " + lower +
+                    ", in lower case as firmwares and plugins write it");
+        } else if (device != "ms0:" && device != "ef0:") {
             add(file, line.number, Severity::warning,
                 "the path " + path +
                     " names no device the plugin can be on: the memory stick is "
