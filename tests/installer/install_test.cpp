@@ -91,6 +91,8 @@ TEST(Install, BadInputIsRefusedWithNothingChanged) {
     const Case cases[] = {
         {"no such folder", [](Sticks& s, InstallOptions& o) { o.stick = s.stick / "nope"; },
          "no such memory-stick folder"},
+        {"a file", [](Sticks& s, InstallOptions& o) { o.stick = s.module; },
+         "a file, not a memory-stick folder"},
         {"not a stick", [](Sticks& s, InstallOptions& o) { o.stick = s.stick / "PSP"; },
          "not a memory stick"},
         {"the plugin folder",

@@ -91,8 +91,15 @@ void StickWriter::remove(const fs::path& path) {
 
 std::optional<std::string> not_a_stick(const fs::path& root) {
     std::error_code error;
-    if (!fs::is_directory(root, error))
-        return root.string() + ": error: no such memory-stick folder";
+    if (!fs::is_directory(root, error)) {
+        if (error && error != std::errc::no_such_file_or_directory)
+            return root.string() + ": error: cannot read the folder: " + error.message();
+        return root.string() + (fs::exists(root, error)
+                                    ? ": error: a file, not a memory-stick folder"
+                                    : ": error: no such memory-stick folder");
+    }
+    if (fs::directory_iterator list(root, error); error)
+        return root.string() + ": error: cannot read the folder: " + error.message();
     if (find_entry(root, "seplugins") || find_entry(root, "PSP"))
         return std::nullopt;
     const std::string name =

@@ -157,12 +157,16 @@ int doctor_command(const CommandArgs& args) {
     if (o.list)
         list = *o.list;
     const checker::CheckReport report = installer::doctor(*o.stick, list);
-    int warnings = 0, notes = 0;
+    int errors = 0, warnings = 0, notes = 0;
     for (const checker::Finding& finding : report.findings) {
         std::cout << checker::format_finding(finding) << "\n";
-        (finding.severity == checker::Severity::note ? notes : warnings) += 1;
+        (finding.severity == checker::Severity::note      ? notes
+         : finding.severity == checker::Severity::warning ? warnings
+                                                          : errors) += 1;
     }
     std::cout.flush();
+    if (errors > 0)
+        std::cerr << errors << (errors == 1 ? " error, " : " errors, ");
     std::cerr << warnings << (warnings == 1 ? " warning, " : " warnings, ") << notes
               << (notes == 1 ? " note" : " notes") << "\n";
     return checker::exit_status(report);
