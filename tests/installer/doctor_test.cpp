@@ -23,7 +23,9 @@ struct Installed : Sticks {
     }
 
     std::string findings(int& status) const {
-        checker::CheckReport report = installer::doctor(stick, std::nullopt);
+        checker::CheckReport report;
+        std::string stick_error;
+        EXPECT_TRUE(installer::doctor(stick, std::nullopt, {}, report, stick_error)) << stick_error;
         status = checker::exit_status(report);
         std::string all;
         for (const checker::Finding& f : report.findings)
@@ -148,12 +150,13 @@ INSTANTIATE_TEST_SUITE_P(Sticks, DoctorFinds, testing::ValuesIn(cases), [](const
 
 TEST(Doctor, NotAStickIsAnError) {
     Sticks s;
-    checker::CheckReport report = installer::doctor(s.stick / "PSP", std::nullopt);
-    EXPECT_EQ(checker::exit_status(report), 2);
-    ASSERT_EQ(report.findings.size(), 1u);
-    EXPECT_EQ(checker::format_finding(report.findings[0]),
-              (s.stick / "PSP").string() +
-                  ": error: not a memory stick: it holds neither PSP/ nor seplugins/");
+    checker::CheckReport report;
+    std::string stick_error;
+    EXPECT_FALSE(installer::doctor(s.stick / "PSP", std::nullopt, {}, report, stick_error));
+    EXPECT_EQ(stick_error, (s.stick / "PSP").string() +
+                               ": error: not a memory stick: it holds neither PSP/ nor seplugins/");
+    EXPECT_FALSE(installer::doctor(s.stick, s.temp.path() / "vsh.txt", {}, report, stick_error));
+    EXPECT_NE(stick_error.find("--list must name a file on the memory stick"), std::string::npos);
 }
 
 } // namespace

@@ -60,6 +60,18 @@ TEST(StickCommands, InstallSaysWhereItLookedForTheModule) {
                      "module (build it with scripts/build-console.sh, or give --module FILE)\n");
 }
 
+TEST(StickCommands, StickErrorsGoToStderrAlone) {
+    Sticks s;
+    for (auto command : {install_command, uninstall_command, doctor_command}) {
+        CommandRun r = run(command, {(s.stick / "nope").string()});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find((s.stick / "nope").string() + ": error: no such memory-stick folder"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 TEST(StickCommands, BadCommandLinesExitTwo) {
     const std::pair<int (*)(const CommandArgs&), CommandArgs> bad[] = {
         {install_command, {}},
@@ -68,6 +80,8 @@ TEST(StickCommands, BadCommandLinesExitTwo) {
         {uninstall_command, {"a", "--module", "x"}},
         {doctor_command, {"a", "--remove"}},
         {doctor_command, {"--bogus"}},
+        {doctor_command, {"a", "--free-memory", "0"}},
+        {doctor_command, {"a", "--free-memory", "-1"}},
     };
     for (const auto& [command, args] : bad)
         EXPECT_EQ(run(command, args).status, 2) << (args.empty() ? "" : args.back());

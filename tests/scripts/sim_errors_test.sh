@@ -28,5 +28,13 @@ preview --stick /nonexistent/stick
 preview --stick $file
 messages --stick $file
 messages --free-memory none
+install /nonexistent/stick
+install $file
+install --bogus
+uninstall /nonexistent/stick
+uninstall $file
+doctor /nonexistent/stick
+doctor $file
+doctor --free-memory none
 LINES
 exit $status

@@ -40,6 +40,7 @@ bool names_module(const ListLine& line) {
 
 struct Doctor {
     fs::path stick;
+    checker::MemoryLayout layout; // the memory the checker assumes free for the plugin
     checker::CheckReport report;
     std::set<std::string> checked_folders;
     bool any_plugin_line = false;
@@ -183,7 +184,7 @@ struct Doctor {
             return;
         }
         if (checked_folders.insert(data->string()).second) {
-            checker::CheckReport data_report = checker::check_data_folder(*data);
+            checker::CheckReport data_report = checker::check_data_folder(*data, layout);
             report.unreadable |= data_report.unreadable;
             for (Finding& f : data_report.findings)
                 report.findings.push_back(std::move(f));
@@ -272,27 +273,24 @@ struct Doctor {
 
 } // namespace
 
-checker::CheckReport doctor(const fs::path& stick, const std::optional<fs::path>& list) {
-    Doctor d{stick, {}, {}, false};
+bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
+            const checker::MemoryLayout& layout, checker::CheckReport& report,
+            std::string& stick_error) {
+    Doctor d{stick, layout, {}, {}, false};
     if (auto why = not_a_stick(stick)) {
-        // The message names the folder already: "<stick>: error: ..."
-        d.add(stick, 0, Severity::error, why->substr(why->find(": error: ") + 9));
-        d.report.unreadable = true;
-        return d.report;
+        stick_error = *why;
+        return false;
     }
     std::vector<fs::path> lists;
-    std::string error;
-    if (!plugin_lists(stick, list, lists, error)) {
-        d.add(stick, 0, Severity::error, error.substr(error.find(": error: ") + 9));
-        d.report.unreadable = true;
-        return d.report;
-    }
+    if (!plugin_lists(stick, list, lists, stick_error))
+        return false;
     const fs::path seplugins = find_entry(stick, "seplugins").value_or(stick / "seplugins");
     if (lists.empty()) {
         d.add(seplugins, 0, Severity::warning,
               "no plugin list (vsh.txt or plugins.txt): the firmware loads no plugin in the home "
               "menu; run dayplate-sim install --list with the one your firmware reads");
-        return d.report;
+        report = std::move(d.report);
+        return true;
     }
     for (const fs::path& file : lists) {
         std::error_code ec;
@@ -306,7 +304,8 @@ checker::CheckReport doctor(const fs::path& stick, const std::optional<fs::path>
     if (!d.any_plugin_line && !d.report.unreadable)
         d.add(lists.front(), 0, Severity::warning,
               "no line loads the plugin in the home menu; run dayplate-sim install");
-    return d.report;
+    report = std::move(d.report);
+    return true;
 }
 
 } // namespace installer

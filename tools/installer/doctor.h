@@ -5,14 +5,19 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tools/checker/check_stick.h"
+#include "tools/checker/memory_fit.h"
 
 namespace installer {
 
-// findings in the order found; unreadable when the stick, a list or a data file cannot be read.
-checker::CheckReport doctor(const std::filesystem::path& stick,
-                            const std::optional<std::filesystem::path>& list);
+// False with stick_error ("STICK: error: ...") when stick is no memory stick or --list names no
+// file on it. Otherwise report holds the findings in the order found, unreadable when a list or
+// a data file cannot be read; the checker assumes layout's free memory.
+bool doctor(const std::filesystem::path& stick, const std::optional<std::filesystem::path>& list,
+            const checker::MemoryLayout& layout, checker::CheckReport& report,
+            std::string& stick_error);
 
 } // namespace installer

@@ -1,10 +1,14 @@
 // Command lines of "install", "uninstall" and "doctor": options read here, the work done by
 // the installer (tools/installer/).
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "tools/checker/finding.h"
+#include "tools/checker/memory_fit.h"
 #include "tools/edition/edition.h"
 #include "tools/installer/doctor.h"
 #include "tools/installer/install.h"
@@ -24,6 +28,7 @@ struct StickOptions {
     std::optional<std::string> module;
     std::string example = example_folder;
     bool remove = false;
+    std::uint32_t free_bytes = sim::home_menu_free_user_bytes;
 };
 
 constexpr int parsed = -1;
@@ -34,6 +39,7 @@ struct CommandSpec {
     const char* usage;
     bool install;
     bool uninstall;
+    bool doctor;
 };
 
 int parse(const CommandSpec& spec, const CommandArgs& args, StickOptions& options) {
@@ -60,6 +66,19 @@ int parse(const CommandSpec& spec, const CommandArgs& args, StickOptions& option
         } else if (spec.install && arg == "--example") {
             if (!value(options.example))
                 return 2;
+        } else if (spec.doctor && arg == "--free-memory") {
+            if (!value(v))
+                return 2;
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || *end != '\0' || errno != 0 || n < 1 ||
+                n > 0xFFFFFFFFull) {
+                std::cerr << name << ": --free-memory " << v
+                          << " is not a number of bytes from 1 to 4294967295\n";
+                return 2;
+            }
+            options.free_bytes = static_cast<std::uint32_t>(n);
         } else if (spec.uninstall && arg == "--remove") {
             options.remove = true;
         } else if (arg == "-h" || arg == "--help") {
@@ -94,7 +113,7 @@ constexpr CommandSpec install_spec{
     "                   out/console/dayplate-kanji.prx for the kanji edition)\n"
     "  --example DIR    the data folder to start from (default "
     "examples/stick/seplugins/dayplate)\n",
-    true, false};
+    true, false, false};
 
 constexpr CommandSpec uninstall_spec{
     "uninstall",
@@ -102,14 +121,16 @@ constexpr CommandSpec uninstall_spec{
     "  disables the plugin's line in the firmware's list; keeps the module and the data folder\n"
     "  --remove     remove the line instead\n"
     "  --list FILE  the plugin list on the stick (default every one in seplugins/)\n",
-    false, true};
+    false, true, false};
 
 constexpr CommandSpec doctor_spec{
     "doctor",
-    "STICK_ROOT [--list FILE]\n"
+    "STICK_ROOT [--list FILE] [--free-memory BYTES]\n"
     "  reports every reason the overlay would not appear or not show as meant; exit status 0\n"
-    "  nothing to say (or notes only), 1 warnings, 2 something could not be read\n",
-    false, false};
+    "  nothing to say (or notes only), 1 warnings, 2 something could not be read\n"
+    "  --list FILE          the plugin list on the stick (default every one in seplugins/)\n"
+    "  --free-memory BYTES  user memory free for the plugin's blocks, as check takes it\n",
+    false, false, true};
 
 int report(const installer::Outcome& outcome, const char* command) {
     for (const std::string& line : outcome.said)
@@ -156,7 +177,14 @@ int doctor_command(const CommandArgs& args) {
     std::optional<std::filesystem::path> list;
     if (o.list)
         list = *o.list;
-    const checker::CheckReport report = installer::doctor(*o.stick, list);
+    checker::MemoryLayout layout;
+    layout.free_bytes = o.free_bytes;
+    checker::CheckReport report;
+    std::string stick_error;
+    if (!installer::doctor(*o.stick, list, layout, report, stick_error)) {
+        std::cerr << stick_error << "\n";
+        return 2;
+    }
     int errors = 0, warnings = 0, notes = 0;
     for (const checker::Finding& finding : report.findings) {
         std::cout << checker::format_finding(finding) << "\n";
