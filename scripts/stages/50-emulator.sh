@@ -21,7 +21,7 @@ tools/emu/setup.sh >/dev/null
 
 mkdir -p out/emu
 build/tools/wallpaper_png/wallpaper_png out/emu/wallpaper.png
-# Bounded: emulation runs at about real time; the cases take about 8 minutes in all (the longest
+# Bounded: emulation runs at about real time; the cases take about 7.5 minutes in all (the longest
 # five and a half), and a failed run is retried once.
 timeout 1800 node tools/emu/prove.mjs --out out/emu --require-match yes \
     --loader build-loader/loader.elf --loader-half-rate build-loader/loader_half_rate.elf \
