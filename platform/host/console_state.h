@@ -73,7 +73,9 @@ class Baton {
 };
 
 enum class RunState { dormant, ready, running, waiting, ended };
-enum class WaitKind { none, delay, vblank, sleep_callbacks, file_read };
+// computing: the thread holds the CPU (no thread of its priority or lower runs) until wake_at,
+// for work that takes the console's CPU time but none here.
+enum class WaitKind { none, delay, vblank, sleep_callbacks, file_read, computing };
 
 struct PendingCallback {
     SceUID callback_id;
@@ -91,6 +93,7 @@ struct SimThread {
     WaitKind wait = WaitKind::none;
     bool suspended = false;
     bool host_started = false;
+    bool asked_for_frame = false; // sceDisplayGetFrameBuf since its last vblank wait
     std::uint64_t wake_at = 0;    // delay / file read: virtual time at which the wait ends
     std::int64_t ready_order = 0; // round-robin position among equal priorities; while
                                   // waiting, when the wait began
@@ -143,6 +146,7 @@ struct CallFault {
 struct OpenFile {
     int host_fd;
     std::string key; // path inside the memory stick, as the fault table names it
+    std::uint64_t bytes_read = 0;
 };
 
 struct Console {
@@ -228,6 +232,9 @@ SimThread& require_sim_thread(const char* service);
 void block_current(SimThread& self);
 // The caller stays ready; a higher-priority ready thread, if any, runs first.
 void preempt_if_outranked(SimThread& self);
+// The caller holds the CPU for this long, as the console's CPU would take for work done here at
+// once; threads of higher priority still run meanwhile.
+void hold_cpu(SimThread& self, std::uint64_t microseconds);
 void make_ready(SimThread& thread, bool at_head = false);
 void start_host_thread(SimThread& thread);
 void end_all_threads();

@@ -12,6 +12,30 @@ namespace {
 
 constexpr int format_565 = 0, format_5551 = 1, format_4444 = 2, format_8888 = 3;
 constexpr int display_mode_lcd = 0;
+// A thread that asked for the displayed buffer and then waits for the next vertical blank has
+// drawn a frame; on the console that takes CPU time, which grows with what it drew. The emulator
+// stage sees frames that changed 2112, 2976, 3584 and 3936 pixels of the menu's picture hold the
+// CPU for 213, 289, 343 and 374 us after the blank (the loader, of lower priority, wakes that
+// late): 25.5 us and 0.0885 us a changed pixel fit them to a microsecond.
+constexpr std::uint64_t drawing_base_ns = 25500;
+constexpr std::uint64_t drawing_ns_per_pixel = 88;
+
+// Words of the displayed buffer that differ from the menu's picture: rows the drawing left alone
+// are skipped whole.
+std::uint64_t drawing_cost_us() {
+    const Console& c = console();
+    const std::size_t row_words = c.framebuffer.size() / screen_lines;
+    std::uint64_t changed = 0;
+    for (std::size_t row = 0; row < c.framebuffer.size(); row += row_words) {
+        const std::uint32_t* shown = c.framebuffer.data() + row;
+        const std::uint32_t* menu = c.menu_image.data() + row;
+        if (std::memcmp(shown, menu, row_words * sizeof *shown) == 0)
+            continue;
+        for (std::size_t i = 0; i < row_words; ++i)
+            changed += shown[i] != menu[i];
+    }
+    return (drawing_base_ns + changed * drawing_ns_per_pixel) / 1000;
+}
 
 bool is_16_bit(int format) {
     return format != format_8888;
@@ -93,6 +117,8 @@ extern "C" int sceDisplayGetFrameBuf(void** top_address, int* buffer_width, int*
     (void)sync; // the shown buffer never changes here, so immediate and vblank sync agree
     Console& c = console();
     c.buffer_exposed = true;
+    if (SimThread* self = calling_thread())
+        self->asked_for_frame = true;
     if (top_address)
         *top_address = c.framebuffer.data();
     if (buffer_width)
@@ -104,6 +130,12 @@ extern "C" int sceDisplayGetFrameBuf(void** top_address, int* buffer_width, int*
 
 extern "C" int sceDisplayWaitVblankStart() {
     SimThread& self = require_sim_thread("sceDisplayWaitVblankStart");
+    if (self.asked_for_frame) {
+        // The pixels are in place at once here; the console's CPU takes this long to put them
+        // there, and threads of lower priority wait for it.
+        self.asked_for_frame = false;
+        hold_cpu(self, drawing_cost_us());
+    }
     self.wait = WaitKind::vblank;
     self.run = RunState::waiting;
     block_current(self);

@@ -1,7 +1,7 @@
 // File services on a host folder that stands for the memory stick "ms0:/".
 // Nothing a path says reaches outside that folder: other devices, ".." and symbolic links that
 // resolve outside it are refused. Names match regardless of letter case, as on the stick's FAT
-// file system. Reads let other threads run: each one takes virtual time.
+// file system. Opens, seeks, reads and closes let other threads run: each takes virtual time.
 #include "platform/io.h"
 
 #include <algorithm>
@@ -27,9 +27,41 @@ constexpr int whence_set = 0, whence_current = 1, whence_end = 2;
 constexpr std::size_t max_open_files = 64;
 constexpr std::size_t max_path_chars = 255;
 constexpr SceUID first_descriptor = 0x05000001;
-// What one read costs in virtual time: the command, then the transfer at about 8 MB/s.
-constexpr std::uint64_t read_command_us = 100;
-constexpr std::uint64_t read_bytes_per_us = 8;
+// What each call costs in virtual time, as the emulator stage measures the same calls on the
+// console's clock (scripts/stages/50-emulator.sh prints the figures): every call about 6 us of
+// its own; an open 10 ms more, whether the file exists or not; a close 100 us more; a read the
+// larger of 100 us and 1 us per 100 bytes more (64 bytes: 106 us, 16 KB: 169, 64 KB: 661,
+// 1 MB: 10,491); a seek 7 us in all.
+enum class IoCall { open, seek, read, close };
+constexpr std::uint64_t io_call_us = 6;
+constexpr std::uint64_t open_us = 10081;
+constexpr std::uint64_t close_us = 100;
+constexpr std::uint64_t read_least_us = 100;
+constexpr std::uint64_t read_bytes_per_us = 100;
+constexpr std::uint64_t seek_us = 7;
+
+// The plugin reads a file whole and works through it right after closing it; on the console
+// that takes CPU time, during which threads of its priority or lower wait. 0.4 us a byte is what
+// the emulator stage's cases fit best with (start-up and the midnight reloads).
+constexpr std::uint64_t parse_ns_per_byte = 400;
+
+std::uint64_t parse_cost_us(std::uint64_t bytes) {
+    return bytes * parse_ns_per_byte / 1000;
+}
+
+std::uint64_t io_cost_us(IoCall call, std::uint64_t bytes) {
+    switch (call) {
+    case IoCall::open:
+        return io_call_us + open_us;
+    case IoCall::seek:
+        return seek_us;
+    case IoCall::read:
+        return io_call_us + std::max(read_least_us, bytes / read_bytes_per_us);
+    case IoCall::close:
+        return io_call_us + close_us;
+    }
+    return 0;
+}
 
 constexpr char device_prefix[] = "ms0:";
 
@@ -124,13 +156,13 @@ void close_all() {
     console().files.clear();
 }
 
-// The read takes virtual time on a simulated thread, during which other threads run.
-void charge_read(std::uint64_t bytes) {
+// The call takes virtual time on a simulated thread, during which other threads run.
+void charge_io(IoCall call, std::uint64_t bytes = 0) {
     SimThread* self = calling_thread();
     if (self == nullptr)
         return;
     self->wait = WaitKind::file_read;
-    self->wake_at = console().now_us + read_command_us + bytes / read_bytes_per_us;
+    self->wake_at = console().now_us + io_cost_us(call, bytes);
     self->run = RunState::waiting;
     block_current(*self);
 }
@@ -165,6 +197,7 @@ using namespace sim::detail;
 extern "C" SceUID sceIoOpen(const char* path, int flags, int mode) {
     (void)mode; // permissions only matter when creating, and nothing is created
     Console& c = console();
+    charge_io(IoCall::open);
     if (call_fails(Service::open))
         return error(error_io_failed);
     if (path == nullptr)
@@ -204,6 +237,7 @@ extern "C" SceUID sceIoOpen(const char* path, int flags, int mode) {
 }
 
 extern "C" std::int64_t sceIoLseek(SceUID fd, std::int64_t offset, int whence) {
+    charge_io(IoCall::seek);
     if (call_fails(Service::seek))
         return error(error_io_failed);
     auto it = console().files.find(fd);
@@ -230,7 +264,7 @@ extern "C" int sceIoRead(SceUID fd, void* buffer, SceSize size) {
     int host_fd = it->second.host_fd;
     const ReadFailure how = injected ? read_failure_kind() : ReadFailure::error;
     if (fault.unreadable || (injected && how == ReadFailure::error)) {
-        charge_read(0);
+        charge_io(IoCall::read, 0);
         return error(error_io_failed);
     }
     std::size_t wanted = size;
@@ -245,7 +279,7 @@ extern "C" int sceIoRead(SceUID fd, void* buffer, SceSize size) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            charge_read(done);
+            charge_io(IoCall::read, done);
             return error(error_io_failed);
         }
         if (got == 0)
@@ -253,17 +287,22 @@ extern "C" int sceIoRead(SceUID fd, void* buffer, SceSize size) {
         done += static_cast<std::size_t>(got);
     }
     // The data is in place when the call is made; the caller then waits out the transfer.
-    charge_read(done);
+    it->second.bytes_read += done;
+    charge_io(IoCall::read, done);
     return static_cast<int>(done);
 }
 
 extern "C" int sceIoClose(SceUID fd) {
+    charge_io(IoCall::close);
     auto& files = console().files;
     auto it = files.find(fd);
     if (it == files.end())
         return error(error_io_bad_descriptor);
     ::close(it->second.host_fd);
+    const std::uint64_t parsed = it->second.bytes_read;
     files.erase(it);
+    if (SimThread* self = calling_thread())
+        hold_cpu(*self, parse_cost_us(parsed));
     return 0;
 }
 

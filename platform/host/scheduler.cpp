@@ -49,9 +49,14 @@ long futex(std::atomic<std::uint32_t>* word, int op, std::uint32_t value) {
 }
 
 SimThread* pick_ready() {
+    // A computing thread holds the CPU against every thread of its priority or lower.
+    int computing_priority = INT_MAX;
+    for (auto& t : console().threads)
+        if (t->run == RunState::waiting && t->wait == WaitKind::computing && !t->suspended)
+            computing_priority = std::min(computing_priority, t->priority);
     SimThread* best = nullptr;
     for (auto& t : console().threads) {
-        if (t->run != RunState::ready || t->suspended)
+        if (t->run != RunState::ready || t->suspended || t->priority >= computing_priority)
             continue;
         if (best == nullptr || t->priority < best->priority ||
             (t->priority == best->priority && t->ready_order < best->ready_order))
@@ -68,8 +73,9 @@ bool has_vblank_waiter() {
 }
 
 bool timed_wait(const SimThread& t) {
-    return t.run == RunState::waiting &&
-           (t.wait == WaitKind::delay || t.wait == WaitKind::file_read);
+    return t.run == RunState::waiting && (t.wait == WaitKind::delay ||
+                                          t.wait == WaitKind::file_read ||
+                                          t.wait == WaitKind::computing);
 }
 
 // The earliest virtual time at which a blocked thread becomes ready, or UINT64_MAX.
@@ -349,8 +355,29 @@ void run_until(std::uint64_t end) {
     c.running = false;
 }
 
+void hold_cpu(SimThread& self, std::uint64_t microseconds) {
+    if (microseconds == 0)
+        return;
+    self.wait = WaitKind::computing;
+    self.wake_at = console().now_us + microseconds;
+    self.run = RunState::waiting;
+    block_current(self);
+}
+
 std::uint64_t vblank_start_time(std::uint64_t n) {
     return vblank_time(n);
 }
 
 } // namespace sim::detail
+
+namespace sim {
+
+std::uint64_t vblank_time_us(std::uint64_t n) {
+    return detail::vblank_time(n);
+}
+
+std::uint64_t first_vblank_at_or_after(std::uint64_t t_us) {
+    return detail::vblanks_begun_by(t_us);
+}
+
+} // namespace sim

@@ -9,8 +9,12 @@
 // Blocking services called from a host thread stop the process with a message.
 //
 // Threads switch only inside service calls: blocking ones (delay, vblank wait, sleep with
-// callbacks, file reads, which cost 100 us plus 1 us per 8 bytes), and starting or resuming a
-// thread of higher priority. Vblank n begins at n * 1001000 / 60 us; at each one the menu frame
+// callbacks, file opens, seeks, reads and closes), and starting or resuming a thread of higher
+// priority. Times follow the console's as the emulator stage measures them (docs/
+// emulator-proof.md): a delay ends 26 us late, an open takes 10 ms, a read about 100 us or 1 us
+// per 100 bytes; a file's parsing after its close and a frame's drawing (from what it changed,
+// before the drawing thread's next vblank wait) hold the CPU against threads of that priority
+// or lower. Vblank n begins at n * 1001000 / 60 us; at each one the menu frame
 // is drawn into the displayed buffer first, then the vblank waiters wake. At equal times,
 // scheduled events come first, then vblank waiters, then ended delays. A seeded schedule
 // exploration (Config::schedule_seed) varies this order within documented bounds.
@@ -76,6 +80,10 @@ void start_module(SceKernelThreadEntry entry, SceSize args, void* argp);
 // fall exactly on the end run before it returns. run_for(0) runs what is ready now.
 void run_for(std::uint64_t microseconds);
 std::uint64_t virtual_time_us();
+// When vertical blank n begins (n * 1001000 / 60 us, rounded down); the first blank at or after
+// virtual time t.
+std::uint64_t vblank_time_us(std::uint64_t n);
+std::uint64_t first_vblank_at_or_after(std::uint64_t t_us);
 
 // Scheduled events, applied at their virtual time between thread switches, on the host thread
 // that called run_for; events at the same time in the order they were scheduled, an event in

@@ -16,6 +16,11 @@ constexpr int min_stack_size = 512;
 // Thread and callback ids stand apart from block and file ids, so a mixed-up id is refused.
 constexpr SceUID first_thread_id = 0x04000001;
 constexpr SceUID first_callback_id = 0x06000001;
+// A delay ends this much later than asked: the emulator stage times a delay of 102,400 us and
+// one of 5,000 us on the console's clock at 24 to 25 us more each (scripts/stages/50-emulator.sh
+// prints the figures); 2 us more stand for the caller's own work between its delays (the fade
+// tick), which the same stage's longest case fits best with.
+constexpr std::uint64_t delay_overhead_us = 26;
 
 bool outranks_caller(const SimThread& thread) {
     SimThread* self = calling_thread();
@@ -106,7 +111,7 @@ extern "C" int sceKernelStartThread(SceUID thread_id, SceSize args, void* argp) 
 extern "C" int sceKernelDelayThread(std::uint32_t microseconds) {
     SimThread& self = require_sim_thread("sceKernelDelayThread");
     self.wait = WaitKind::delay;
-    self.wake_at = console().now_us + microseconds;
+    self.wake_at = console().now_us + microseconds + delay_overhead_us;
     self.run = RunState::waiting;
     block_current(self);
     return 0;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The console build in an emulator: the test loader plays the home menu and starts the plugin
-# module from a memory stick; each case's framebuffer is compared pixel for pixel with the
-# simulator's for the same stick, date-time, pad timeline and wallpaper. Pictures: out/emu/.
+# The console build in an emulator: the test loader plays the home menu and the firmware (it
+# starts the plugin module from a memory stick and raises its power events); each case's frames
+# are compared pixel for pixel with the simulator's for the same stick, date-time, pad timeline,
+# power events and wallpaper. Pictures: out/emu/. Prints the console's service timings and the
+# drift between the two sides (docs/emulator-proof.md).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -19,8 +21,9 @@ tools/emu/setup.sh >/dev/null
 
 mkdir -p out/emu
 build/tools/wallpaper_png/wallpaper_png out/emu/wallpaper.png
-# Bounded: each emulator run takes about 10-20 s and is retried once.
-timeout 900 node tools/emu/prove.mjs --out out/emu --require-match yes \
+# Bounded: emulation runs at about real time; the cases take about 7.5 minutes in all (the longest
+# five and a half), and a failed run is retried once.
+timeout 1800 node tools/emu/prove.mjs --out out/emu --require-match yes \
     --loader build-loader/loader.elf --loader-half-rate build-loader/loader_half_rate.elf \
     --plugin out/console/dayplate.prx --plugin-kanji out/console/dayplate-kanji.prx \
     --sim build/tools/sim/dayplate-sim \

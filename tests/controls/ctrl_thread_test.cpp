@@ -144,7 +144,9 @@ TEST_F(Chords, AColourChordRestartsTheFadeAtFullStrength) {
 
 TEST_F(Chords, HeldModeChordStepsOncePerPause) {
     start();
-    hold(pad_cross | pad_r, 1250 * ms);
+    // A step every 19 frames: the 300 ms pause ends just after the 18th blank, whose pad read
+    // comes after the frame's drawing.
+    hold(pad_cross | pad_r, 1300 * ms);
     EXPECT_EQ(events("mode"),
               (Strings{"mode steady", "mode hidden", "mode cycle", "mode steady", "mode hidden"}));
     // The pause and at most one frame; the trace sees a change at the next thread switch,

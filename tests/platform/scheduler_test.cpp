@@ -70,7 +70,7 @@ int vblank_three_times(SceSize, void*) {
 TEST_F(SchedulerTest, EqualPrioritiesTakeTurns) {
     start("a", yield_three_times, 20);
     start("b", yield_three_times, 20);
-    sim::run_for(0);
+    sim::run_for(100); // even a delay of 0 ends 26 us later, as on the console
     EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "a", "b", "a", "b"}));
 }
 
@@ -134,7 +134,8 @@ TEST_F(SchedulerTest, DelaySleepsAtLeastItsTime) {
     start("sleeper", delays, 20);
     start("busy", busy_delays, 10); // wakes often, so time passes in small steps
     sim::run_for(4000000);
-    EXPECT_EQ(times, (std::vector<std::uint64_t>{1000, 1, 0, 102400, 3000000}));
+    // Each ends 26 us later than asked, as on the console (platform/host/thread_manager.cpp).
+    EXPECT_EQ(times, (std::vector<std::uint64_t>{1026, 27, 26, 102426, 3000026}));
 }
 
 int sixty_vblanks(SceSize, void*) {
@@ -183,8 +184,8 @@ TEST_P(SuspendTest, SuspendedThreadRunsOnlyAfterResume) {
 INSTANTIATE_TEST_SUITE_P(
     Timings, SuspendTest,
     ::testing::Values(SuspendCase{"delay expires while suspended", 1000, 50000, 50000},
-                      SuspendCase{"resumed before the delay ends", 1000, 5000, 10000},
-                      SuspendCase{"suspended before it first ran", 0, 20000, 30000}));
+                      SuspendCase{"resumed before the delay ends", 1000, 5000, 10026},
+                      SuspendCase{"suspended before it first ran", 0, 20000, 30026}));
 
 TEST_F(SchedulerTest, SuspendAndResumeRefuseBadTargets) {
     SceUID id = start("sleeper", delay_then_note, 20);
@@ -234,12 +235,12 @@ TEST_F(SchedulerTest, CallbacksRunOnTheSleepingThread) {
     worker_id = start("worker", tick_forever, 32);
     sim::at(10500, [] { sim::power_event(0x10000); });
     sim::at(50500, [] { sim::power_event(0x40000); });
-    sim::run_for(10000);
+    sim::run_for(10400); // a tick every 1026 us
     EXPECT_EQ(worker_ticks, 10);
     sim::run_for(40000);
     EXPECT_EQ(worker_ticks, 10) << "suspended";
     EXPECT_TRUE(sim::threads()[1].suspended);
-    sim::run_for(10000);
+    sim::run_for(10100); // the first at the resume, the delay having ended meanwhile
     EXPECT_EQ(worker_ticks, 20);
     EXPECT_EQ(trace, (std::vector<std::string>{"update_thread 1 65536", "update_thread 1 262144"}));
     EXPECT_TRUE(sim::threads()[0].waiting) << "asleep again";
@@ -313,8 +314,9 @@ TEST_F(SchedulerTest, FileReadsTakeTimeAndLetOthersRun) {
     write_stick_file("big.bin", std::string(8000, 'x'));
     start("reader", read_file, 10);
     start("other", note_time, 20);
-    sim::run_for(10000);
-    EXPECT_EQ(trace, (std::vector<std::string>{"other at 0", "read 8000 at 1100"}));
+    sim::run_for(20000);
+    // The open takes 10,087 us, the read 106 us: the console's figures.
+    EXPECT_EQ(trace, (std::vector<std::string>{"other at 0", "read 8000 at 10193"}));
 }
 
 // Threads that never end, in every kind of wait, so that reset has to unwind them.
@@ -394,7 +396,7 @@ std::vector<std::string> run_scenario(const sim::Config& config) {
     start("reads", loop_reading, 40);
     sim::at(200000, [] { sim::power_event(0x10000); });
     sim::at(400000, [] { sim::power_event(0x40000); });
-    sim::run_for(1000000);
+    sim::run_for(2000000);
     sim::set_observer(nullptr);
     return events;
 }

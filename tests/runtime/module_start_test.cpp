@@ -33,12 +33,14 @@ TEST_F(StartUp, NothingIsDrawnUntilTheDelayEndsThenTheOverlayCycles) {
     EXPECT_TRUE(untouched(0, 0, sim::visible_width, sim::screen_lines));
     EXPECT_EQ(overlay.ready.load(relaxed), 0);
 
-    run_until(3050 * ms);
+    // The files take about 30 ms to load, the first frame's reload as long again.
+    run_until(3100 * ms);
     EXPECT_EQ(screen(10, 20), frame_corner_drawn());
     const auto events = trace();
     ASSERT_GE(events.size(), 4u);
     EXPECT_EQ(events[0].event, "ready 1");
-    EXPECT_EQ(events[0].at_us, 3 * seconds);
+    EXPECT_GE(events[0].at_us, 3 * seconds);
+    EXPECT_LT(events[0].at_us, 3 * seconds + 16684); // within the frame
     EXPECT_EQ(trace_of("count").at(0).event, "count 2"); // the start-up load
     EXPECT_EQ(trace_of("mode").at(0).event, "mode cycle");
     EXPECT_EQ(trace_of("reload").at(0).event, "reload 2026-12-22 count 2"); // the first frame
@@ -49,7 +51,9 @@ TEST_F(StartUp, NothingIsDrawnUntilTheDelayEndsThenTheOverlayCycles) {
         indices.push_back(l.event);
     EXPECT_EQ(indices, (std::vector<std::string>{"index 2", "index 1", "index 2"}));
     const auto steps = trace_of("index");
-    EXPECT_NEAR(static_cast<double>(steps[1].at_us - steps[0].at_us), 30 * 102400, 30 * 100);
+    // 30 ticks of 102,426 us (each delay ends 26 us late, as on the console); the trace sees a
+    // change at the next thread switch, up to a frame later.
+    EXPECT_NEAR(static_cast<double>(steps[1].at_us - steps[0].at_us), 30 * 102426, 17000);
 }
 
 // The home menu redraws the buffer at every blank, so the overlay never blends over itself.

@@ -137,10 +137,12 @@ class ScheduleExploration : public ConsoleTest {
             sim::at(to, [] { sim::set_pad(0); });
         };
         // The mode steps while start-up loads (cycling), then to steady, hidden, cycling. Each
-        // chord is held long enough for a poll however late, and less than its pause.
+        // chord is held long enough for a poll however late, and less than its pause: parsing a
+        // big month file holds the CPU for up to 160 ms, and the control thread polls only
+        // around it.
         for (std::uint64_t at : {2990, 3500, 3900, 4300})
-            hold(at * ms, (at + 100) * ms, pad_cross | pad_r);
-        hold(4700 * ms, 4800 * ms, pad_square | pad_r); // the next text colour
+            hold(at * ms, (at + 250) * ms, pad_cross | pad_r);
+        hold(4700 * ms, 4950 * ms, pad_square | pad_r); // the next text colour
         // Another day's last moments: its reload starts just before midnight.
         sim::at(5000 * ms, [] { sim::set_clock(at_time(2027, 1, 2, 23, 59, 59, 990000)); });
         sim::at(6000 * ms, [] { sim::power_event(power_suspending); });

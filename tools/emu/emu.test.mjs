@@ -78,17 +78,73 @@ test("a framebuffer PNG holds the visible pixels in RGB order", () => {
     assert.deepEqual([...rows.subarray(stride + 1 + 2 * 3, stride + 1 + 3 * 3)], [0x11, 0x22, 0x33]);
 });
 
-test("the simulator timeline holds the whole pad state at each change, captures after", async () => {
+test("the simulator timeline takes the blanks and moments of the emulator run", async () => {
     const { simulatorTimeline } = await import("./prove.mjs");
-    const text = simulatorTimeline({
-        pad: [{ at: 5, for: 2, hold: ["r", "stick_down"] }, { at: 6, for: 0.5, hold: ["square", "r"] }],
-        captures: [{ at: 6, name: "x" }],
-    }, (c) => `${c.name}.raw`);
+    const scenario = { pad: [{ at: 5, for: 2, hold: ["r", "stick_down"] }, { at: 6, for: 0.5, hold: ["square", "r"] }] };
+    const run = {
+        applied: [{ kind: "pad", index: 0, blank: 301 }, { kind: "pad", index: 1, blank: 361 },
+                  { kind: "power", flags: 0x10000, blank: 400, after_blank_us: 1 }],
+        captures: [{ name: "x", blank: 361 }], spans: [{ name: "s", blank: 600, frames: 10 }],
+    };
+    const text = simulatorTimeline(scenario, run, (c, kind) => `${c.name}.${kind}`);
     assert.equal(text, [
-        "5.000000 hold R", "5.000000 stick 128 255",
-        "6.000000 hold R+SQUARE", "6.000000 stick 128 255", "6.000000 capture x.raw",
-        "6.500000 hold R", "6.500000 stick 128 255",
-        "7.000000 release", ""].join("\n"));
+        "5.021683 hold R", "5.021683 stick 128 255",          // blank 301, as the emulator read it
+        "6.022683 hold R+SQUARE", "6.022683 stick 128 255",
+        "6.039365 capture x.raw",                             // frame 361 as it stands at its end
+        "6.506500 hold R", "6.506500 stick 128 255",          // no blank recorded: its own
+        "6.673334 power 10000",                               // after the frame of blank 400
+        "7.007000 release", "7.007000 stick 128 128",
+        "10.010000 frames 10 s.span", ""].join("\n"));
+});
+
+test("every moment stands for the first blank at or after it", async () => {
+    const { blankAtOrAfter, blankTimeUs, attemptSeconds, loadScenario } = await import("./run.mjs");
+    assert.deepEqual([0, 0.016683, 0.016684, 3.0, 5.0].map(blankAtOrAfter), [0, 1, 2, 180, 300]);
+    assert.deepEqual([1, 60, 180].map(blankTimeUs), [16683, 1001000, 3003000]);
+    const short = loadScenario(scenarioFile(good));
+    const long = loadScenario(scenarioFile({ ...good, captures: [{ at: 300, name: "end", frames: 600 }] }));
+    assert.ok(attemptSeconds(long) > 310 * 1.4 && attemptSeconds(short) < 120, "the wall limit follows the case");
+});
+
+test("power events and spans are checked", async () => {
+    const { loadScenario } = await import("./run.mjs");
+    const cases = [
+        ["unknown event", { ...good, power: [{ at: 4, event: "reboot" }] }, /power event 1 .*suspend, resume, both/],
+        ["span of no frames", { ...good, captures: [{ at: 4, name: "a", frames: 0 }] }, /"frames" is a count/],
+        ["allowance without a span", { ...good, captures: [{ at: 4, name: "a", allow_shifted_frames: 2 }] }, /for a span/],
+        ["two captures of one name", { ...good, captures: [{ at: 4, name: "a" }, { at: 5, name: "a" }] }, /names must differ/],
+    ];
+    for (const [why, content, message] of cases)
+        assert.throws(() => loadScenario(scenarioFile(content)), message, why);
+    const ok = loadScenario(scenarioFile({ ...good, power: [{ at: 5, event: "both" }, { at: 6, event: "none" }] }));
+    assert.equal(ok.power.length, 2);
+});
+
+test("spans compare frame by frame and tell a picture one blank apart", async () => {
+    const { compareSpans, readSpan } = await import("./span.mjs");
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "emu-span-"));
+    // frames as [blank, changed (index, value) pairs]: the first from zeros
+    const write = (file, frames) => {
+        const words = frames.flatMap(([blank, pairs]) => [blank, pairs.length / 2, ...pairs]);
+        fs.writeFileSync(path.join(dir, file), Buffer.from(new Uint32Array(words).buffer));
+        return path.join(dir, file);
+    };
+    const at = (x, y) => y * BUFFER_WIDTH + x;
+    const emu = write("emu.span", [[10, [at(1, 1), 5]], [11, [at(2, 2), 7]], [12, [at(3, 3), 9]], [13, [at(500, 3), 1]]]);
+    const sim = write("sim.span", [[10, [at(1, 1), 5, at(2, 2), 7]], [11, []], [12, [at(3, 3), 8]], [13, [at(3, 3), 9]]]);
+    const blanks = [];
+    readSpan(emu, (blank, frame) => blanks.push([blank, frame[at(1, 1)], frame[at(2, 2)]]));
+    assert.deepEqual(blanks, [[10, 5, 0], [11, 5, 7], [12, 5, 7], [13, 5, 7]]);
+    const r = compareSpans(emu, sim);
+    assert.equal(r.compared, 4);
+    // blank 10: the emulator's change at (2, 2) came a blank later; blank 12 differs outright;
+    // blank 13's change lies outside the visible 480 columns
+    assert.equal(r.differing_frames, 2);
+    assert.equal(r.shifted, 1);
+    assert.equal(r.first.blank, 10);
+    assert.deepEqual(r.first.box, { x0: 2, y0: 2, x1: 2, y1: 2 });
+    fs.writeFileSync(path.join(dir, "cut.span"), Buffer.from(new Uint32Array([1, 2, 0, 1]).buffer));
+    assert.throws(() => readSpan(path.join(dir, "cut.span"), () => {}), /cut off in the frame of blank 1/);
 });
 
 test("the screen output is compared on the 270 lines it shows, colour only", () => {

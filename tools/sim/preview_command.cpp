@@ -2,10 +2,12 @@
 // shows: a PNG at the end, the raw buffer, captures named by a scenario, an animated span.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "tools/sim/animation.h"
 #include "tools/sim/commands.h"
+#include "tools/sim/frame_span.h"
 #include "tools/sim/plugin_boot.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/screen_image.h"
@@ -17,9 +19,10 @@ namespace {
 
 constexpr const char* name = "preview";
 
-// Start-up ends about 3.0 s after module start; the first fade step comes 102.4 ms later, so
-// this moment shows the first message at full strength.
-constexpr std::uint64_t default_run_us = 3050000;
+// Start-up ends about 3.03 s after module start (each file open takes 10 ms), the first frame's
+// reload about 20 ms later; the first fade step comes 102.4 ms after start-up, so this moment
+// shows the first message at full strength.
+constexpr std::uint64_t default_run_us = 3100000;
 constexpr std::uint64_t default_animation_from_us = 3000000;
 constexpr std::uint64_t default_animation_span_us = 6500000; // two fade cycles
 constexpr long default_fps = 20;
@@ -38,7 +41,7 @@ void print_help() {
         "usage: dayplate-sim preview [OPTIONS]\n"
         "Boots the plugin as the module loader would and writes the visible 480x272 screen.\n\n"
         "  --for SECONDS      when to take the still picture, counted from module start\n"
-        "                     (default 3.05: the first message at full strength); the run goes\n"
+        "                     (default 3.1: the first message at full strength); the run goes\n"
         "                     on as long as the scenario or the animation needs\n"
         "  --png FILE         the screen at that moment as PNG (default preview.png when no\n"
         "                     other output is named)\n"
@@ -111,8 +114,9 @@ bool parse_options(const CommandArgs& args, PreviewOptions& o, std::string& erro
 
 struct Capture {
     std::uint64_t at_us;
-    enum class Kind { png, raw, frame } kind;
+    enum class Kind { png, raw, frame, span } kind;
     std::string file;
+    std::uint64_t blank = 0; // span: the frame of this blank, as it stands at the frame's end
 };
 
 std::vector<Capture> plan_captures(const PreviewOptions& o, const Scenario& scenario) {
@@ -121,6 +125,11 @@ std::vector<Capture> plan_captures(const PreviewOptions& o, const Scenario& scen
         if (step.kind == ScenarioStep::Kind::capture) {
             const bool raw = step.file.size() >= 4 && step.file.ends_with(".raw");
             plan.push_back({step.at_us, raw ? Capture::Kind::raw : Capture::Kind::png, step.file});
+        } else if (step.kind == ScenarioStep::Kind::frames) {
+            // Each frame as it stands at its end: everything drawn into it before the next blank.
+            const std::uint64_t first = sim::first_vblank_at_or_after(step.at_us);
+            for (std::uint64_t blank = first; blank < first + step.frame_count; ++blank)
+                plan.push_back({sim::vblank_time_us(blank + 1) - 1, Capture::Kind::span, step.file, blank});
         }
     if (!o.animation.empty()) {
         const std::uint64_t frame_us = 1000000 / static_cast<std::uint64_t>(o.fps);
@@ -178,6 +187,7 @@ int preview_command(const CommandArgs& args) {
     if (o.session.trace)
         start_trace(stdout);
     Animation animation(sim::visible_width, sim::screen_lines);
+    std::map<std::string, FrameSpanWriter> spans;
     for (const Capture& capture : plan_captures(o, scenario)) {
         run_to(capture.at_us);
         switch (capture.kind) {
@@ -190,10 +200,21 @@ int preview_command(const CommandArgs& args) {
         case Capture::Kind::frame:
             error = animation.add_frame(visible_screen(), to_ms(capture.at_us - o.from_us));
             break;
+        case Capture::Kind::span: {
+            auto [it, opened] = spans.try_emplace(capture.file);
+            if (opened)
+                error = it->second.open(capture.file, std::size_t{512} * sim::screen_lines);
+            if (error.empty())
+                error = it->second.add(capture.blank, sim::displayed_buffer());
+            break;
+        }
         }
         if (!error.empty())
             return command_error(name, error, 1);
     }
+    for (auto& [file, span] : spans)
+        if (error = span.close(); !error.empty())
+            return command_error(name, error, 1);
     run_to(end_us);
     if (o.session.trace)
         stop_trace();

@@ -22,6 +22,7 @@ constexpr ButtonName button_names[] = {
 };
 
 constexpr std::uint32_t power_suspending = 0x10000;
+constexpr long max_span_frames = 60 * 60 * 10; // ten minutes of frames
 constexpr std::uint32_t power_resumed = 0x40000;
 
 std::vector<std::string> words_of(const std::string& line) {
@@ -86,6 +87,15 @@ std::string parse_step(const std::vector<std::string>& w, ScenarioStep& step, Sc
             return e;
         step.kind = ScenarioStep::Kind::capture;
         step.file = w[2];
+    } else if (verb == "frames") {
+        if (auto e = need(2); !e.empty())
+            return e;
+        long count = 0;
+        if (!parse_int(w[2], 1, max_span_frames, count))
+            return "frames wants a count from 1 to " + std::to_string(max_span_frames);
+        step.kind = ScenarioStep::Kind::frames;
+        step.frame_count = static_cast<std::uint32_t>(count);
+        step.file = w[3];
     } else {
         return "unknown step \"" + verb + "\"";
     }
@@ -162,6 +172,7 @@ void schedule_scenario(const Scenario& scenario) {
             sim::at(step.at_us, [step] { sim::power_event(step.power_flags); });
             break;
         case ScenarioStep::Kind::capture:
+        case ScenarioStep::Kind::frames:
             break; // taken by the caller, which runs the console up to that moment
         }
     }

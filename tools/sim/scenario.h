@@ -9,6 +9,9 @@
 //   suspend | resume          the power events "suspending" (0x10000) and "resumed" (0x40000)
 //   power FLAGS               a power event with these flags (hexadecimal)
 //   capture FILE.png          the visible screen at that moment (FILE.raw: the whole buffer)
+//   frames N FILE             N frames in a row, from the first vertical blank at or after that
+//                             moment, each as it stands at the end of its frame, just before the
+//                             next blank (tools/sim/frame_span.h)
 #pragma once
 
 #include <cstdint>
@@ -18,7 +21,7 @@
 #include "platform/rtc.h"
 
 struct ScenarioStep {
-    enum class Kind { pad, clock, power, capture };
+    enum class Kind { pad, clock, power, capture, frames };
     std::uint64_t at_us = 0;
     Kind kind = Kind::pad;
     std::uint32_t buttons = 0; // pad: the whole pad state from now on
@@ -26,7 +29,8 @@ struct ScenarioStep {
     std::uint8_t stick_y = 128;
     ScePspDateTime clock{};
     std::uint32_t power_flags = 0;
-    std::string file; // capture
+    std::string file;             // capture, frames
+    std::uint32_t frame_count = 0; // frames
 };
 
 struct Scenario {

@@ -8,8 +8,8 @@
 
 const char* const session_options_help =
     "  --stick DIR        folder that stands for the memory stick (default examples/stick)\n"
-    "  --at DATE[@TIME]   local clock at module start, YYYY-MM-DD[@HH:MM:SS] (default now;\n"
-    "                     a date alone means 12:00:00)\n"
+    "  --at DATE[@TIME]   local clock at module start, YYYY-MM-DD[@HH:MM:SS[.ffffff]]\n"
+    "                     (default now; a date alone means 12:00:00)\n"
     "  --background B     menu beneath: wallpaper (default), #RRGGBB, or a PNG file\n"
     "  --free-memory BYTES\n"
     "                     user memory free for the plugin's blocks (default 262144, the\n"

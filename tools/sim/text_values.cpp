@@ -65,8 +65,14 @@ bool parse_date_time(const std::string& date, const std::string& time, ScePspDat
     if (!three_fields(date, '-', 4, 2, 2, d) || d[1] < 1 || d[1] > 12 || d[2] < 1 ||
         d[2] > days_in(d[0], d[1]) || d[0] < 1)
         return false;
-    if (!time.empty() &&
-        (!three_fields(time, ':', 2, 2, 2, t) || t[0] > 23 || t[1] > 59 || t[2] > 59))
+    // The seconds may carry a fraction of up to six digits: HH:MM:SS.ffffff
+    const std::size_t dot = time.find('.');
+    std::uint64_t fraction_us = 0;
+    if (dot != std::string::npos &&
+        (dot + 1 == time.size() || !parse_seconds("0" + time.substr(dot), fraction_us)))
+        return false;
+    if (!time.empty() && (!three_fields(time.substr(0, dot), ':', 2, 2, 2, t) || t[0] > 23 ||
+                          t[1] > 59 || t[2] > 59))
         return false;
     out = ScePspDateTime{static_cast<std::uint16_t>(d[0]),
                          static_cast<std::uint16_t>(d[1]),
@@ -74,7 +80,7 @@ bool parse_date_time(const std::string& date, const std::string& time, ScePspDat
                          static_cast<std::uint16_t>(t[0]),
                          static_cast<std::uint16_t>(t[1]),
                          static_cast<std::uint16_t>(t[2]),
-                         0};
+                         static_cast<std::uint32_t>(fraction_us)};
     return true;
 }
 
