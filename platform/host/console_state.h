@@ -15,10 +15,10 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/host/context_switch.h"
 #include "platform/host/sim_console.h"
 
 namespace sim::detail {
@@ -59,19 +59,6 @@ inline int error(ErrorCode code) {
     return static_cast<int>(code);
 }
 
-// One side of a CPU hand-over: the owner waits until another participant posts it.
-// Waiting spins briefly (hand-overs in a busy scenario take well under a microsecond), then
-// sleeps on a futex.
-class Baton {
-  public:
-    void post();
-    void wait();
-
-  private:
-    // 0 = not our turn, 1 = our turn, 2 = not our turn and asleep on the futex.
-    std::atomic<std::uint32_t> state_{0};
-};
-
 enum class RunState { dormant, ready, running, waiting, ended };
 // computing: the thread holds the CPU (no thread of its priority or lower runs) until wake_at,
 // for work that takes the console's CPU time but none here.
@@ -92,7 +79,6 @@ struct SimThread {
     RunState run = RunState::dormant;
     WaitKind wait = WaitKind::none;
     bool suspended = false;
-    bool host_started = false;
     bool asked_for_frame = false; // sceDisplayGetFrameBuf since its last vblank wait
     std::uint64_t wake_at = 0;    // delay / file read: virtual time at which the wait ends
     std::int64_t ready_order = 0; // round-robin position among equal priorities; while
@@ -101,8 +87,7 @@ struct SimThread {
     SceSize arg_length = 0;
     void* arg_pointer = nullptr;
     std::deque<PendingCallback> pending_callbacks;
-    Baton baton;
-    std::thread host;
+    HostContextPtr context; // set once started: where the thread's code runs on the host
 };
 
 struct Callback {
@@ -166,7 +151,6 @@ struct Console {
     std::vector<Callback> callbacks;
     SimThread* current = nullptr; // the thread holding the CPU; null = the controller
     SimThread* last_ran = nullptr;
-    Baton controller;
     bool shutting_down = false;
     std::int64_t next_ready_order = 0;
     std::int64_t next_head_order = -1;

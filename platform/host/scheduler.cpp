@@ -5,16 +5,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <thread>
 
 #include "platform/host/console_state.h"
 
 namespace sim::detail {
 namespace {
-
-thread_local SimThread* this_thread_sim = nullptr;
 
 // Thrown into a simulated thread to unwind it out of the service call it is blocked in when the
 // console shuts down; caught at the thread's host entry.
@@ -31,21 +27,6 @@ std::uint64_t vblank_time(std::uint64_t n) {
 std::uint64_t vblanks_begun_by(std::uint64_t t) {
     return (t * vblank_period_denominator + vblank_period_denominator - 1) /
            vblank_period_numerator;
-}
-
-// Hand-overs usually complete within a microsecond, so a short spin saves two system calls.
-constexpr int spin_iterations = 2000;
-
-// The spin-wait hint where the processor has one; elsewhere the spin simply runs.
-void cpu_relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-long futex(std::atomic<std::uint32_t>* word, int op, std::uint32_t value) {
-    return ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), op, value, nullptr, nullptr,
-                     0);
 }
 
 SimThread* pick_ready() {
@@ -152,7 +133,7 @@ SimThread* choose_next() {
     }
 }
 
-// Gives the CPU to `next` (null = the controller) without waiting for it to come back.
+// Records that `next` (null = the controller) holds the CPU; the caller then passes it there.
 void hand_over(SimThread* next) {
     Console& c = console();
     c.current = next;
@@ -164,12 +145,11 @@ void hand_over(SimThread* next) {
                 c.observer(c.now_us);
         }
     }
-    (next ? next->baton : c.controller).post();
 }
 
 void switch_to(SimThread* next, SimThread& self) {
     hand_over(next);
-    self.baton.wait();
+    pass_cpu(&self, next);
     if (console().shutting_down)
         throw ThreadExit{};
 }
@@ -190,56 +170,32 @@ void note_run_end() {
         c.run_end_observer(c.now_us);
 }
 
-void host_entry(SimThread* self) {
-    this_thread_sim = self;
-    self->baton.wait();
+// A simulated thread's whole life on its host context; returns whom the CPU goes to after it.
+SimThread* host_entry(SimThread& self) {
     Console& c = console();
     if (!c.shutting_down) {
         try {
-            self->entry(self->arg_length, self->arg_pointer);
+            self.entry(self.arg_length, self.arg_pointer);
         } catch (const ThreadExit&) {
             // The console is shutting down; the thread ends here.
         }
     }
-    self->run = RunState::ended;
-    self->wait = WaitKind::none;
+    self.run = RunState::ended;
+    self.wait = WaitKind::none;
     if (c.shutting_down) {
         c.current = nullptr;
-        c.controller.post();
-        return;
+        return nullptr;
     }
     note_run_end();
-    hand_over(choose_next());
+    SimThread* next = choose_next();
+    hand_over(next);
+    return next;
 }
 
 } // namespace
 
-void Baton::post() {
-    if (state_.exchange(1, std::memory_order_release) == 2)
-        futex(&state_, FUTEX_WAKE_PRIVATE, 1);
-}
-
-void Baton::wait() {
-    for (int i = 0; i < spin_iterations; ++i) {
-        if (state_.load(std::memory_order_acquire) == 1) {
-            state_.store(0, std::memory_order_relaxed);
-            return;
-        }
-        cpu_relax();
-    }
-    for (;;) {
-        std::uint32_t expected = 0;
-        if (!state_.compare_exchange_strong(expected, 2, std::memory_order_acquire) &&
-            expected == 1) {
-            state_.store(0, std::memory_order_relaxed);
-            return;
-        }
-        futex(&state_, FUTEX_WAIT_PRIVATE, 2);
-    }
-}
-
 SimThread* calling_thread() {
-    return this_thread_sim;
+    return executing_thread();
 }
 
 [[noreturn]] void fatal(const char* what) {
@@ -249,7 +205,8 @@ SimThread* calling_thread() {
 }
 
 SimThread& require_sim_thread(const char* service) {
-    if (this_thread_sim == nullptr) {
+    SimThread* self = executing_thread();
+    if (self == nullptr) {
         std::fprintf(stderr,
                      "simulated console: %s blocks and must be called on a simulated "
                      "thread, not on a host thread\n",
@@ -257,7 +214,7 @@ SimThread& require_sim_thread(const char* service) {
         std::fflush(stderr);
         std::abort();
     }
-    return *this_thread_sim;
+    return *self;
 }
 
 void make_ready(SimThread& thread, bool at_head) {
@@ -281,8 +238,7 @@ void preempt_if_outranked(SimThread& self) {
 }
 
 void start_host_thread(SimThread& thread) {
-    thread.host_started = true;
-    thread.host = std::thread(host_entry, &thread);
+    thread.context = create_context(thread, host_entry);
 }
 
 SimThread* find_thread(SceUID id) {
@@ -306,14 +262,13 @@ void end_all_threads() {
     Console& c = console();
     c.shutting_down = true;
     for (auto& t : c.threads) {
-        if (!t->host_started)
+        if (!t->context)
             continue;
         if (t->run != RunState::ended) {
             c.current = t.get();
-            t->baton.post();
-            c.controller.wait();
+            pass_cpu(nullptr, t.get());
         }
-        t->host.join();
+        t->context.reset();
     }
     c.threads.clear();
     c.callbacks.clear();
@@ -340,7 +295,7 @@ void run_until(std::uint64_t end) {
         }
         if (SimThread* next = choose_next()) {
             hand_over(next);
-            c.controller.wait();
+            pass_cpu(nullptr, next);
             continue;
         }
         std::uint64_t event_time = c.events.empty() ? UINT64_MAX : c.events.begin()->first.first;
