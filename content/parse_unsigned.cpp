@@ -17,7 +17,7 @@ bool is_sign(char c) {
 
 // Where unsigned long is wider than 32 bits, strtoul would saturate and negate at its own width.
 // Parse the magnitude alone, then saturate and negate as a 32-bit strtoul does.
-std::uint32_t parse_wide(const char* text, int base) {
+[[maybe_unused]] std::uint32_t parse_wide(const char* text, int base) {
     while (is_white_space(*text)) {
         ++text;
     }

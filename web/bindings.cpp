@@ -1,0 +1,188 @@
+// What the page calls: the plugin on the simulated console, the checker and the agenda, over the
+// memory stick the page lays out in the browser's in-memory file system.
+//
+// Calls that run simulated threads switch fibers, and Asyncify loses the return value of a call
+// that did, so every call returns nothing and leaves its answer for dp_result.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "content/message_list.h"
+#include "platform/host/sim_console.h"
+#include "platform/rtc.h"
+#include "runtime/overlay_state.h"
+#include "tools/checker/agenda.h"
+#include "tools/checker/check_stick.h"
+#include "tools/sim/menu_picture.h"
+#include "tools/sim/plugin_boot.h"
+
+namespace {
+
+// Where the page lays out the stick: the data files in <stick_root>/seplugins/dayplate/.
+constexpr const char* stick_root = "/stick";
+
+std::string result;
+
+std::string json_string(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+const char* severity_name(checker::Severity severity) {
+    switch (severity) {
+    case checker::Severity::note:
+        return "note";
+    case checker::Severity::warning:
+        return "warning";
+    case checker::Severity::error:
+        return "error";
+    }
+    return "error";
+}
+
+const char* mode_name(int mode) {
+    switch (mode) {
+    case MODE_HIDDEN:
+        return "hidden";
+    case MODE_STEADY:
+        return "steady";
+    case MODE_CYCLE:
+        return "cycle";
+    default:
+        return "unknown";
+    }
+}
+
+// Runs to the moment, then lets the threads due at exactly that moment have their turn, as the
+// simulator program does before each capture.
+void run_to(std::uint64_t at_us) {
+    if (at_us > sim::virtual_time_us())
+        sim::run_for(at_us - sim::virtual_time_us());
+    sim::run_for(0);
+}
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* dp_result() {
+    return result.c_str();
+}
+
+// A fresh console at this local date-time with the plugin started on it; rgba (width x height
+// bytes, may be null) is the menu's picture, otherwise the simulator's wallpaper.
+EMSCRIPTEN_KEEPALIVE void dp_boot(int year, int month, int day, int hour, int minute, int second,
+                                  const std::uint8_t* rgba, int width, int height) {
+    sim::Config config;
+    config.memory_stick = stick_root;
+    config.start_time = ScePspDateTime{static_cast<std::uint16_t>(year),
+                                       static_cast<std::uint16_t>(month),
+                                       static_cast<std::uint16_t>(day),
+                                       static_cast<std::uint16_t>(hour),
+                                       static_cast<std::uint16_t>(minute),
+                                       static_cast<std::uint16_t>(second),
+                                       0};
+    if (rgba != nullptr)
+        lay_picture(rgba, width, height, config.buffer_width, config.menu_frame);
+    boot_plugin(config);
+    result.clear();
+}
+
+// Runs the console on by a span of virtual time (the live preview's frames).
+EMSCRIPTEN_KEEPALIVE void dp_run_for(double microseconds) {
+    if (microseconds > 0)
+        sim::run_for(static_cast<std::uint64_t>(microseconds));
+}
+
+// Runs the console to a moment counted from module start.
+EMSCRIPTEN_KEEPALIVE void dp_run_to(double at_us) {
+    run_to(static_cast<std::uint64_t>(at_us));
+}
+
+EMSCRIPTEN_KEEPALIVE double dp_time_us() {
+    return static_cast<double>(sim::virtual_time_us());
+}
+
+// The displayed buffer: 512 x 272 words, A8B8G8R8.
+EMSCRIPTEN_KEEPALIVE std::uint32_t* dp_buffer() {
+    return sim::displayed_buffer();
+}
+
+EMSCRIPTEN_KEEPALIVE void dp_set_pad(std::uint32_t buttons, int stick_x, int stick_y) {
+    sim::set_pad(buttons, static_cast<std::uint8_t>(stick_x), static_cast<std::uint8_t>(stick_y));
+}
+
+// The overlay's state and the console's clock, as JSON.
+EMSCRIPTEN_KEEPALIVE void dp_state() {
+    ScePspDateTime now{};
+    sceRtcGetCurrentClockLocalTime(&now);
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%04u-%02u-%02u %02u:%02u:%02u", now.year, now.month,
+                  now.day, now.hour, now.minute, now.second);
+    const int count = overlay.message_count.load(relaxed);
+    const int index = overlay.message_index.load(relaxed);
+    std::string message;
+    if (overlay.list_owner_ready.load(std::memory_order_acquire) != 0 && index >= 1 &&
+        index <= count)
+        if (MessageNode* node = message_at(&overlay.messages, index))
+            message = node->text;
+    char numbers[320];
+    std::snprintf(numbers, sizeof numbers,
+                  "\"time_us\":%llu,\"ready\":%d,\"mode\":\"%s\",\"index\":%d,\"count\":%d,"
+                  "\"text_color\":\"%08X\",\"back_color\":\"%08X\",\"background_on\":%d,"
+                  "\"offset_lines\":%u,\"text_alpha\":%d,\"back_alpha\":%d",
+                  static_cast<unsigned long long>(sim::virtual_time_us()),
+                  overlay.ready.load(relaxed), mode_name(overlay.display_mode.load(relaxed)),
+                  index, count, overlay.text_color.load(relaxed), overlay.back_color.load(relaxed),
+                  overlay.background_on.load(relaxed),
+                  overlay.y_offset.load(relaxed) / framebuffer_line_bytes,
+                  overlay.text_alpha.load(relaxed), overlay.back_alpha.load(relaxed));
+    result = std::string("{") + numbers + ",\"clock\":" + json_string(clock) +
+             ",\"message\":" + json_string(message) + "}";
+}
+
+// The checker's findings for the stick's data folder, as JSON: file name, line, severity and
+// the text the command-line checker prints.
+EMSCRIPTEN_KEEPALIVE void dp_check() {
+    const std::filesystem::path folder =
+        checker::data_folder(stick_root, checker::default_plugin_folder);
+    const checker::CheckReport report = checker::check_data_folder(folder);
+    result = "{\"status\":" + std::to_string(checker::exit_status(report)) + ",\"findings\":[";
+    bool first = true;
+    for (const checker::Finding& finding : report.findings) {
+        result += first ? "" : ",";
+        first = false;
+        result += "{\"file\":" + json_string(std::filesystem::path(finding.file).filename()) +
+                  ",\"line\":" + std::to_string(finding.line) + ",\"severity\":\"" +
+                  severity_name(finding.severity) + "\",\"message\":" +
+                  json_string(finding.message) + ",\"text\":" +
+                  json_string(checker::format_finding(finding)) + "}";
+    }
+    result += "]}";
+}
+
+// The agenda of `days` days from a date, as the command-line agenda prints it. It runs on a
+// console of its own: the preview must be booted again afterwards.
+EMSCRIPTEN_KEEPALIVE void dp_agenda(int year, int month, int day, int days) {
+    result.clear();
+    for (const checker::AgendaDay& d : checker::plugin_agenda(
+             stick_root, checker::default_plugin_folder, checker::Date{year, month, day}, days))
+        result += checker::format_agenda_day(d);
+}
+
+} // extern "C"
