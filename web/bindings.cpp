@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "content/message_list.h"
@@ -159,8 +160,13 @@ EMSCRIPTEN_KEEPALIVE void dp_state() {
 // The checker's findings for the stick's data folder, as JSON: file name, line, severity and
 // the text the command-line checker prints.
 EMSCRIPTEN_KEEPALIVE void dp_check() {
-    const std::filesystem::path folder =
-        checker::data_folder(stick_root, checker::default_plugin_folder);
+    // From the stick's top, so that findings name seplugins/dayplate/FILE as the command-line
+    // checker names them under the stick folder it was given.
+    if (::chdir(stick_root) != 0) {
+        result = "{\"status\":2,\"findings\":[]}";
+        return;
+    }
+    const std::filesystem::path folder = checker::data_folder("", checker::default_plugin_folder);
     const checker::CheckReport report = checker::check_data_folder(folder);
     result = "{\"status\":" + std::to_string(checker::exit_status(report)) + ",\"findings\":[";
     bool first = true;

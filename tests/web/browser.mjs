@@ -1,0 +1,65 @@
+// The built page (out/web/) in Debian's headless Chromium, driven by playwright-core from the
+// emulator stage's cache, served by a plain static file server: no special headers.
+import http from "node:http";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { execFileSync } from "node:child_process";
+import { fileURLToPath } from "node:url";
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+export const pageFolder = process.env.DAYPLATE_WEB || path.join(root, "out/web");
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+    ".css": "text/css", ".json": "application/json", ".txt": "text/plain" };
+
+export function serve(folder = pageFolder) {
+    const server = http.createServer((req, res) => {
+        let rel = decodeURIComponent(new URL(req.url, "http://x").pathname).slice(1) || "index.html";
+        const file = path.join(folder, rel);
+        if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+            res.writeHead(404);
+            return res.end();
+        }
+        res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+        res.end(fs.readFileSync(file));
+    });
+    return new Promise((resolve) => server.listen(0, "127.0.0.1", () =>
+        resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() })));
+}
+
+// The npm packages of the page's own cache (fflate reads the downloaded zips).
+export function webRequire(name) {
+    const cache = execFileSync(path.join(root, "web/setup.sh"), { encoding: "utf8" }).trim();
+    return createRequire(path.join(cache, "node/"))(name);
+}
+
+export async function launch() {
+    const cache = execFileSync(path.join(root, "tools/emu/setup.sh"), { encoding: "utf8" }).trim();
+    const { chromium } = createRequire(path.join(cache, "node/"))("playwright-core");
+    return chromium.launch({
+        executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+        headless: true,
+        env: { ...process.env, TZ: "UTC" },
+        args: ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+            "--ignore-gpu-blocklist", "--no-first-run", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync"],
+    });
+}
+
+// A new page on the served folder, ready once the example stick is open; page errors collected.
+export async function openPage(browser, url) {
+    const context = await browser.newContext({ viewport: { width: 1700, height: 1200 }, acceptDownloads: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    page.on("crash", () => errors.push("page crashed"));
+    await page.goto(url);
+    await page.waitForFunction(() => window.dayplate && window.dayplate.ready, null, { timeout: 30000 });
+    return { page, errors, close: () => context.close() };
+}
+
+export function tempFolder() {
+    return fs.mkdtempSync(path.join(os.tmpdir(), "dayplate-web-"));
+}

@@ -1,0 +1,184 @@
+// The web page in a real browser: the preview against the simulator program, the checker's
+// findings while typing, a pad chord, the downloaded zip, and bad input.
+// Run with: node --test tests/web/ (after scripts/web.sh --build-only and the PC build).
+import test, { after, before } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { execFileSync, spawnSync } from "node:child_process";
+import { launch, openPage, root, serve, tempFolder, webRequire } from "./browser.mjs";
+
+const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/sim/dayplate-sim");
+const exampleData = path.join(root, "examples/stick/seplugins/dayplate");
+const { zipSync, unzipSync, strToU8 } = webRequire("fflate");
+
+let browser, server;
+before(async () => {
+    server = await serve();
+    browser = await launch();
+});
+after(async () => {
+    await browser?.close();
+    server?.close();
+});
+
+// The simulator program's displayed buffer at a moment, as 32-bit words.
+function simWords(args) {
+    const file = path.join(tempFolder(), "screen.raw");
+    execFileSync(sim, ["preview", "--stick", path.join(root, "examples/stick"), ...args, "--raw", file]);
+    const b = fs.readFileSync(file);
+    return Array.from(new Uint32Array(b.buffer, b.byteOffset, b.length / 4));
+}
+
+// The canvas as the user sees it, pixel words (R in the low byte).
+async function canvasWords(page) {
+    return page.evaluate(() => {
+        const c = document.getElementById("screen");
+        const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+        return Array.from(new Uint32Array(d.buffer));
+    });
+}
+
+// The visible 480 columns of a 512-word-wide buffer, opaque as a screen shows them.
+function visible(words) {
+    const out = [];
+    for (let y = 0; y < 272; y++)
+        for (let x = 0; x < 480; x++) out.push((words[y * 512 + x] | 0xff000000) >>> 0);
+    return out;
+}
+
+function firstDifference(a, b) {
+    const i = a.findIndex((w, k) => w !== b[k]);
+    return i < 0 && a.length === b.length ? null : `word ${i}: ${a[i]?.toString(16)} vs ${b[i]?.toString(16)}`;
+}
+
+test("the preview equals the simulator program's buffer, word for word, at each moment", async () => {
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        await page.evaluate(() => { dayplate.pause(); dayplate.boot("2024-12-24T18:00:00"); });
+        for (const seconds of [1.0, 3.05, 4.2, 9.75]) {
+            await page.evaluate((us) => dayplate.runTo(us), Math.round(seconds * 1e6));
+            const expected = simWords(["--at", "2024-12-24@18:00:00", "--for", String(seconds)]);
+            const words = (await page.evaluate(() => dayplate.words())).map((w) => w >>> 0);
+            assert.equal(firstDifference(words, expected), null, `buffer at ${seconds} s`);
+            assert.equal(firstDifference(await canvasWords(page), visible(expected)), null, `canvas at ${seconds} s`);
+        }
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
+test("a pad chord on the keyboard changes the text colour, and the canvas shows it", async () => {
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        await page.evaluate(() => { dayplate.pause(); dayplate.boot("2024-12-24T18:00:00", true); });
+        const before = await page.evaluate(() => dayplate.state().text_color);
+        await page.locator("#screen").focus();
+        await page.keyboard.down("j"); // Square
+        await page.keyboard.down("e"); // R trigger
+        await page.evaluate(() => dayplate.runTo(3100000));
+        await page.keyboard.up("e");
+        await page.keyboard.up("j");
+        await page.evaluate(() => dayplate.runTo(3500000));
+        assert.equal(before, "CCFFFFFF");
+        assert.equal(await page.evaluate(() => dayplate.state().text_color), "CC5050FF");
+        const scenario = path.join(tempFolder(), "chord.txt");
+        fs.writeFileSync(scenario, "3.05 hold SQUARE+R\n3.1 release\n");
+        const expected = simWords(["--at", "2024-12-24@18:00:00", "--scenario", scenario, "--for", "3.5"]);
+        const plain = simWords(["--at", "2024-12-24@18:00:00", "--for", "3.5"]);
+        assert.notEqual(firstDifference(visible(expected), visible(plain)), null, "the colour shows on the screen");
+        assert.equal(firstDifference(await canvasWords(page), visible(expected)), null);
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
+// Types at the end of the settings file; returns the finding list items' text.
+async function typeIntoSettings(page, text) {
+    await page.locator("#files li[data-file='dayplate.ini']").click();
+    await page.locator(".cm-content").click();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type(text);
+}
+
+test("a typed mistake shows the checker's finding at its line, as the command line words it", async () => {
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        const typed = "TEXT_COLUOR3 = ff00ff00";
+        await typeIntoSettings(page, typed);
+        const marked = page.locator(".cm-line", { hasText: typed }).locator(".cm-lintRange-warning");
+        await marked.waitFor({ timeout: 10000 });
+        const shown = await page.locator("#findings li").allTextContents();
+
+        const stick = tempFolder();
+        fs.cpSync(path.join(root, "examples/stick"), stick, { recursive: true });
+        fs.appendFileSync(path.join(stick, "seplugins/dayplate/dayplate.ini"), typed);
+        const cli = spawnSync(sim, ["check", stick], { encoding: "utf8" });
+        const lines = cli.stdout.trim().split("\n").map((l) => l.slice(l.indexOf("seplugins/dayplate/")));
+        assert.deepEqual(shown, lines);
+        assert.match(shown.join("\n"), /^seplugins\/dayplate\/dayplate\.ini:29: warning: unknown key "TEXT_COLUOR3"/m);
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
+test("the downloaded zip holds the edited file and every untouched file byte for byte", async () => {
+    const bytes = (s) => Uint8Array.from(Buffer.from(s, "binary"));
+    // Files a text editor would be tempted to rewrite: a byte-order mark, CR LF, NULs, not UTF-8.
+    const original = {
+        "dayplate.ini": bytes("\xEF\xBB\xBFTEXT_COLOR1 = ccffffff\r\nOFFSET = 4\r\n"),
+        "msg12.txt": bytes("[24]\r\n*Xmas eve\x00\x00\r\n[25]\n*Xmas\n"),
+        "msg_cd.txt": bytes("[12/31]New year\xE9\n"),
+        "notes/readme.txt": bytes("not the plugin's\n"),
+    };
+    const fixture = {};
+    for (const [name, b] of Object.entries(original)) fixture[`MyStick/seplugins/dayplate/${name}`] = b;
+    fixture["MyStick/music/song.mp3"] = bytes("ID3");
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        await page.locator("#zip-input").setInputFiles({ name: "stick.zip", mimeType: "application/zip",
+            buffer: Buffer.from(zipSync(fixture)) });
+        await page.locator("#stick-label", { hasText: "stick.zip" }).waitFor();
+        await typeIntoSettings(page, "FADEIN_SPEED = 5");
+        const [download] = await Promise.all([page.waitForEvent("download"), page.locator("#download").click()]);
+        const zip = unzipSync(fs.readFileSync(await download.path()));
+        const expected = Object.fromEntries(Object.entries(original).map(([n, b]) => [`seplugins/dayplate/${n}`, b]));
+        expected["seplugins/dayplate/dayplate.ini"] = Uint8Array.from([...original["dayplate.ini"], ...strToU8("FADEIN_SPEED = 5")]);
+        assert.deepEqual(Object.keys(zip).sort(), Object.keys(expected).sort());
+        for (const [name, b] of Object.entries(expected))
+            assert.equal(Buffer.from(zip[name]).toString("hex"), Buffer.from(b).toString("hex"), name);
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
+test("bad input gives a message, keeps the open stick and the page working", async () => {
+    const cases = [
+        ["broken zip", "broken.zip", Buffer.from("PK\x03\x04 this is not a zip at all"), /broken\.zip is not a zip that can be read/],
+        ["zip without the data folder", "photos.zip", Buffer.from(zipSync({ "DCIM/a.jpg": strToU8("x") })), /photos\.zip holds no data folder/],
+        ["neither zip nor folder", "notes.docx", Buffer.from("x"), /notes\.docx is neither a folder, a \.zip nor a picture/],
+    ];
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        for (const [label, name, buffer, message] of cases) {
+            await page.evaluate(({ name, data }) => {
+                const dt = new DataTransfer();
+                dt.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
+                document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+            }, { name, data: buffer.toString("base64") });
+            await page.locator("#message.error").waitFor({ timeout: 5000 });
+            assert.match(await page.locator("#message").textContent(), message, label);
+            assert.match(await page.locator("#stick-label").textContent(), /the example stick/, label);
+            await page.evaluate(() => document.getElementById("message").className = "");
+        }
+        const state = await page.evaluate(() => { dayplate.runFor(100000); return dayplate.state(); });
+        assert.equal(state.count > 0, true);
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});

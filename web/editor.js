@@ -1,0 +1,62 @@
+// One editor per data file (CodeMirror), the checker's findings shown at their lines.
+import { basicSetup } from "codemirror";
+import { EditorState } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
+import { lintGutter, setDiagnostics } from "@codemirror/lint";
+
+const SEVERITY = { note: "info", warning: "warning", error: "error" };
+
+export class Editors {
+    // onEdit(name, lines) is called on every change of a file's text.
+    constructor(parent, onEdit) {
+        this.onEdit = onEdit;
+        this.states = new Map();
+        this.current = null;
+        this.findings = [];
+        this.view = new EditorView({ parent, state: EditorState.create({ doc: "" }),
+            dispatchTransactions: (trs) => this.dispatch(trs) });
+    }
+
+    dispatch(trs) {
+        this.view.update(trs);
+        if (this.current && trs.some((t) => t.docChanged)) {
+            this.states.set(this.current, this.view.state);
+            this.onEdit(this.current, this.view.state.doc.toJSON());
+        }
+    }
+
+    clear() {
+        this.states.clear();
+        this.current = null;
+        this.view.setState(EditorState.create({ doc: "" }));
+    }
+
+    // Shows the file, making its editor the first time.
+    show(name, text, readOnly) {
+        if (this.current) this.states.set(this.current, this.view.state);
+        let state = this.states.get(name);
+        if (!state) {
+            state = EditorState.create({ doc: text, extensions: [basicSetup, lintGutter(),
+                EditorState.readOnly.of(readOnly), EditorView.editable.of(!readOnly)] });
+            this.states.set(name, state);
+        }
+        this.current = name;
+        this.view.setState(state);
+        this.showFindings(this.findings);
+    }
+
+    // The checker's findings for the shown file at their lines; a finding about the whole file
+    // (line 0) at its first line.
+    showFindings(findings) {
+        this.findings = findings;
+        if (!this.current) return;
+        const doc = this.view.state.doc;
+        const mine = findings.filter((f) => f.file.toLowerCase() === this.current.toLowerCase());
+        const diagnostics = mine.map((f) => {
+            const line = doc.line(Math.min(Math.max(f.line, 1), doc.lines));
+            return { from: line.from, to: line.to, severity: SEVERITY[f.severity] || "error",
+                message: f.message, source: f.severity };
+        });
+        this.view.dispatch(setDiagnostics(this.view.state, diagnostics));
+    }
+}

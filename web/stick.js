@@ -1,0 +1,206 @@
+// A memory stick opened in the page: where its data folder is, that folder's files as they were
+// read and as they are now, and saving them: a zip laid out as seplugins/dayplate/, or written
+// back into the opened folder. A file the user did not change is never rewritten.
+import { unzipSync, zipSync } from "fflate";
+
+import { sameBytes } from "./text_file.js";
+
+export const DATA_FOLDER = "seplugins/dayplate/";
+// The plugin reads a whole file into memory; one far larger than any reminder list is kept as it
+// is but not edited.
+export const MAX_EDIT_BYTES = 4 << 20;
+// A stick's data folder beyond this is not read at all.
+export const MAX_DATA_BYTES = 256 << 20;
+// How deep the search for a data folder goes, and how many entries it looks at.
+const MAX_DEPTH = 6;
+const MAX_ENTRIES = 50000;
+
+export class StickError extends Error {}
+
+const DATA_NAME = /^(dayplate\.ini|msg(0[1-9]|1[0-2])\.txt|msg_cd\.txt)$/i;
+
+// Folders (paths ending in "/") that hold at least one of the plugin's file names; the one the
+// console would use first: seplugins/dayplate/ at the top, then any .../seplugins/dayplate/.
+export function dataFolders(paths) {
+    const folders = new Set();
+    for (const p of paths) {
+        const cut = p.lastIndexOf("/") + 1;
+        if (DATA_NAME.test(p.slice(cut))) folders.add(p.slice(0, cut));
+    }
+    const rank = (f) => (f.toLowerCase() === DATA_FOLDER ? 0 :
+        f.toLowerCase().endsWith("/" + DATA_FOLDER) ? 1 : 2);
+    return [...folders].sort((a, b) => rank(a) - rank(b) || a.length - b.length || (a < b ? -1 : 1));
+}
+
+// A tree is a list of {path, size, read: async () => Uint8Array}, paths relative to what was
+// opened, "/" between folders.
+
+export async function exampleTree(base) {
+    const list = await (await fetch(`${base}/files.json`)).json();
+    return list.map((path) => ({
+        path, size: 0,
+        read: async () => {
+            const r = await fetch(`${base}/${path}`);
+            if (!r.ok) throw new Error(`HTTP ${r.status}`);
+            return new Uint8Array(await r.arrayBuffer());
+        },
+    }));
+}
+
+export async function handleTree(dir) {
+    const out = [];
+    async function walk(handle, prefix, depth) {
+        for await (const [name, h] of handle.entries()) {
+            if (out.length >= MAX_ENTRIES) return;
+            if (h.kind === "directory") {
+                if (depth < MAX_DEPTH) await walk(h, `${prefix}${name}/`, depth + 1);
+            } else {
+                out.push({ path: prefix + name, size: 0, handle: h,
+                    read: async () => new Uint8Array(await (await h.getFile()).arrayBuffer()) });
+            }
+        }
+    }
+    await walk(dir, "", 0);
+    return out;
+}
+
+// Files of an <input webkitdirectory>: their paths start with the chosen folder's name.
+export function fileListTree(files) {
+    return [...files].map((f) => ({
+        path: (f.webkitRelativePath || f.name).split("/").slice(1).join("/") || f.name,
+        size: f.size,
+        read: async () => new Uint8Array(await f.arrayBuffer()),
+    }));
+}
+
+// A folder dropped on the page (the entries API of drag and drop).
+export async function entryTree(root) {
+    const out = [];
+    const entries = (dir) => new Promise((resolve, reject) => {
+        const reader = dir.createReader();
+        const all = [];
+        const next = () => reader.readEntries((batch) => {
+            if (batch.length === 0) resolve(all); else { all.push(...batch); next(); }
+        }, reject);
+        next();
+    });
+    async function walk(dir, prefix, depth) {
+        for (const e of await entries(dir)) {
+            if (out.length >= MAX_ENTRIES) return;
+            if (e.isDirectory) {
+                if (depth < MAX_DEPTH) await walk(e, `${prefix}${e.name}/`, depth + 1);
+            } else {
+                const file = () => new Promise((resolve, reject) => e.file(resolve, reject));
+                out.push({ path: prefix + e.name, size: 0,
+                    read: async () => new Uint8Array(await (await file()).arrayBuffer()) });
+            }
+        }
+    }
+    await walk(root, "", 0);
+    return out;
+}
+
+export function zipTree(bytes, name) {
+    let names;
+    try {
+        names = [];
+        unzipSync(bytes, { filter: (f) => { names.push({ name: f.name, size: f.originalSize }); return false; } });
+    } catch (e) {
+        throw new StickError(`${name} is not a zip that can be read (${e.message || e}); nothing was opened`);
+    }
+    // Each file is unpacked on its own when read: only the data folder's files ever are.
+    return names.filter((f) => !f.name.endsWith("/")).map((f) => ({
+        path: f.name, size: f.size,
+        read: async () => {
+            let files;
+            try {
+                files = unzipSync(bytes, { filter: (g) => g.name === f.name });
+            } catch (e) {
+                throw new Error(`damaged in the zip (${e.message || e})`);
+            }
+            return files[f.name];
+        },
+    }));
+}
+
+export class Stick {
+    // files: Map name (relative to the data folder) -> {original: bytes or null (new), bytes}
+    constructor(label, folder, files, unreadable, source) {
+        this.label = label;
+        this.folder = folder; // the data folder's path in what was opened
+        this.files = files;
+        this.unreadable = unreadable; // [{name, reason}]
+        this.source = source; // {kind: "example" | "folder" | "zip", handle?: directory handle}
+    }
+
+    changed(name) {
+        const f = this.files.get(name);
+        return f && !sameBytes(f.original, f.bytes);
+    }
+
+    changedNames() {
+        return [...this.files.keys()].filter((n) => this.changed(n));
+    }
+
+    // The zip a user copies onto the stick: every file of the data folder, bytes as they are now.
+    zip() {
+        const entries = {};
+        for (const [name, f] of [...this.files].sort(([a], [b]) => (a < b ? -1 : 1)))
+            entries[DATA_FOLDER + name] = f.bytes;
+        return zipSync(entries, { level: 6 });
+    }
+
+    canWriteBack() {
+        return this.source.kind === "folder" && !!this.source.handle;
+    }
+
+    // Writes the changed files into the opened folder; returns their names.
+    async writeBack() {
+        const names = this.changedNames();
+        for (const name of names) {
+            let dir = this.source.handle;
+            const parts = (this.folder + name).split("/");
+            for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+            const file = await dir.getFileHandle(parts[parts.length - 1], { create: true });
+            const w = await file.createWritable();
+            await w.write(this.files.get(name).bytes);
+            await w.close();
+            this.files.get(name).original = this.files.get(name).bytes;
+        }
+        return names;
+    }
+}
+
+// Reads the data folder of a tree (folder: its path, or the console's place when absent).
+export async function openStick(tree, label, source, folder) {
+    const folders = dataFolders(tree.map((e) => e.path));
+    if (folder === undefined) {
+        if (folders.length === 0)
+            throw new StickError(`${label} holds no data folder: the plugin looks for its files in ` +
+                `${DATA_FOLDER} (dayplate.ini, msg01.txt to msg12.txt, msg_cd.txt); nothing was opened`);
+        folder = folders[0];
+    }
+    const inside = tree.filter((e) => e.path.startsWith(folder) && e.path.length > folder.length);
+    const total = inside.reduce((n, e) => n + e.size, 0);
+    if (total > MAX_DATA_BYTES)
+        throw new StickError(`${label}: the data folder holds ${Math.round(total / 1048576)} MB, more ` +
+            `than the page reads (${MAX_DATA_BYTES >> 20} MB); nothing was opened`);
+    const files = new Map();
+    const unreadable = [];
+    let read = 0;
+    for (const e of inside) {
+        const name = e.path.slice(folder.length);
+        try {
+            const bytes = await e.read();
+            read += bytes.length;
+            if (read > MAX_DATA_BYTES)
+                throw new StickError(`${label}: the data folder holds more than the page reads ` +
+                    `(${MAX_DATA_BYTES >> 20} MB); nothing was opened`);
+            files.set(name, { original: bytes, bytes });
+        } catch (err) {
+            if (err instanceof StickError) throw err;
+            unreadable.push({ name, reason: err.message || String(err) });
+        }
+    }
+    return { stick: new Stick(label, folder, files, unreadable, source), folders };
+}
