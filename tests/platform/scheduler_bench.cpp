@@ -1,5 +1,6 @@
 // How much faster than real time the simulated console runs idle threads that wait on vblanks
-// (nothing drawn). The "speedup" counter is virtual seconds per host second.
+// (nothing drawn; the "speedup" counter is virtual seconds per host second), and how many
+// thread switches it makes a second.
 #include <benchmark/benchmark.h>
 
 #include "platform/display.h"
@@ -90,6 +91,26 @@ void PluginLayoutDrawing(benchmark::State& state) {
     run_plugin_layout(state, draw_each_vblank);
 }
 BENCHMARK(PluginLayoutDrawing)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int delay_one_microsecond(SceSize, void*) {
+    for (;;)
+        sceKernelDelayThread(1);
+}
+
+// The hand-over itself: two threads that block for 1 us each in turn, so every virtual
+// microsecond holds two thread switches and little else. "switches" counts them per host second.
+void TwoThreadsTakingTurns(benchmark::State& state) {
+    constexpr std::uint64_t span_us = 10000;
+    sim::reset(sim::Config{});
+    start("a", delay_one_microsecond, 32);
+    start("b", delay_one_microsecond, 32);
+    for (auto _ : state)
+        sim::run_for(span_us);
+    state.counters["switches"] = benchmark::Counter(double(state.iterations()) * 2 * span_us,
+                                                    benchmark::Counter::kIsRate);
+    sim::reset(sim::Config{});
+}
+BENCHMARK(TwoThreadsTakingTurns)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The web page: builds out/web/ and tests it in headless Chromium against the simulator program
+# (preview, checker findings while typing, a pad chord, the downloaded zip, bad input), then
+# prints its figures: download size, time to first preview, cost per frame.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+scripts/build.sh build
+scripts/web.sh --build-only
+tools/emu/setup.sh >/dev/null
+timeout 600 node --test tests/web/
+timeout 300 node tests/web/figures.mjs
