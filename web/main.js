@@ -186,6 +186,7 @@ function refresh() {
     boot(true);
 }
 
+// The agenda runs on a console of its own: the preview is started again after it.
 function showAgenda() {
     const days = Math.max(1, Math.min(366, parseInt($("agenda-days").value, 10) || 14));
     $("agenda").textContent = app.engine.agenda(app.at, days);
@@ -369,7 +370,10 @@ function wire() {
         } else $("picture-input").click();
     };
     $("picture-input").onchange = (ev) => ev.target.files[0] && usePicture(ev.target.files[0]);
-    $("agenda-days").onchange = showAgenda;
+    $("agenda-days").onchange = () => {
+        showAgenda();
+        boot(true);
+    };
     document.addEventListener("dragover", (ev) => ev.preventDefault());
     document.addEventListener("drop", (ev) => {
         ev.preventDefault();
@@ -381,7 +385,21 @@ function wire() {
     if (EDITIONS.length > 1) {
         $("edition-row").hidden = false;
         $("edition").replaceChildren(...EDITIONS.map((e) => new Option(e.label, e.id)));
+        $("edition").onchange = (ev) => switchEdition(EDITIONS.find((e) => e.id === ev.target.value));
     }
+}
+
+// Another edition's program takes over the same files.
+async function switchEdition(edition) {
+    try {
+        app.engine = await loadEngine(edition);
+    } catch (e) {
+        say(`The ${edition.label} edition could not be loaded (${e.message || e})`, "error");
+        return;
+    }
+    if (app.stick) app.engine.setFiles([...app.stick.files].map(([name, f]) => [name, f.bytes]));
+    say(`The preview, the checker and the agenda now run the ${edition.label} edition.`);
+    refresh();
 }
 
 // What tests and the figures use.

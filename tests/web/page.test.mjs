@@ -133,6 +133,8 @@ test("the downloaded zip holds the edited file and every untouched file byte for
         "msg12.txt": bytes("[24]\r\n*Xmas eve\x00\x00\r\n[25]\n*Xmas\n"),
         "msg_cd.txt": bytes("[12/31]New year\xE9\n"),
         "notes/readme.txt": bytes("not the plugin's\n"),
+        // Too large to edit: kept as it is.
+        "msg01.txt": bytes("[01]\n*" + "x".repeat(5 << 20) + "\n"),
     };
     const fixture = {};
     for (const [name, b] of Object.entries(original)) fixture[`MyStick/seplugins/dayplate/${name}`] = b;
@@ -142,6 +144,8 @@ test("the downloaded zip holds the edited file and every untouched file byte for
         await page.locator("#zip-input").setInputFiles({ name: "stick.zip", mimeType: "application/zip",
             buffer: Buffer.from(zipSync(fixture)) });
         await page.locator("#stick-label", { hasText: "stick.zip" }).waitFor();
+        await page.locator("#files li[data-file='msg01.txt']").click();
+        assert.match(await page.locator("#file-note").textContent(), /msg01\.txt is 5\.0 MB, too large to edit/);
         await typeIntoSettings(page, "FADEIN_SPEED = 5");
         const [download] = await Promise.all([page.waitForEvent("download"), page.locator("#download").click()]);
         const zip = unzipSync(fs.readFileSync(await download.path()));
