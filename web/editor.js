@@ -36,8 +36,9 @@ export class Editors {
         if (this.current) this.states.set(this.current, this.view.state);
         let state = this.states.get(name);
         if (!state) {
-            state = EditorState.create({ doc: text, extensions: [basicSetup, lintGutter(), EditorView.lineWrapping,
-                EditorState.readOnly.of(readOnly), EditorView.editable.of(!readOnly)] });
+            state = EditorState.create({ doc: text, extensions: [basicSetup, lintGutter(),
+                EditorView.lineWrapping, EditorState.readOnly.of(readOnly),
+                EditorView.editable.of(!readOnly)] });
             this.states.set(name, state);
         }
         this.current = name;
