@@ -148,8 +148,8 @@ EMSCRIPTEN_KEEPALIVE void dp_state() {
                   "\"text_color\":\"%08X\",\"back_color\":\"%08X\",\"background_on\":%d,"
                   "\"offset_lines\":%u,\"text_alpha\":%d,\"back_alpha\":%d",
                   static_cast<unsigned long long>(sim::virtual_time_us()),
-                  overlay.ready.load(relaxed), mode_name(overlay.display_mode.load(relaxed)),
-                  index, count, overlay.text_color.load(relaxed), overlay.back_color.load(relaxed),
+                  overlay.ready.load(relaxed), mode_name(overlay.display_mode.load(relaxed)), index,
+                  count, overlay.text_color.load(relaxed), overlay.back_color.load(relaxed),
                   overlay.background_on.load(relaxed),
                   overlay.y_offset.load(relaxed) / framebuffer_line_bytes,
                   overlay.text_alpha.load(relaxed), overlay.back_alpha.load(relaxed));
@@ -175,9 +175,9 @@ EMSCRIPTEN_KEEPALIVE void dp_check() {
         first = false;
         result += "{\"file\":" + json_string(std::filesystem::path(finding.file).filename()) +
                   ",\"line\":" + std::to_string(finding.line) + ",\"severity\":\"" +
-                  severity_name(finding.severity) + "\",\"message\":" +
-                  json_string(finding.message) + ",\"text\":" +
-                  json_string(checker::format_finding(finding)) + "}";
+                  severity_name(finding.severity) +
+                  "\",\"message\":" + json_string(finding.message) +
+                  ",\"text\":" + json_string(checker::format_finding(finding)) + "}";
     }
     result += "]}";
 }

@@ -66,9 +66,8 @@ void HostContextDeleter::operator()(HostContext* context) const {
 
 HostContextPtr create_context(SimThread& thread, ThreadBody body) {
     HostContextPtr context(new HostContext{{}, std::make_unique<FiberStacks>(), &thread, body});
-    emscripten_fiber_init(&context->fiber, fiber_main, context.get(),
-                          context->stacks->c_stack, c_stack_bytes,
-                          context->stacks->asyncify_stack, asyncify_stack_bytes);
+    emscripten_fiber_init(&context->fiber, fiber_main, context.get(), context->stacks->c_stack,
+                          c_stack_bytes, context->stacks->asyncify_stack, asyncify_stack_bytes);
     return context;
 }
 

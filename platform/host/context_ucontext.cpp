@@ -50,7 +50,8 @@ void HostContextDeleter::operator()(HostContext* context) const {
 }
 
 HostContextPtr create_context(SimThread& thread, ThreadBody body) {
-    HostContextPtr context(new HostContext{{}, std::unique_ptr<char[]>(new char[stack_bytes]), &thread, body});
+    HostContextPtr context(
+        new HostContext{{}, std::unique_ptr<char[]>(new char[stack_bytes]), &thread, body});
     getcontext(&context->context);
     context->context.uc_stack.ss_sp = context->stack.get();
     context->context.uc_stack.ss_size = stack_bytes;

@@ -106,8 +106,8 @@ void TwoThreadsTakingTurns(benchmark::State& state) {
     start("b", delay_one_microsecond, 32);
     for (auto _ : state)
         sim::run_for(span_us);
-    state.counters["switches"] = benchmark::Counter(double(state.iterations()) * 2 * span_us,
-                                                    benchmark::Counter::kIsRate);
+    state.counters["switches"] =
+        benchmark::Counter(double(state.iterations()) * 2 * span_us, benchmark::Counter::kIsRate);
     sim::reset(sim::Config{});
 }
 BENCHMARK(TwoThreadsTakingTurns)->UseRealTime()->Unit(benchmark::kMillisecond);
