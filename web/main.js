@@ -420,6 +420,9 @@ window.dayplate = {
     state: () => app.engine.state(),
     findings: () => app.findings,
     firstPreviewMs: () => app.firstPreviewMs,
+    // What the folder picker gives, from any directory handle (tests: the origin's private one).
+    openHandle: (handle) => openTree(() => handleTree(handle), `the folder ${handle.name}`,
+        { kind: "folder", handle }),
     // The cost of n preview frames of one vertical blank each: the run and the drawing.
     frameCostMs(n) {
         const t0 = performance.now();

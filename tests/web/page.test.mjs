@@ -7,6 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { execFileSync, spawnSync } from "node:child_process";
 import { launch, openPage, root, serve, tempFolder, webRequire } from "./browser.mjs";
+import { encodePng } from "../../tools/emu/png.mjs";
 
 const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/sim/dayplate-sim");
 const exampleData = path.join(root, "examples/stick/seplugins/dayplate");
@@ -52,17 +53,52 @@ function firstDifference(a, b) {
     return i < 0 && a.length === b.length ? null : `word ${i}: ${a[i]?.toString(16)} vs ${b[i]?.toString(16)}`;
 }
 
+// A picture smaller than the screen in both directions, so the black beyond it shows too.
+function picturePng() {
+    const width = 300, height = 200;
+    const rgb = Buffer.alloc(width * height * 3);
+    for (let i = 0; i < width * height; i++) {
+        rgb[i * 3] = i % width;
+        rgb[i * 3 + 1] = (i / width) | 0;
+        rgb[i * 3 + 2] = (i * 7) & 0xff;
+    }
+    const file = path.join(tempFolder(), "menu.png");
+    fs.writeFileSync(file, encodePng(width, height, rgb));
+    return file;
+}
+
 test("the preview equals the simulator program's buffer, word for word, at each moment", async () => {
+    const backgrounds = [["the wallpaper", null], ["a picture", picturePng()]];
     const { page, errors, close } = await openPage(browser, server.url);
     try {
-        await page.evaluate(() => { dayplate.pause(); dayplate.boot("2024-12-24T18:00:00"); });
-        for (const seconds of [1.0, 3.05, 4.2, 9.75]) {
-            await page.evaluate((us) => dayplate.runTo(us), Math.round(seconds * 1e6));
-            const expected = simWords(["--at", "2024-12-24@18:00:00", "--for", String(seconds)]);
-            const words = (await page.evaluate(() => dayplate.words())).map((w) => w >>> 0);
-            assert.equal(firstDifference(words, expected), null, `buffer at ${seconds} s`);
-            assert.equal(firstDifference(await canvasWords(page), visible(expected)), null, `canvas at ${seconds} s`);
+        for (const [label, png] of backgrounds) {
+            if (png) {
+                await page.locator("#picture-input").setInputFiles(png);
+                await page.locator("#message", { hasText: "menu.png" }).waitFor();
+            }
+            await page.evaluate(() => { dayplate.pause(); dayplate.boot("2024-12-24T18:00:00"); });
+            for (const seconds of [1.0, 3.05, 4.2, 9.75]) {
+                await page.evaluate((us) => dayplate.runTo(us), Math.round(seconds * 1e6));
+                const expected = simWords(["--at", "2024-12-24@18:00:00", "--for", String(seconds),
+                    ...(png ? ["--background", png] : [])]);
+                const words = (await page.evaluate(() => dayplate.words())).map((w) => w >>> 0);
+                assert.equal(firstDifference(words, expected), null, `${label}: buffer at ${seconds} s`);
+                assert.equal(firstDifference(await canvasWords(page), visible(expected)), null,
+                    `${label}: canvas at ${seconds} s`);
+            }
         }
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
+test("the agenda is the command line's, from the date the page pretends it is", async () => {
+    const { page, errors, close } = await openPage(browser, server.url + "?at=2024-12-24T18:00:00");
+    try {
+        const expected = execFileSync(sim, ["agenda", path.join(root, "examples/stick"), "--from",
+            "2024-12-24", "--days", "14"], { encoding: "utf8" });
+        assert.equal(await page.locator("#agenda").textContent(), expected);
         assert.deepEqual(errors, []);
     } finally {
         await close();
@@ -154,6 +190,43 @@ test("the downloaded zip holds the edited file and every untouched file byte for
         assert.deepEqual(Object.keys(zip).sort(), Object.keys(expected).sort());
         for (const [name, b] of Object.entries(expected))
             assert.equal(Buffer.from(zip[name]).toString("hex"), Buffer.from(b).toString("hex"), name);
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
+test("saving into the opened folder writes the edited file alone, its line ends kept", async () => {
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        // The origin's private folder stands in for one the folder picker gives.
+        const before = await page.evaluate(async () => {
+            const top = await navigator.storage.getDirectory();
+            const data = await (await top.getDirectoryHandle("seplugins", { create: true }))
+                .getDirectoryHandle("dayplate", { create: true });
+            const put = async (name, text) => {
+                const w = await (await data.getFileHandle(name, { create: true })).createWritable();
+                await w.write(text);
+                await w.close();
+            };
+            await put("dayplate.ini", "OFFSET = 4\r\n");
+            await put("msg_cd.txt", "[12/31]New year\r\n");
+            await new Promise((r) => setTimeout(r, 50));
+            await dayplate.openHandle(top);
+            return (await (await data.getFileHandle("msg_cd.txt")).getFile()).lastModified;
+        });
+        await typeIntoSettings(page, "FADEIN_SPEED = 5\n");
+        await page.locator("#write-back").click();
+        await page.locator("#message", { hasText: "Wrote dayplate.ini into the folder" }).waitFor();
+        const after = await page.evaluate(async () => {
+            const data = await (await (await navigator.storage.getDirectory())
+                .getDirectoryHandle("seplugins")).getDirectoryHandle("dayplate");
+            const file = async (name) => (await data.getFileHandle(name)).getFile();
+            return { ini: await (await file("dayplate.ini")).text(),
+                cd: (await file("msg_cd.txt")).lastModified };
+        });
+        assert.equal(after.ini, "OFFSET = 4\r\nFADEIN_SPEED = 5\r\n");
+        assert.equal(after.cd, before, "the untouched file is not written");
         assert.deepEqual(errors, []);
     } finally {
         await close();
