@@ -78,6 +78,11 @@ async function openTree(loadTree, label, source, folder) {
         return;
     }
     const { stick, folders } = opened;
+    const unsaved = app.stick ? app.stick.changedNames() : [];
+    if (unsaved.length && !confirm(`Open ${label} and drop the changes to ${unsaved.join(", ")}?`)) {
+        say(`${label} was not opened: the changes to ${unsaved.join(", ")} are kept`, "warn");
+        return;
+    }
     app.stick = stick;
     app.reopen = (f) => openTree(loadTree, label, source, f);
     app.meta.clear();
@@ -330,7 +335,7 @@ function wire() {
     $("open-example").onclick = () => openTree(() => exampleTree("example"), "the example stick", { kind: "example" });
     $("open-folder").onclick = openFolder;
     $("folder-input").onchange = (ev) => {
-        const files = ev.target.files;
+        const files = [...ev.target.files];
         if (files.length) openTree(async () => fileListTree(files), "the chosen folder", { kind: "folder" });
         ev.target.value = "";
     };
@@ -374,6 +379,9 @@ function wire() {
         showAgenda();
         boot(true);
     };
+    window.addEventListener("beforeunload", (ev) => {
+        if (app.stick && app.stick.changedNames().length) ev.preventDefault();
+    });
     document.addEventListener("dragover", (ev) => ev.preventDefault());
     document.addEventListener("drop", (ev) => {
         ev.preventDefault();

@@ -252,8 +252,19 @@ test("bad input gives a message, keeps the open stick and the page working", asy
             assert.match(await page.locator("#stick-label").textContent(), /the example stick/, label);
             await page.evaluate(() => document.getElementById("message").className = "");
         }
+        // A file whose data in the zip is damaged: the rest opens, and the page says what is missing.
+        const zip = zipSync({ "seplugins/dayplate/msg01.txt": strToU8("[01]\n*New year\n".repeat(50)),
+            "seplugins/dayplate/dayplate.ini": strToU8("OFFSET = 4\n") });
+        zip[30 + "seplugins/dayplate/msg01.txt".length] = 0x07; // a deflate block of the reserved type
+        await page.locator("#zip-input").setInputFiles({ name: "damaged.zip", mimeType: "application/zip",
+            buffer: Buffer.from(zip) });
+        await page.locator("#message.warn").waitFor({ timeout: 5000 });
+        assert.match(await page.locator("#message").textContent(),
+            /msg01\.txt could not be read \(damaged in the zip.*\): it is left out of a download/);
+        assert.deepEqual(await page.locator("#files li.present").evaluateAll((l) => l.map((e) => e.dataset.file)),
+            ["dayplate.ini"]);
         const state = await page.evaluate(() => { dayplate.runFor(100000); return dayplate.state(); });
-        assert.equal(state.count > 0, true);
+        assert.equal(state.time_us >= 100000, true, "the console runs on");
         assert.deepEqual(errors, []);
     } finally {
         await close();
