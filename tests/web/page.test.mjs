@@ -196,6 +196,27 @@ test("the downloaded zip holds the edited file and every untouched file byte for
     }
 });
 
+test("the data folder is found where the console looks, and another can be pointed at", async () => {
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        await page.locator("#zip-input").setInputFiles({ name: "two.zip", mimeType: "application/zip",
+            buffer: Buffer.from(zipSync({
+                "backup/dayplate/msg_cd.txt": strToU8("[12/31]Old\n"),
+                "seplugins/dayplate/dayplate.ini": strToU8("OFFSET = 4\n"),
+            })) });
+        await page.locator("#stick-label", { hasText: "two.zip: seplugins/dayplate/" }).waitFor();
+        const present = () => page.locator("#files li.present").evaluateAll((l) => l.map((e) => e.dataset.file));
+        assert.deepEqual(await present(), ["dayplate.ini"]);
+        await page.locator("#folder").selectOption("backup/dayplate/");
+        await page.locator("#stick-label", { hasText: "two.zip: backup/dayplate/" }).waitFor();
+        assert.deepEqual(await present(), ["msg_cd.txt"]);
+        assert.match(await page.locator("#message").textContent(), /not seplugins\/dayplate\/ where the plugin looks/);
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
 test("saving into the opened folder writes the edited file alone, its line ends kept", async () => {
     const { page, errors, close } = await openPage(browser, server.url);
     try {
