@@ -3,7 +3,8 @@
 //
 // Exactly one participant holds the virtual CPU at a time: a simulated thread or the controller
 // (the host thread that called reset / run_for). The holder alone reads and writes this record;
-// the hand-over of the CPU (a release store / acquire load) orders every access.
+// the hand-over of the CPU (context_switch.h: with host threads a release store / acquire load)
+// orders every access.
 #pragma once
 
 #include <atomic>
