@@ -161,7 +161,7 @@ test("a typed mistake shows the checker's finding at its line, as the command li
     }
 });
 
-test("the downloaded zip holds the edited file and every untouched file byte for byte", async () => {
+test("the downloaded zip holds the edited and created files and every untouched file byte for byte", async () => {
     const bytes = (s) => Uint8Array.from(Buffer.from(s, "binary"));
     // Files a text editor would be tempted to rewrite: a byte-order mark, CR LF, NULs, not UTF-8.
     const original = {
@@ -183,10 +183,15 @@ test("the downloaded zip holds the edited file and every untouched file byte for
         await page.locator("#files li[data-file='msg01.txt']").click();
         assert.match(await page.locator("#file-note").textContent(), /msg01\.txt is 5\.0 MB, too large to edit/);
         await typeIntoSettings(page, "FADEIN_SPEED = 5");
+        // A month the stick has no file for is created from the list.
+        await page.locator("#files li.missing[data-file='msg05.txt']").click();
+        await page.locator(".cm-content").click();
+        await page.keyboard.type("[05]\n*Hello");
         const [download] = await Promise.all([page.waitForEvent("download"), page.locator("#download").click()]);
         const zip = unzipSync(fs.readFileSync(await download.path()));
         const expected = Object.fromEntries(Object.entries(original).map(([n, b]) => [`seplugins/dayplate/${n}`, b]));
         expected["seplugins/dayplate/dayplate.ini"] = Uint8Array.from([...original["dayplate.ini"], ...strToU8("FADEIN_SPEED = 5")]);
+        expected["seplugins/dayplate/msg05.txt"] = strToU8("[05]\n*Hello");
         assert.deepEqual(Object.keys(zip).sort(), Object.keys(expected).sort());
         for (const [name, b] of Object.entries(expected))
             assert.equal(Buffer.from(zip[name]).toString("hex"), Buffer.from(b).toString("hex"), name);
