@@ -171,8 +171,16 @@ export class Stick {
     }
 }
 
+// A name that stays inside the folder it is unpacked in: no "..", no empty or "." part, no
+// backslash or drive. A zip may hold any name; the download must not carry such a one on.
+function safePath(p) {
+    return !/[\\:]/.test(p) && p.split("/").every((part) => part !== "" && part !== "." && part !== "..");
+}
+
 // Reads the data folder of a tree (folder: its path, or the console's place when absent).
 export async function openStick(tree, label, source, folder) {
+    const unsafe = tree.filter((e) => !safePath(e.path));
+    tree = tree.filter((e) => safePath(e.path));
     const folders = dataFolders(tree.map((e) => e.path));
     if (folder === undefined) {
         if (folders.length === 0)
@@ -186,7 +194,8 @@ export async function openStick(tree, label, source, folder) {
         throw new StickError(`${label}: the data folder holds ${Math.round(total / 1048576)} MB, more ` +
             `than the page reads (${MAX_DATA_BYTES >> 20} MB); nothing was opened`);
     const files = new Map();
-    const unreadable = [];
+    const unreadable = unsafe.filter((e) => e.path.startsWith(folder))
+        .map((e) => ({ name: e.path.slice(folder.length), reason: "a name that leads out of the folder" }));
     let read = 0;
     for (const e of inside) {
         const name = e.path.slice(folder.length);

@@ -280,13 +280,16 @@ test("bad input gives a message, keeps the open stick and the page working", asy
         }
         // A file whose data in the zip is damaged: the rest opens, and the page says what is missing.
         const zip = zipSync({ "seplugins/dayplate/msg01.txt": strToU8("[01]\n*New year\n".repeat(50)),
-            "seplugins/dayplate/dayplate.ini": strToU8("OFFSET = 4\n") });
+            "seplugins/dayplate/dayplate.ini": strToU8("OFFSET = 4\n"),
+            "seplugins/dayplate/../../evil.txt": strToU8("x") });
         zip[30 + "seplugins/dayplate/msg01.txt".length] = 0x07; // a deflate block of the reserved type
         await page.locator("#zip-input").setInputFiles({ name: "damaged.zip", mimeType: "application/zip",
             buffer: Buffer.from(zip) });
         await page.locator("#message.warn").waitFor({ timeout: 5000 });
         assert.match(await page.locator("#message").textContent(),
             /msg01\.txt could not be read \(damaged in the zip.*\): it is left out of a download/);
+        assert.match(await page.locator("#message").textContent(),
+            /\.\.\/\.\.\/evil\.txt could not be read \(a name that leads out of the folder\)/);
         assert.deepEqual(await page.locator("#files li.present").evaluateAll((l) => l.map((e) => e.dataset.file)),
             ["dayplate.ini"]);
         const state = await page.evaluate(() => { dayplate.runFor(100000); return dayplate.state(); });
