@@ -1,7 +1,7 @@
 // The hand-over as ucontext fibers on the one host thread that owns the console: the same turns
-// as host threads, with a switch that is a register swap instead of a wake-up of another thread.
-// Chosen with -DDAYPLATE_HOST_CONTEXT=ucontext; not for sanitizer builds, which would need to be
-// told of every stack switch.
+// as host threads, with a switch that is a swap of registers and stacks instead of a wake-up of
+// another thread. The PC's default; sanitizer builds take host threads, since they would need
+// to be told of every stack switch.
 #include <ucontext.h>
 
 #include <cstddef>
