@@ -1,12 +1,12 @@
 // Controls of the simulated console, for PC programs and tests only; plugin code never
 // includes this header.
 //
-// The simulated console runs every plugin thread on a host thread (a fiber in the browser), one
-// at a time, on a virtual microsecond clock that advances only when every thread is blocked.
-// Services that never block (file I/O, memory, clock, display queries, pad, thread creation,
-// start, suspend and resume) may also be called from the host thread that owns the console
-// between runs, so a test can call a loader directly (file reads then take no virtual time) or
-// start threads of its own.
+// The simulated console runs every plugin thread as a fiber or on a host thread of its own
+// (platform/host/context_switch.h), one at a time, on a virtual microsecond clock that advances
+// only when every thread is blocked. Services that never block (file I/O, memory, clock, display
+// queries, pad, thread creation, start, suspend and resume) may also be called from the host
+// thread that owns the console between runs, so a test can call a loader directly (file reads
+// then take no virtual time) or start threads of its own.
 // Blocking services called from a host thread stop the process with a message.
 //
 // Threads switch only inside service calls: blocking ones (delay, vblank wait, sleep with
