@@ -11,22 +11,6 @@ namespace installer {
 namespace {
 
 constexpr std::uint16_t em_mips = 8;
-// The system library's NIDs for the entry point and the information record.
-constexpr std::uint32_t module_start_nid = 0xD632ACDB;
-constexpr std::uint32_t module_info_nid = 0xF01D73A7;
-
-// The loader starts the module through the entry its system library exports.
-bool exports_entry(const ModuleRecord& m) {
-    bool entry = false, info = false;
-    for (const LibraryTable& t : m.exports) {
-        for (std::size_t i = 0; i < t.function_nids.size(); ++i)
-            entry |= t.function_nids[i] == module_start_nid && t.function_addresses[i] == m.entry;
-        for (std::size_t i = 0; i < t.variable_nids.size(); ++i)
-            info |=
-                t.variable_nids[i] == module_info_nid && t.variable_addresses[i] == m.info_address;
-    }
-    return entry && info;
-}
 
 // The reader's messages start with the path; the caller names the file itself.
 std::string without_path(const std::string& message, const std::string& path) {
@@ -48,7 +32,7 @@ std::optional<std::string> module_problem(const std::filesystem::path& path) {
         return "a damaged module: " + without_path(record.error, path.string());
     if (record.name != module_name)
         return "the module \"" + record.name + "\", not " + module_name;
-    if (!exports_entry(record))
+    if (!exports_entry_and_record(record))
         return "no entry point for the loader to start";
     return std::nullopt;
 }

@@ -130,3 +130,18 @@ ModuleRecord read_module_record(const elf::File& prx) {
         m.error = prx.path + ": " + error;
     return m;
 }
+
+bool exports_entry_and_record(const ModuleRecord& m) {
+    // The system library's NIDs for the entry point and the information record.
+    constexpr std::uint32_t module_start_nid = 0xD632ACDB;
+    constexpr std::uint32_t module_info_nid = 0xF01D73A7;
+    bool entry = false, info = false;
+    for (const LibraryTable& t : m.exports) {
+        for (std::size_t i = 0; i < t.function_nids.size(); ++i)
+            entry |= t.function_nids[i] == module_start_nid && t.function_addresses[i] == m.entry;
+        for (std::size_t i = 0; i < t.variable_nids.size(); ++i)
+            info |=
+                t.variable_nids[i] == module_info_nid && t.variable_addresses[i] == m.info_address;
+    }
+    return entry && info;
+}

@@ -32,3 +32,7 @@ struct ModuleRecord {
 };
 
 ModuleRecord read_module_record(const elf::File& prx);
+
+// Whether the system library exports the record's entry point and the record itself, as the
+// loader needs in order to start the module.
+bool exports_entry_and_record(const ModuleRecord& m);

@@ -7,26 +7,6 @@
 #include "tools/prx/elf32.h"
 #include "tools/prx/module_record.h"
 
-namespace {
-
-// The system library's NIDs for the entry point and the information record.
-constexpr std::uint32_t module_start_nid = 0xD632ACDB;
-constexpr std::uint32_t module_info_nid = 0xF01D73A7;
-
-bool exports_agree(const ModuleRecord& m) {
-    bool entry = false, info = false;
-    for (const LibraryTable& t : m.exports) {
-        for (std::size_t i = 0; i < t.function_nids.size(); ++i)
-            entry |= t.function_nids[i] == module_start_nid && t.function_addresses[i] == m.entry;
-        for (std::size_t i = 0; i < t.variable_nids.size(); ++i)
-            info |=
-                t.variable_nids[i] == module_info_nid && t.variable_addresses[i] == m.info_address;
-    }
-    return entry && info;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: prx_inspect MODULE.prx\n");
@@ -55,7 +35,7 @@ int main(int argc, char** argv) {
     for (const LibraryTable& t : m.imports)
         for (std::uint32_t nid : t.function_nids)
             std::printf("import %s 0x%08X 0x%08X\n", t.name.c_str(), t.version_and_attributes, nid);
-    if (!exports_agree(m)) {
+    if (!exports_entry_and_record(m)) {
         std::fprintf(stderr, "%s: module_start or module_info export does not match the file\n",
                      argv[1]);
         return 1;
