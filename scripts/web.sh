@@ -20,12 +20,14 @@ cache=$(web/setup.sh)
 # Debian's emscripten runs its tools with a Node.js that must find Debian's JavaScript packages.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web --target dayplate_web
+cmake --build build-web --target dayplate_web dayplate_web_kanji
 
 out=out/web
 rm -rf "$out"
 mkdir -p "$out/example"
 cp web/index.html web/style.css build-web/web/dayplate.js build-web/web/dayplate.wasm "$out/"
+# The kanji edition's module, fetched only when the page switches to it.
+cp build-web/web/dayplate-kanji.js build-web/web/dayplate-kanji.wasm "$out/"
 NODE_PATH="$cache/node/node_modules" "$cache/node/node_modules/.bin/esbuild" web/main.js \
     --bundle --minify --format=iife --target=chrome100,firefox100,safari15 --log-level=warning \
     --outfile="$out/app.js"

@@ -7,7 +7,10 @@ export const SCREEN_WIDTH = 480;
 export const SCREEN_LINES = 272;
 
 // The programs the page can run, one per edition of the plugin's font; the first is the default.
-export const EDITIONS = [{ id: "standard", label: "Standard", script: "dayplate.js" }];
+export const EDITIONS = [
+    { id: "standard", label: "Standard", script: "dayplate.js" },
+    { id: "kanji", label: "Kanji", script: "dayplate-kanji.js" },
+];
 
 function loadScript(src) {
     return new Promise((resolve, reject) => {

@@ -28,6 +28,7 @@ const app = {
     engine: null, stick: null, editors: null, pad: null, meta: new Map(), findings: [],
     playing: true, speed: 1, at: null, picture: null, lastTs: null, pending: null,
     costs: [], firstPreviewMs: null, image: null, words: null,
+    edition: null, wantedEdition: null, // the running edition, and the one last chosen
 };
 
 function say(text, kind = "info") {
@@ -398,13 +399,22 @@ function wire() {
 }
 
 // Another edition's program takes over the same files.
+// Only the last one chosen takes over, should the user choose again while one still loads.
 async function switchEdition(edition) {
+    app.wantedEdition = edition;
+    let engine;
     try {
-        app.engine = await loadEngine(edition);
+        engine = await loadEngine(edition);
     } catch (e) {
+        if (app.wantedEdition !== edition) return;
         say(`The ${edition.label} edition could not be loaded (${e.message || e})`, "error");
+        $("edition").value = app.edition.id; // the running one stays
+        app.wantedEdition = app.edition;
         return;
     }
+    if (app.wantedEdition !== edition) return;
+    app.engine = engine;
+    app.edition = edition;
     if (app.stick) app.engine.setFiles([...app.stick.files].map(([name, f]) => [name, f.bytes]));
     say(`The preview, the checker and the agenda now run the ${edition.label} edition.`);
     refresh();
@@ -442,6 +452,7 @@ window.dayplate = {
 async function main() {
     try {
         app.engine = await loadEngine();
+        app.edition = EDITIONS[0];
     } catch (e) {
         say(`The page's program could not be loaded (${e.message || e})`, "error");
         return;

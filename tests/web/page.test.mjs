@@ -24,9 +24,9 @@ after(async () => {
 });
 
 // The simulator program's displayed buffer at a moment, as 32-bit words.
-function simWords(args) {
+function simWords(args, stick = path.join(root, "examples/stick")) {
     const file = path.join(tempFolder(), "screen.raw");
-    execFileSync(sim, ["preview", "--stick", path.join(root, "examples/stick"), ...args, "--raw", file]);
+    execFileSync(sim, ["preview", "--stick", stick, ...args, "--raw", file]);
     const b = fs.readFileSync(file);
     return Array.from(new Uint32Array(b.buffer, b.byteOffset, b.length / 4));
 }
@@ -155,6 +155,39 @@ test("a typed mistake shows the checker's finding at its line, as the command li
         const lines = cli.stdout.trim().split("\n").map((l) => l.slice(l.indexOf("seplugins/dayplate/")));
         assert.deepEqual(shown, lines);
         assert.match(shown.join("\n"), /^seplugins\/dayplate\/dayplate\.ini:29: warning: unknown key "TEXT_COLUOR3"/m);
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
+test("the kanji edition checks and draws the kanji the standard one lacks", async () => {
+    const stick = path.join(root, "examples/stick-kanji");
+    const data = path.join(stick, "seplugins/dayplate");
+    const zip = Object.fromEntries(fs.readdirSync(data).map((n) =>
+        [`seplugins/dayplate/${n}`, fs.readFileSync(path.join(data, n))]));
+    // 誕 (in a May message) is not in the standard font.
+    const lacking = (findings) => findings.filter((f) => f.includes("msg05.txt") && f.includes("誕"));
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        await page.locator("#zip-input").setInputFiles({ name: "kanji.zip", mimeType: "application/zip",
+            buffer: Buffer.from(zipSync(zip)) });
+        await page.locator("#stick-label", { hasText: "kanji.zip" }).waitFor();
+        assert.notDeepEqual(lacking(await page.locator("#findings li").allTextContents()), []);
+
+        await page.locator("#edition").selectOption("kanji");
+        await page.locator("#message", { hasText: "Kanji edition" }).waitFor({ timeout: 30000 });
+        const shown = await page.locator("#findings li").allTextContents();
+        assert.deepEqual(lacking(shown), []);
+        const cli = spawnSync(sim, ["check", "--edition", "kanji", stick], { encoding: "utf8" });
+        assert.deepEqual(shown, cli.stdout.split("\n").filter(Boolean)
+            .map((l) => l.slice(l.indexOf("seplugins/dayplate/"))));
+
+        const at = ["--at", "2025-05-20@18:00:00", "--for", "4.2"];
+        await page.evaluate(() => { dayplate.pause(); dayplate.boot("2025-05-20T18:00:00"); dayplate.runTo(4200000); });
+        const expected = simWords([...at, "--edition", "kanji"], stick);
+        assert.notEqual(firstDifference(expected, simWords(at, stick)), null, "the editions draw the day differently");
+        assert.equal(firstDifference(await canvasWords(page), visible(expected)), null);
         assert.deepEqual(errors, []);
     } finally {
         await close();
