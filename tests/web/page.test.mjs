@@ -180,8 +180,7 @@ test("the kanji edition checks and draws the kanji the standard one lacks", asyn
         const shown = await page.locator("#findings li").allTextContents();
         assert.deepEqual(lacking(shown), []);
         const cli = spawnSync(sim, ["check", "--edition", "kanji", stick], { encoding: "utf8" });
-        assert.deepEqual(shown, cli.stdout.split("\n").filter(Boolean)
-            .map((l) => l.slice(l.indexOf("seplugins/dayplate/"))));
+        assert.deepEqual(shown, cli.stdout.split("\n").filter(Boolean).map((l) => l.replace(`${stick}/`, "")));
 
         const at = ["--at", "2025-05-20@18:00:00", "--for", "4.2"];
         await page.evaluate(() => { dayplate.pause(); dayplate.boot("2025-05-20T18:00:00"); dayplate.runTo(4200000); });
