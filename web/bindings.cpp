@@ -19,6 +19,7 @@
 #include "tools/checker/check_stick.h"
 #include "tools/sim/menu_picture.h"
 #include "tools/sim/plugin_boot.h"
+#include "tools/sim/state_trace.h"
 
 namespace {
 
@@ -42,31 +43,6 @@ std::string json_string(const std::string& text) {
         }
     }
     return out + "\"";
-}
-
-const char* severity_name(checker::Severity severity) {
-    switch (severity) {
-    case checker::Severity::note:
-        return "note";
-    case checker::Severity::warning:
-        return "warning";
-    case checker::Severity::error:
-        return "error";
-    }
-    return "error";
-}
-
-const char* mode_name(int mode) {
-    switch (mode) {
-    case MODE_HIDDEN:
-        return "hidden";
-    case MODE_STEADY:
-        return "steady";
-    case MODE_CYCLE:
-        return "cycle";
-    default:
-        return "unknown";
-    }
 }
 
 // Runs to the moment, then lets the threads due at exactly that moment have their turn, as the
@@ -175,7 +151,7 @@ EMSCRIPTEN_KEEPALIVE void dp_check() {
         first = false;
         result += "{\"file\":" + json_string(std::filesystem::path(finding.file).filename()) +
                   ",\"line\":" + std::to_string(finding.line) + ",\"severity\":\"" +
-                  severity_name(finding.severity) +
+                  checker::severity_word(finding.severity) +
                   "\",\"message\":" + json_string(finding.message) +
                   ",\"text\":" + json_string(checker::format_finding(finding)) + "}";
     }

@@ -5,8 +5,6 @@
 
 namespace checker {
 
-namespace {
-
 const char* severity_word(Severity severity) {
     switch (severity) {
     case Severity::note:
@@ -18,8 +16,6 @@ const char* severity_word(Severity severity) {
     }
     return "warning";
 }
-
-} // namespace
 
 std::string format_finding(const Finding& finding) {
     std::string out = finding.file;

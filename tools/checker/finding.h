@@ -22,6 +22,8 @@ struct Finding {
     std::string message;
 };
 
+// "note", "warning" or "error", as a finding prints it.
+const char* severity_word(Severity severity);
 // "FILE:LINE: warning: message", or "FILE: note: message" for a whole file.
 std::string format_finding(const Finding& finding);
 

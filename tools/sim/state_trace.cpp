@@ -32,19 +32,6 @@ Snapshot take_snapshot() {
             overlay.background_on.load(relaxed)};
 }
 
-const char* mode_name(int mode) {
-    switch (mode) {
-    case MODE_HIDDEN:
-        return "hidden";
-    case MODE_STEADY:
-        return "steady";
-    case MODE_CYCLE:
-        return "cycle";
-    default:
-        return "unknown";
-    }
-}
-
 std::FILE* trace_out = nullptr;
 Snapshot last;
 
@@ -79,6 +66,19 @@ void report_changes(std::uint64_t us) {
 }
 
 } // namespace
+
+const char* mode_name(int mode) {
+    switch (mode) {
+    case MODE_HIDDEN:
+        return "hidden";
+    case MODE_STEADY:
+        return "steady";
+    case MODE_CYCLE:
+        return "cycle";
+    default:
+        return "unknown";
+    }
+}
 
 void start_trace(std::FILE* out) {
     trace_out = out;

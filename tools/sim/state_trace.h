@@ -7,3 +7,5 @@
 // Prints to out from now on (installs an observer of the simulated console); stop_trace removes it.
 void start_trace(std::FILE* out);
 void stop_trace();
+// The display mode's name as the trace prints it: "hidden", "steady" or "cycle".
+const char* mode_name(int mode);
