@@ -10,12 +10,12 @@ find_package(benchmark QUIET)
 # simulated console: the checker, and the simulator program's core (its folder stops before the
 # image writers in a cross build).
 foreach(tool checker sim)
-    add_subdirectory(${CMAKE_SOURCE_DIR}/tools/${tool} ${CMAKE_BINARY_DIR}/tools/${tool})
+    add_subdirectory(${CMAKE_SOURCE_DIR}/tools/companion/${tool} ${CMAKE_BINARY_DIR}/tools/companion/${tool})
 endforeach()
 
 # Libraries that a cross build does not have: those of the PC tools not built above.
 set(missing_libraries "")
-file(GLOB tool_lists ${CMAKE_SOURCE_DIR}/tools/*/CMakeLists.txt)
+file(GLOB tool_lists ${CMAKE_SOURCE_DIR}/tools/*/*/CMakeLists.txt)
 foreach(list ${tool_lists})
     file(STRINGS ${list} lines REGEX "add_library\\(")
     foreach(line ${lines})

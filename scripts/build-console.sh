@@ -13,7 +13,7 @@ cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$host" -j "$jobs" --target import_stubs elf2prx prx_check prx_inspect stack_budget
 cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mipsel-console.cmake \
-    -DDAYPLATE_HOST_TOOLS="$PWD/$host/tools" >/dev/null
+    -DDAYPLATE_HOST_TOOLS="$PWD/$host/tools/buildtools" >/dev/null
 cmake --build "$cross" -j "$jobs"
 mkdir -p out/console
 for module in dayplate.prx dayplate-kanji.prx; do

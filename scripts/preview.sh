@@ -6,11 +6,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build
 mkdir -p out/preview
-build/tools/sim/dayplate-sim preview --stick examples/stick \
+build/tools/companion/sim/dayplate-sim preview --stick examples/stick \
     --png out/preview/today.png --animate out/preview/today.webp
 echo "wrote out/preview/today.png (the screen as the first message shows at full strength)"
 echo "wrote out/preview/today.webp (6.5 s from the end of start-up: fades and the turning frame)"
-build/tools/font_sheet/font_sheet out/preview/font_sheet.png
+build/tools/buildtools/font_sheet/font_sheet out/preview/font_sheet.png
 echo "wrote out/preview/font_sheet.png (every glyph of the built-in font)"
-build/tools/font_sheet/font_sheet --edition kanji out/preview/font_sheet-kanji.png
+build/tools/buildtools/font_sheet/font_sheet --edition kanji out/preview/font_sheet-kanji.png
 echo "wrote out/preview/font_sheet-kanji.png (every glyph of the kanji edition's font)"

@@ -15,11 +15,11 @@
 #include "platform/host/sim_console.h"
 #include "platform/rtc.h"
 #include "runtime/overlay_state.h"
-#include "tools/checker/agenda.h"
-#include "tools/checker/check_stick.h"
-#include "tools/sim/menu_picture.h"
-#include "tools/sim/plugin_boot.h"
-#include "tools/sim/state_trace.h"
+#include "tools/companion/checker/agenda.h"
+#include "tools/companion/checker/check_stick.h"
+#include "tools/companion/sim/menu_picture.h"
+#include "tools/companion/sim/plugin_boot.h"
+#include "tools/companion/sim/state_trace.h"
 
 namespace {
 

@@ -29,10 +29,10 @@ failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
 echo "--- relocation: module placed at 0x08804000 against the static link there"
-"$tools/prx/prx_check" "$prx" "$cross/platform/psp/${name}_static.elf" 0x08804000 || fail "relocation"
+"$tools/buildtools/prx/prx_check" "$prx" "$cross/platform/psp/${name}_static.elf" 0x08804000 || fail "relocation"
 
 echo "--- information record and imports"
-inspected=$("$tools/prx/prx_inspect" "$prx") || fail "module tables"
+inspected=$("$tools/buildtools/prx/prx_inspect" "$prx") || fail "module tables"
 # Expected NIDs computed here independently of the build's own tool: SHA-1, first 4 bytes LE.
 nid() { printf '%s' "$1" | sha1sum | sed -E 's/^(..)(..)(..)(..).*/0x\4\3\2\1/' | tr a-f A-F; }
 expected=$(printf 'name dayplate\nattributes 0x0000\nversion 1.0\ninfo_aligned yes\n'
@@ -87,7 +87,7 @@ echo "--- stack budgets"
 # edition's font.
 mapfile -t graphs < <(find "$cross" \( -path "$cross/frame_cost" -o -name "$other_font.dir" \) -prune \
     -o -name '*.ci' -print | sort)
-"$tools/stack_budget/stack_budget" platform/psp/stack_budgets.txt platform/psp/imports.txt \
+"$tools/buildtools/stack_budget/stack_budget" platform/psp/stack_budgets.txt platform/psp/imports.txt \
     "${graphs[@]}" || fail "stack budget"
 
 size=$(stat -c %s "$prx")

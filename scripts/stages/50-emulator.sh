@@ -11,20 +11,20 @@ jobs=${JOBS:-4}
 
 scripts/build.sh build
 scripts/build-console.sh
-cmake -S tools/psp_loader/console -B build-loader -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S tools/proof/psp_loader/console -B build-loader -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mipsel-console.cmake" \
-    -DDAYPLATE_HOST_TOOLS="$root/build/tools" >/dev/null
+    -DDAYPLATE_HOST_TOOLS="$root/build/tools/buildtools" >/dev/null
 cmake --build build-loader -j "$jobs"
 
-node --test tools/emu/
-tools/emu/setup.sh >/dev/null
+node --test tools/proof/emu/
+tools/proof/emu/setup.sh >/dev/null
 
 mkdir -p out/emu
-build/tools/wallpaper_png/wallpaper_png out/emu/wallpaper.png
+build/tools/buildtools/wallpaper_png/wallpaper_png out/emu/wallpaper.png
 # Bounded: emulation runs at about real time; the cases take about 7.5 minutes in all (the longest
 # five and a half), and a failed run is retried once.
-timeout 1800 node tools/emu/prove.mjs --out out/emu --require-match yes \
+timeout 1800 node tools/proof/emu/prove.mjs --out out/emu --require-match yes \
     --loader build-loader/loader.elf --loader-half-rate build-loader/loader_half_rate.elf \
     --plugin out/console/dayplate.prx --plugin-kanji out/console/dayplate-kanji.prx \
-    --sim build/tools/sim/dayplate-sim \
-    --wallpaper out/emu/wallpaper.png tools/emu/cases/*.json
+    --sim build/tools/companion/sim/dayplate-sim \
+    --wallpaper out/emu/wallpaper.png tools/proof/emu/cases/*.json

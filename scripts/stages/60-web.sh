@@ -7,6 +7,6 @@ cd "$(dirname "$0")/../.."
 
 scripts/build.sh build
 scripts/web.sh --build-only
-tools/emu/setup.sh >/dev/null
+tools/proof/emu/setup.sh >/dev/null
 timeout 600 node --test tests/web/
 timeout 300 node tests/web/figures.mjs

@@ -36,7 +36,7 @@ for module in seplugins/dayplate.prx kanji-edition/dayplate.prx; do
         fail "$module in the zip differs from the proved out/console module"
     i=$((i + 1))
 done
-recorded=$(build/tools/prx/prx_inspect "$root/seplugins/dayplate.prx" | sed -n 's/^version //p')
+recorded=$(build/tools/buildtools/prx/prx_inspect "$root/seplugins/dayplate.prx" | sed -n 's/^version //p')
 [ "$recorded" = "$version" ] ||
     fail "the module records version $recorded, the release is called $version"
 
@@ -56,8 +56,8 @@ diff -r out/web "$root/web" >/dev/null || fail "web/ differs from out/web/"
 echo "--- a stick installed from the release passes the doctor"
 mkdir -p "$work/stick/PSP" "$work/stick/seplugins"
 printf 'ms0:/seplugins/other.prx 1\r\n' >"$work/stick/seplugins/vsh.txt"
-build/tools/sim/dayplate-sim install "$work/stick" --module "$root/seplugins/dayplate.prx" \
+build/tools/companion/sim/dayplate-sim install "$work/stick" --module "$root/seplugins/dayplate.prx" \
     --example "$root/seplugins/dayplate" || fail "install from the release"
-build/tools/sim/dayplate-sim doctor "$work/stick" || fail "doctor on the installed stick"
+build/tools/companion/sim/dayplate-sim doctor "$work/stick" || fail "doctor on the installed stick"
 [ $failed -eq 0 ] || exit 1
 echo "release: $zip checked"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/temp_folder.h"
-#include "tools/checker/check_command.h"
+#include "tools/companion/checker/check_command.h"
 
 namespace {
 

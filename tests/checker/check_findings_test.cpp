@@ -8,7 +8,7 @@
 
 #include "tests/temp_folder.h"
 
-#include "tools/checker/check_stick.h"
+#include "tools/companion/checker/check_stick.h"
 
 namespace {
 

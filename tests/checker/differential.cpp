@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/checker/check_stick.h"
-#include "tools/checker/plugin_readback.h"
-#include "tools/checker/text_display.h"
+#include "tools/companion/checker/check_stick.h"
+#include "tools/companion/checker/plugin_readback.h"
+#include "tools/companion/checker/text_display.h"
 
 namespace differential {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host/sim_console.h"
-#include "tools/checker/stick_model.h"
+#include "tools/companion/checker/stick_model.h"
 
 namespace differential {
 

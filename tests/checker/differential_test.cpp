@@ -6,8 +6,8 @@
 
 #include "tests/checker/differential.h"
 #include "tests/temp_folder.h"
-#include "tools/checker/check_stick.h"
-#include "tools/checker/text_display.h"
+#include "tools/companion/checker/check_stick.h"
+#include "tools/companion/checker/text_display.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/checker/glyph_check.h"
+#include "tools/companion/checker/glyph_check.h"
 
 namespace {
 

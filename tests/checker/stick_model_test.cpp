@@ -3,8 +3,8 @@
 // another day's message, and for a countdown entry across a year.
 #include <gtest/gtest.h>
 
-#include "tools/checker/countdown_check.h"
-#include "tools/checker/month_check.h"
+#include "tools/companion/checker/countdown_check.h"
+#include "tools/companion/checker/month_check.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // that a quoted key or value reads exactly as the file holds it.
 #include <gtest/gtest.h>
 
-#include "tools/checker/text_display.h"
+#include "tools/companion/checker/text_display.h"
 
 namespace {
 

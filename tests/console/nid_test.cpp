@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/nid/import_list.h"
-#include "tools/nid/nid.h"
+#include "tools/buildtools/nid/import_list.h"
+#include "tools/buildtools/nid/nid.h"
 
 namespace {
 

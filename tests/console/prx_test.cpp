@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/temp_folder.h"
-#include "tools/prx/elf32.h"
-#include "tools/prx/module_record.h"
-#include "tools/prx/prx_convert.h"
-#include "tools/prx/prx_load.h"
+#include "tools/buildtools/prx/elf32.h"
+#include "tools/buildtools/prx/module_record.h"
+#include "tools/buildtools/prx/prx_convert.h"
+#include "tools/buildtools/prx/prx_load.h"
 
 namespace {
 

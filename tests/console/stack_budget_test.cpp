@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/stack_budget/budget_list.h"
-#include "tools/stack_budget/call_graph.h"
-#include "tools/stack_budget/stack_analysis.h"
+#include "tools/buildtools/stack_budget/budget_list.h"
+#include "tools/buildtools/stack_budget/call_graph.h"
+#include "tools/buildtools/stack_budget/stack_analysis.h"
 
 namespace {
 

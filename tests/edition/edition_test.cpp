@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/edition/edition.h"
-#include "tools/edition/edition_program.h"
+#include "tools/companion/edition/edition.h"
+#include "tools/companion/edition/edition_program.h"
 
 namespace {
 
@@ -60,9 +60,9 @@ TEST(EditionOption, MissingOrUnknownNamesAreErrors) {
 }
 
 TEST(EditionProgram, TheEditionsBuildStandsBesideThisOne) {
-    EXPECT_EQ(edition::edition_program_path("/b/tools/sim/dayplate-sim", "dayplate-sim",
+    EXPECT_EQ(edition::edition_program_path("/b/tools/companion/sim/dayplate-sim", "dayplate-sim",
                                             Edition::kanji),
-              "/b/tools/sim/dayplate-sim-kanji");
+              "/b/tools/companion/sim/dayplate-sim-kanji");
     EXPECT_EQ(edition::edition_program_path("/b/dayplate-sim-kanji", "dayplate-sim",
                                             Edition::standard),
               "/b/dayplate-sim");

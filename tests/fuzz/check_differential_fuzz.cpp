@@ -7,7 +7,7 @@
 
 #include "tests/checker/differential.h"
 #include "tests/temp_folder.h"
-#include "tools/checker/agenda.h"
+#include "tools/companion/checker/agenda.h"
 
 namespace {
 

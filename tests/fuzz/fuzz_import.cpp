@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/importer/calendar_file.h"
-#include "tools/importer/entry_text.h"
-#include "tools/importer/occurrences.h"
+#include "tools/companion/importer/calendar_file.h"
+#include "tools/companion/importer/entry_text.h"
+#include "tools/companion/importer/occurrences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/installer/plugin_list.h"
+#include "tools/companion/installer/plugin_list.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "tests/importer/import_stick.h"
-#include "tools/checker/agenda.h"
-#include "tools/importer/owned_region.h"
+#include "tools/companion/checker/agenda.h"
+#include "tools/companion/importer/owned_region.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "tests/importer/import_stick.h"
-#include "tools/checker/agenda.h"
+#include "tools/companion/checker/agenda.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/importer/import_stick.h"
-#include "tools/sim/commands.h"
+#include "tools/companion/sim/commands.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/temp_folder.h"
-#include "tools/checker/plugin_readback.h"
-#include "tools/importer/calendar_import.h"
+#include "tools/companion/checker/plugin_readback.h"
+#include "tools/companion/importer/calendar_import.h"
 
 class ImportStick {
   public:

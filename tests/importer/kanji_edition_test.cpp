@@ -2,7 +2,7 @@
 // characters it lacks are named under its name.
 #include <gtest/gtest.h>
 
-#include "tools/importer/entry_text.h"
+#include "tools/companion/importer/entry_text.h"
 
 namespace {
 

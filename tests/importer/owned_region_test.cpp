@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/importer/import_stick.h"
-#include "tools/checker/agenda.h"
-#include "tools/importer/owned_region.h"
-#include "tools/importer/unified_diff.h"
+#include "tools/companion/checker/agenda.h"
+#include "tools/companion/importer/owned_region.h"
+#include "tools/companion/importer/unified_diff.h"
 
 namespace {
 

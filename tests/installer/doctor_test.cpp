@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/installer/stick_fixture.h"
-#include "tools/checker/finding.h"
-#include "tools/installer/doctor.h"
+#include "tools/companion/checker/finding.h"
+#include "tools/companion/installer/doctor.h"
 
 namespace {
 

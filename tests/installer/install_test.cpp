@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/installer/stick_fixture.h"
-#include "tools/installer/install.h"
+#include "tools/companion/installer/install.h"
 
 namespace {
 

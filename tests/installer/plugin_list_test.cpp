@@ -2,7 +2,7 @@
 // but the plugin's stays byte for byte.
 #include <gtest/gtest.h>
 
-#include "tools/installer/plugin_list.h"
+#include "tools/companion/installer/plugin_list.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/installer/stick_fixture.h"
-#include "tools/sim/commands.h"
+#include "tools/companion/sim/commands.h"
 
 namespace {
 

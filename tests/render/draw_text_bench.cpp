@@ -11,7 +11,7 @@
 #include "render/text.h"
 #include "runtime/overlay_state.h"
 #include "tests/render/reference_blend.h"
-#include "tools/checker/glyph_check.h"
+#include "tools/companion/checker/glyph_check.h"
 
 namespace {
 

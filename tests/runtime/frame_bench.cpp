@@ -15,8 +15,8 @@
 #include "runtime/overlay_state.h"
 #include "tests/render/reference_blend.h"
 #include "tests/runtime/console_fixture.h"
-#include "tools/checker/glyph_check.h"
-#include "tools/sim/plugin_boot.h"
+#include "tools/companion/checker/glyph_check.h"
+#include "tools/companion/sim/plugin_boot.h"
 
 namespace {
 

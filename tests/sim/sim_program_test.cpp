@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/runtime/console_fixture.h"
-#include "tools/sim/commands.h"
-#include "tools/sim/screen_image.h"
+#include "tools/companion/sim/commands.h"
+#include "tools/companion/sim/screen_image.h"
 
 namespace {
 

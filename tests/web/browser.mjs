@@ -36,7 +36,7 @@ export function webRequire(name) {
 }
 
 export async function launch() {
-    const cache = execFileSync(path.join(root, "tools/emu/setup.sh"), { encoding: "utf8" }).trim();
+    const cache = execFileSync(path.join(root, "tools/proof/emu/setup.sh"), { encoding: "utf8" }).trim();
     const { chromium } = createRequire(path.join(cache, "node/"))("playwright-core");
     return chromium.launch({
         executablePath: process.env.CHROMIUM || "/usr/bin/chromium",

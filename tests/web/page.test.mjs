@@ -7,9 +7,9 @@ import fs from "node:fs";
 import path from "node:path";
 import { execFileSync, spawnSync } from "node:child_process";
 import { launch, openPage, root, serve, tempFolder, webRequire } from "./browser.mjs";
-import { encodePng } from "../../tools/emu/png.mjs";
+import { encodePng } from "../../tools/proof/emu/png.mjs";
 
-const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/sim/dayplate-sim");
+const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/sim/dayplate-sim");
 const exampleData = path.join(root, "examples/stick/seplugins/dayplate");
 const { zipSync, unzipSync, strToU8 } = webRequire("fflate");
 

@@ -1,0 +1,232 @@
+// Command lines of "check" and "agenda".
+#include "tools/companion/checker/check_command.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/companion/checker/agenda.h"
+#include "tools/companion/checker/check_stick.h"
+#include "tools/companion/checker/data_file.h"
+
+namespace {
+
+using namespace checker;
+
+constexpr const char default_stick[] = "examples/stick";
+
+struct Options {
+    std::string stick = default_stick;
+    std::string plugin_folder = default_plugin_folder;
+    std::optional<Date> from;
+    int days = 14;
+    bool stick_given = false;
+    std::uint32_t free_bytes = sim::home_menu_free_user_bytes;
+};
+
+// A count of bytes, 1 to 4294967295, in decimal.
+std::optional<std::uint32_t> parse_bytes(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 10) {
+        return std::nullopt;
+    }
+    const unsigned long long n = std::stoull(text);
+    if (n < 1 || n > 0xFFFFFFFFull) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(n);
+}
+
+std::optional<Date> parse_date(const std::string& text) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 ||
+        d < 1 || d > days_in(m, y) || y < 1 || y > 9999) {
+        return std::nullopt;
+    }
+    return Date{y, m, d};
+}
+
+constexpr int parsed = -1;
+
+// Reads the options: parsed, or the exit status after a bad command line or --help.
+int parse_options(const std::vector<std::string>& args, bool agenda, Options& options) {
+    const std::string name = agenda ? "dayplate-sim agenda" : "dayplate-sim check";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                std::cerr << name << ": " << arg << " needs " << what << "\n";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (arg == "--plugin-folder") {
+            auto v = value("a folder name");
+            if (!v) {
+                return 2;
+            }
+            options.plugin_folder = *v;
+        } else if (arg == "--free-memory") {
+            auto v = value("a number of bytes");
+            if (!v) {
+                return 2;
+            }
+            const std::optional<std::uint32_t> bytes = parse_bytes(*v);
+            if (!bytes) {
+                std::cerr << name << ": --free-memory " << *v
+                          << " is not a number of bytes from 1 to 4294967295\n";
+                return 2;
+            }
+            options.free_bytes = *bytes;
+        } else if (agenda && arg == "--from") {
+            auto v = value("a date YYYY-MM-DD");
+            if (!v) {
+                return 2;
+            }
+            options.from = parse_date(*v);
+            if (!options.from) {
+                std::cerr << name << ": --from " << *v << " is not a date YYYY-MM-DD\n";
+                return 2;
+            }
+        } else if (agenda && arg == "--days") {
+            auto v = value("a number of days");
+            if (!v) {
+                return 2;
+            }
+            char* end = nullptr;
+            long n = std::strtol(v->c_str(), &end, 10);
+            if (end == v->c_str() || *end != '\0' || n < 1 || n > 3660) {
+                std::cerr << name << ": --days " << *v << " is not a number from 1 to 3660\n";
+                return 2;
+            }
+            options.days = static_cast<int>(n);
+        } else if (arg == "-h" || arg == "--help") {
+            std::cout
+                << "usage: " << name << " [STICK] [--plugin-folder NAME] [--free-memory BYTES]"
+                << (agenda ? " [--from YYYY-MM-DD] [--days N]" : "") << "\n"
+                << "  STICK                 memory-stick folder (default " << default_stick << ")\n"
+                << "  --plugin-folder NAME  plugin folder on the stick, holding dayplate/ (default "
+                << default_plugin_folder << ")\n"
+                << "  --free-memory BYTES   user memory free for the plugin's blocks (default "
+                << sim::home_menu_free_user_bytes << ",\n"
+                << "                        the floor assumed for the home menu: "
+                   "docs/checking.md)\n";
+            if (agenda) {
+                std::cout << "  --from YYYY-MM-DD     first day (default today)\n"
+                          << "  --days N              number of days (default 14)\n";
+            }
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::cerr << name << ": unknown option " << arg << " (try --help)\n";
+            return 2;
+        } else if (!options.stick_given) {
+            options.stick = arg;
+            options.stick_given = true;
+        } else {
+            std::cerr << name << ": only one memory-stick folder, please\n";
+            return 2;
+        }
+    }
+    return parsed;
+}
+
+Date today() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// The data folder, once the stick and the folder are known to be readable; otherwise the
+// reason is on stderr, like every error about the command line or the stick.
+std::optional<std::filesystem::path> readable_data_folder(const Options& options) {
+    if (const std::string problem = folder_problem(options.stick); !problem.empty()) {
+        std::cerr << options.stick << ": error: "
+                  << (problem == "no such folder" ? "no such memory-stick folder"
+                      : problem == "not a folder" ? "not a folder (the memory stick is a folder)"
+                                                  : problem)
+                  << "\n";
+        return std::nullopt;
+    }
+    std::filesystem::path folder = data_folder(options.stick, options.plugin_folder);
+    const std::string problem = folder_problem(folder);
+    if (problem.empty()) {
+        return folder;
+    }
+    std::cerr << folder.string() << ": error: ";
+    if (problem == "no such folder") {
+        std::error_code error;
+        const bool is_data_folder =
+            std::filesystem::exists(std::filesystem::path(options.stick) / "msg_cd.txt", error) ||
+            std::filesystem::exists(std::filesystem::path(options.stick) / "dayplate.ini", error);
+        std::cerr << "no such folder, so the plugin finds none of its files ("
+                  << (is_data_folder ? "give the memory stick's top folder, not the data folder"
+                                     : "another plugin folder: --plugin-folder NAME")
+                  << ")\n";
+    } else if (problem == "not a folder") {
+        std::cerr << "not a folder, so the plugin finds none of its files\n";
+    } else {
+        std::cerr << problem << ": nothing in it can be checked\n";
+    }
+    return std::nullopt;
+}
+
+// "1 error, 3 warnings, 1 note"; errors only when there are some.
+std::string summary(const std::vector<Finding>& findings) {
+    int counts[3] = {0, 0, 0};
+    for (const Finding& finding : findings) {
+        counts[static_cast<int>(finding.severity)] += 1;
+    }
+    auto counted = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    const int errors = counts[static_cast<int>(Severity::error)];
+    return (errors > 0 ? counted(errors, "error", "errors") + ", " : std::string()) +
+           counted(counts[static_cast<int>(Severity::warning)], "warning", "warnings") + ", " +
+           counted(counts[static_cast<int>(Severity::note)], "note", "notes");
+}
+
+} // namespace
+
+int check_command(const std::vector<std::string>& args) {
+    Options options;
+    if (int status = parse_options(args, false, options); status != parsed) {
+        return status;
+    }
+    const std::optional<std::filesystem::path> folder = readable_data_folder(options);
+    if (!folder) {
+        return 2;
+    }
+    MemoryLayout layout;
+    layout.free_bytes = options.free_bytes;
+    CheckReport report = check_data_folder(*folder, layout);
+    for (const Finding& finding : report.findings) {
+        std::cout << format_finding(finding) << "\n";
+    }
+    std::cout.flush();
+    std::cerr << summary(report.findings) << "\n";
+    return exit_status(report);
+}
+
+int agenda_command(const std::vector<std::string>& args) {
+    Options options;
+    if (int status = parse_options(args, true, options); status != parsed) {
+        return status;
+    }
+    if (!readable_data_folder(options)) {
+        return 2;
+    }
+    Date first = options.from.value_or(today());
+    for (const AgendaDay& day :
+         plugin_agenda(options.stick, options.plugin_folder, first, options.days,
+                       options.free_bytes)) {
+        std::cout << format_agenda_day(day);
+    }
+    return 0;
+}

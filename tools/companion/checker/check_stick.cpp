@@ -1,0 +1,290 @@
+// Running every file check over the data folder, then the checks that span files.
+#include "tools/companion/checker/check_stick.h"
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <system_error>
+
+#include "tools/companion/checker/countdown_check.h"
+#include "tools/companion/checker/data_file.h"
+#include "tools/companion/checker/month_check.h"
+#include "tools/companion/checker/settings_check.h"
+
+namespace checker {
+
+namespace {
+
+constexpr const char settings_name[] = "dayplate.ini";
+constexpr const char countdown_name[] = "msg_cd.txt";
+
+std::string month_file_name(int month) {
+    std::string name = "msg00.txt";
+    name[3] = static_cast<char>('0' + month / 10);
+    name[4] = static_cast<char>('0' + month % 10);
+    return name;
+}
+
+bool usable(const DataFile& file, std::vector<Finding>& findings, bool& unreadable) {
+    if (file.present && !file.readable) {
+        findings.push_back({file.path, 0, Severity::error, "cannot be read"});
+        unreadable = true;
+    }
+    return file.readable;
+}
+
+std::string date_text(int month, int day) {
+    return std::string(month_names[month]).substr(0, 3) + " " + std::to_string(day);
+}
+
+// Days on which the loaders append more messages than the list holds: reported at the line of
+// the first message left out.
+void report_full_lists(CheckReport& report) {
+    struct Overflow {
+        std::set<std::string> dates;
+        std::size_t most = 0;
+    };
+    std::size_t most_possible = report.model.countdown.entries.size();
+    std::size_t most_in_a_month_file = 0;
+    for (const MonthFileModel& month : report.model.months) {
+        for (const auto& day : month.day_entries) {
+            most_in_a_month_file = std::max(most_in_a_month_file, day.size());
+        }
+    }
+    if (most_possible + most_in_a_month_file <= static_cast<std::size_t>(max_messages)) {
+        return; // no day can fill the list
+    }
+    std::map<std::pair<std::string, int>, Overflow> by_line;
+    for (int year : {2023, 2024}) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; day <= days_in(month, year); ++day) {
+                auto appended = appended_on(report.model, {year, month, day});
+                std::size_t kept = 0;
+                for (std::size_t i = 0; i < appended.size(); ++i) {
+                    if (kept == 0 && appended[i].text.empty()) {
+                        continue;
+                    }
+                    if (kept == static_cast<std::size_t>(max_messages)) {
+                        Overflow& o = by_line[{appended[i].file, appended[i].line}];
+                        o.dates.insert(date_text(month, day));
+                        o.most = std::max(o.most, appended.size());
+                        break;
+                    }
+                    ++kept;
+                }
+            }
+        }
+    }
+    for (const auto& [where, overflow] : by_line) {
+        std::string dates;
+        for (const std::string& d : overflow.dates) {
+            if (dates.size() > 40) {
+                dates += ", ...";
+                break;
+            }
+            dates += (dates.empty() ? "" : ", ") + d;
+        }
+        report.findings.push_back(
+            {where.first, where.second, Severity::warning,
+             "the list holds at most 255 messages a day: from this one on, messages are left "
+             "out on " +
+                 dates + " (up to " + std::to_string(overflow.most) + " messages that day)"});
+    }
+}
+
+// "Mar 1, Mar 2, ...": the days in calendar order, the first few of them.
+std::string dates_text(const std::set<std::pair<int, int>>& dates) {
+    std::string out;
+    for (const auto& [month, day] : dates) {
+        if (out.size() > 40) {
+            return out + ", ...";
+        }
+        out += (out.empty() ? "" : ", ") + date_text(month, day);
+    }
+    return out;
+}
+
+bool countdown_shows_on(const StickModel& model, const Date& date) {
+    std::string message;
+    return std::any_of(model.countdown.entries.begin(), model.countdown.entries.end(),
+                       [&](const CountdownEntry& e) { return countdown_message(e, date, message); });
+}
+
+// Files and messages that do not fit the memory the plugin gets, replayed as the plugin takes
+// its blocks, date by date.
+void report_memory(CheckReport& report, const MemoryLayout& layout,
+                   const std::string& settings_path) {
+    const std::string free = std::to_string(layout.free_bytes) + " bytes of free memory the " +
+                             "plugin gets (--free-memory BYTES)";
+    const StickModel& model = report.model;
+    if (!settings_fit(model, layout)) {
+        report.findings.push_back(
+            {settings_path, 0, Severity::warning,
+             "the file's " + std::to_string(model.settings_bytes) + " bytes do not fit the " +
+                 free + ": the plugin cannot read it, so the built-in settings apply"});
+    }
+    if (always_fits(model, layout)) {
+        return;
+    }
+    struct Shortage {
+        std::set<std::pair<int, int>> dates;
+        std::size_t most_lost = 0;
+    };
+    std::map<std::pair<std::string, int>, Shortage> by_line; // the first message without a node
+    std::map<std::string, std::set<std::pair<int, int>>> unread; // files whose buffer was refused
+    for (int year : {2023, 2024}) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; day <= days_in(month, year); ++day) {
+                const Date date{year, month, day};
+                const DayInMemory in_memory = day_in_memory(model, date, layout);
+                if (!in_memory.month_read) {
+                    unread[model.months[month].path].insert({month, day});
+                }
+                if (!in_memory.countdown_read && countdown_shows_on(model, date)) {
+                    unread[model.countdown.path].insert({month, day});
+                }
+                if (!in_memory.no_node.empty()) {
+                    const SourcedMessage& first = in_memory.no_node.front();
+                    Shortage& s = by_line[{first.file, first.line}];
+                    s.dates.insert({month, day});
+                    s.most_lost = std::max(s.most_lost, in_memory.no_node.size());
+                }
+            }
+        }
+    }
+    for (const auto& [file, dates] : unread) {
+        const bool countdown_file = file == model.countdown.path;
+        std::uint32_t bytes = model.countdown.file_bytes;
+        for (const MonthFileModel& m : model.months) {
+            if (m.present && m.path == file) {
+                bytes = m.file_bytes;
+            }
+        }
+        // A countdown file that fits on its own lacks room only beside a day's monthly nodes.
+        const bool beside_monthly =
+            countdown_file && block_span(std::uint64_t{bytes} + layout.header_bytes, layout) <=
+                                  layout.free_bytes;
+        report.findings.push_back(
+            {file, 0, Severity::warning,
+             "the file's " + std::to_string(bytes) + " bytes do not fit " +
+                 (beside_monthly ? "beside the day's monthly messages in the " + free +
+                                       ": no countdown message shows on " + dates_text(dates)
+                                 : "the " + free + ": the plugin cannot read it, so none of its "
+                                                   "messages shows")});
+    }
+    for (const auto& [where, shortage] : by_line) {
+        report.findings.push_back(
+            {where.first, where.second, Severity::warning,
+             "no memory is left for this message in the " + free + ": from this one on, " +
+                 "messages are left out on " + dates_text(shortage.dates) + " (" +
+                 std::to_string(shortage.most_lost) + " of them on the worst day)"});
+    }
+}
+
+// The memory stick's file system, like the simulated one, ignores the case of names.
+std::string lower(std::string name) {
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return name;
+}
+
+void report_stray_files(const std::filesystem::path& folder, CheckReport& report) {
+    static const std::regex month_like(R"(msg[_-]?\d+\.txt)", std::regex::icase);
+    std::set<std::string> known = {settings_name, countdown_name};
+    for (int month = 1; month <= 12; ++month) {
+        known.insert(month_file_name(month));
+    }
+    std::error_code error;
+    std::vector<std::string> stray;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (known.count(lower(name)) == 0 && std::regex_match(name, month_like)) {
+            stray.push_back(name);
+        }
+    }
+    std::sort(stray.begin(), stray.end());
+    for (const std::string& name : stray) {
+        report.findings.push_back({(folder / name).string(), 0, Severity::warning,
+                                   "never read: the monthly files are named msg01.txt to "
+                                   "msg12.txt, the countdown file msg_cd.txt"});
+    }
+}
+
+} // namespace
+
+std::filesystem::path data_folder(const std::filesystem::path& stick,
+                                  const std::string& plugin_folder) {
+    return resolve_ignoring_case(stick, std::filesystem::path(plugin_folder) / "dayplate");
+}
+
+CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryLayout& layout) {
+    CheckReport report;
+    if (const std::string problem = folder_problem(folder); !problem.empty()) {
+        report.findings.push_back(
+            {folder.string(), 0, Severity::error,
+             problem == "no such folder" ? "no such folder: the plugin would find none of its files"
+                                         : problem});
+        report.unreadable = true;
+        return report;
+    }
+    std::vector<std::string> order;
+
+    DataFile settings = read_data_file(find_ignoring_case(folder, settings_name));
+    order.push_back(settings.path);
+    if (!settings.present) {
+        report.findings.push_back(
+            {settings.path, 0, Severity::note, "no settings file: the built-in settings apply"});
+    } else if (usable(settings, report.findings, report.unreadable)) {
+        report.model.settings = check_settings(settings, report.findings);
+        report.model.settings_bytes = static_cast<std::uint32_t>(settings.bytes.size());
+    }
+
+    std::string missing;
+    for (int month = 1; month <= 12; ++month) {
+        DataFile file = read_data_file(find_ignoring_case(folder, month_file_name(month)));
+        order.push_back(file.path);
+        if (!file.present) {
+            missing += (missing.empty() ? "" : ", ") + month_file_name(month);
+            continue;
+        }
+        if (usable(file, report.findings, report.unreadable)) {
+            report.model.months[month] = check_month_file(month, file, report.findings);
+        }
+    }
+    if (!missing.empty()) {
+        report.findings.push_back(
+            {folder.string(), 0, Severity::note,
+             "no monthly file " + missing + ": those months show only countdown messages"});
+    }
+
+    DataFile countdown = read_data_file(find_ignoring_case(folder, countdown_name));
+    order.push_back(countdown.path);
+    if (!countdown.present) {
+        report.findings.push_back(
+            {countdown.path, 0, Severity::note, "no countdown file: no countdown messages"});
+    } else if (usable(countdown, report.findings, report.unreadable)) {
+        report.model.countdown = check_countdown_file(countdown, report.findings);
+    }
+
+    report_full_lists(report);
+    report_memory(report, layout, settings.path);
+    report_stray_files(folder, report);
+    order.insert(order.begin(), folder.string());
+    sort_findings(report.findings, order);
+    return report;
+}
+
+int exit_status(const CheckReport& report) {
+    if (report.unreadable) {
+        return 2;
+    }
+    bool warnings = std::any_of(report.findings.begin(), report.findings.end(),
+                                [](const Finding& f) { return f.severity != Severity::note; });
+    return warnings ? 1 : 0;
+}
+
+} // namespace checker

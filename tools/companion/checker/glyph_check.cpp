@@ -1,0 +1,147 @@
+// Glyph coverage, read the way the text drawer reads: a byte below 0x80 is one character,
+// any other byte opens a group of three.
+#include "tools/companion/checker/glyph_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "render/font/find_glyph.h"
+#include "render/text.h"
+#include "tools/companion/checker/text_display.h"
+
+namespace checker {
+
+namespace {
+
+constexpr const char box[] = "□";
+
+bool has_glyph(std::uint32_t code) {
+    return find_glyph(code) != find_glyph(0);
+}
+
+std::uint8_t byte_at(std::string_view text, std::size_t i) {
+    return i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
+}
+
+// One character as the text drawer reads it: the code it looks up and the bytes it spans.
+struct DrawnChar {
+    std::uint32_t code;
+    std::size_t offset;
+    std::size_t length;
+    bool cut_short; // a group the end of the text cuts: the fallback box, and the text ends
+};
+
+std::vector<DrawnChar> drawn_characters(std::string_view text) {
+    std::vector<DrawnChar> chars;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::uint32_t code = byte_at(text, i);
+        if (code < 0x80) {
+            chars.push_back({code, i, 1, false});
+            i += 1;
+        } else if (byte_at(text, i + 1) == 0 || byte_at(text, i + 2) == 0) {
+            // Control codes are never covered, so code 0 stands for the fallback box.
+            chars.push_back({0, i, text.size() - i, true});
+            break;
+        } else {
+            code = code << 16 | std::uint32_t{byte_at(text, i + 1)} << 8 | byte_at(text, i + 2);
+            chars.push_back({code, i, 3, false});
+            i += 3;
+        }
+    }
+    return chars;
+}
+
+std::string as_drawn(std::string_view text) {
+    std::string out;
+    for (const DrawnChar& c : drawn_characters(text)) {
+        out += has_glyph(c.code) ? std::string(text.substr(c.offset, c.length)) : std::string(box);
+    }
+    return out;
+}
+
+// The message is drawn from this column, right of the frame; the screen shows 480 columns of
+// the 512 a framebuffer line holds, and nothing is clipped.
+constexpr int message_column = 44;
+constexpr int visible_columns = 480;
+constexpr int line_columns = 512;
+
+} // namespace
+
+GlyphReport check_glyphs(std::string_view text) {
+    GlyphReport report;
+    for (const Utf8Char& c : decode_utf8(text)) {
+        bool covered = false;
+        if (c.valid && c.length == 1) {
+            covered = has_glyph(c.code_point);
+        } else if (c.valid && c.length == 3) {
+            covered = has_glyph(std::uint32_t{byte_at(text, c.offset)} << 16 |
+                                std::uint32_t{byte_at(text, c.offset + 1)} << 8 |
+                                byte_at(text, c.offset + 2));
+        } else {
+            report.misread = true;
+        }
+        if (covered) {
+            continue;
+        }
+        std::string name = describe_char(c, text);
+        if (std::find(report.missing.begin(), report.missing.end(), name) == report.missing.end()) {
+            report.missing.push_back(name);
+        }
+    }
+    if (!report.missing.empty()) {
+        report.drawn = as_drawn(text);
+    }
+    return report;
+}
+
+std::string glyph_message(const GlyphReport& report) {
+    std::string names;
+    for (const std::string& name : report.missing) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    std::string out = "no glyph for " + names + ": drawn as " +
+                      (report.missing.size() == 1 ? "a box" : "boxes") + ", " +
+                      in_quotes(report.drawn);
+    if (report.misread) {
+        out += "; a character that is not three bytes long also garbles what follows it";
+    }
+    return out;
+}
+
+int text_width(std::string_view text) {
+    int width = 0;
+    for (const DrawnChar& c : drawn_characters(text)) {
+        width += glyph_width(c.code);
+    }
+    return width;
+}
+
+std::string width_message(std::string_view text) {
+    const int room = visible_columns - message_column;
+    const int width = text_width(text);
+    if (width <= room) {
+        return "";
+    }
+    // The longest start of the text that still fits, in whole characters as drawn.
+    std::size_t fits = 0;
+    int drawn = 0;
+    for (const DrawnChar& c : drawn_characters(text)) {
+        drawn += glyph_width(c.code);
+        if (c.cut_short || drawn > room) {
+            break;
+        }
+        fits = c.offset + c.length;
+    }
+    std::string out = "the message is " + std::to_string(width) + " pixels wide, and " +
+                      std::to_string(room) + " fit beside the frame: the screen ends after " +
+                      in_quotes(ending(text.substr(0, fits), 12));
+    if (message_column + width > line_columns) {
+        out += ", and what passes the framebuffer's 512 columns shows at the left edge, one row "
+               "lower";
+    }
+    return out;
+}
+
+} // namespace checker

@@ -1,0 +1,111 @@
+// The line reader's splitting and cleaning, replayed on the PC.
+#include "tools/companion/checker/line_reader_model.h"
+
+#include <algorithm>
+
+#include "runtime/limits.h"
+#include "tools/companion/checker/message_fit.h"
+#include "tools/companion/checker/text_display.h"
+
+namespace checker {
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::vector<RawLine> split_raw_lines(std::string_view file) {
+    std::vector<RawLine> lines;
+    std::size_t start = 0;
+    int number = 1;
+    while (start < file.size()) {
+        std::size_t end = file.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = file.size();
+        }
+        lines.push_back({number, start, file.substr(start, end - start)});
+        start = end + 1;
+        ++number;
+    }
+    return lines;
+}
+
+std::vector<ReaderLine> read_like_line_reader(std::string_view file) {
+    constexpr std::size_t capacity = line_buffer_bytes - 1;
+    std::vector<ReaderLine> out;
+    for (const RawLine& raw : split_raw_lines(file)) {
+        ReaderLine line;
+        line.raw = raw;
+        if (!raw.bytes.empty() && raw.bytes[0] == '#') {
+            line.comment = true;
+            out.push_back(line);
+            continue;
+        }
+        std::string copy;
+        for (char c : raw.bytes) {
+            if (is_blank(c)) {
+                continue;
+            }
+            if (copy.size() == capacity) {
+                line.too_long = true;
+                break;
+            }
+            copy += c;
+        }
+        if (line.too_long) {
+            copy.resize(whole_characters_within(copy, capacity));
+        }
+        const std::size_t nul = copy.find('\0');
+        line.nul = nul != std::string::npos;
+        if (line.nul) {
+            line.after_nul = copy.substr(nul + 1);
+        }
+        line.cleaned = copy.substr(0, nul);
+        line.handled = !line.cleaned.empty();
+        out.push_back(line);
+    }
+    return out;
+}
+
+namespace {
+
+// The text in quotes, its first characters only when it is long (a run of NULs, say).
+std::string quoted_start(std::string_view text) {
+    constexpr std::size_t shown_chars = 24;
+    const std::vector<Utf8Char> chars = decode_utf8(text);
+    if (chars.size() <= shown_chars) {
+        return in_quotes(text);
+    }
+    const std::size_t cut = chars[shown_chars].offset;
+    return in_quotes(text.substr(0, cut)) + " and " + std::to_string(text.size() - cut) +
+           " bytes more";
+}
+
+} // namespace
+
+std::string nul_message(const ReaderLine& line, const std::string& line_kind) {
+    if (!line.nul) {
+        return "";
+    }
+    if (!line.cleaned.empty()) {
+        return "a NUL byte ends the line for the plugin: " + quoted_start(line.after_nul) +
+               " behind it is not read; remove the NUL byte";
+    }
+    if (line.after_nul.find_first_not_of('\0') == std::string::npos) {
+        const auto nuls = std::count(line.raw.bytes.begin(), line.raw.bytes.end(), '\0');
+        return "the line holds only NUL bytes (" + std::to_string(nuls) +
+               "), which the plugin skips: was the file saved as UTF-8 text?";
+    }
+    return "the line starts with a NUL byte, so the plugin skips it: " +
+           quoted_start(line.after_nul) + " is never read as " + line_kind +
+           "; remove the NUL byte";
+}
+
+std::string byte_order_mark_message(const std::string& hidden, const std::string& line_kind) {
+    const std::string effect = hidden.empty()
+                                   ? "so this first line is never read as a comment or " + line_kind
+                                   : "which hides " + hidden + " on this line";
+    return "the file starts with a byte-order mark, " + effect +
+           ": save the file as UTF-8 without BOM";
+}
+
+} // namespace checker

@@ -1,0 +1,428 @@
+// The monthly file: the loader's tag search replayed for every day, then the traps explained.
+#include "tools/companion/checker/month_check.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "tools/companion/checker/glyph_check.h"
+#include "tools/companion/checker/line_reader_model.h"
+#include "tools/companion/checker/message_fit.h"
+#include "tools/companion/checker/text_display.h"
+
+namespace checker {
+
+const char* const month_names[13] = {"",        "January",  "February", "March",  "April",
+                                     "May",     "June",     "July",     "August", "September",
+                                     "October", "November", "December"};
+
+std::string ordinal(int day) {
+    const char* suffix = "th";
+    if (day % 100 < 11 || day % 100 > 13) {
+        suffix = day % 10 == 1 ? "st" : day % 10 == 2 ? "nd" : day % 10 == 3 ? "rd" : "th";
+    }
+    return std::to_string(day) + suffix;
+}
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+std::string day_tag(int day) {
+    std::string tag = "[00]";
+    tag[1] = static_cast<char>('0' + day / 10);
+    tag[2] = static_cast<char>('0' + day % 10);
+    return tag;
+}
+
+// "the entry below it", "the 3 entries below it".
+std::string entries_below(std::size_t n) {
+    return n == 1 ? "the entry below it" : "the " + std::to_string(n) + " entries below it";
+}
+
+// "the entry below it is shown on no day", or with the count and "are".
+std::string lost_below(std::size_t n) {
+    return entries_below(n) + (n == 1 ? " is" : " are") + " shown on no day";
+}
+
+// A line that begins, after blanks, with something meant as a day tag: '[', digits, ']'.
+struct TagLine {
+    bool proper = false;   // exactly "[" two digits "]"
+    int day = 0;           // the digits' value
+    std::string written;   // the tag as it stands
+    std::string_view rest; // the line behind the tag
+};
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::optional<TagLine> tag_at_line_start(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && is_blank(line[i])) {
+        ++i;
+    }
+    const std::size_t start = i;
+    if (i == line.size() || line[i] != '[') {
+        return std::nullopt;
+    }
+    ++i;
+    bool inner_blanks = false;
+    while (i < line.size() && is_blank(line[i])) {
+        ++i;
+        inner_blanks = true;
+    }
+    int digits = 0;
+    int value = 0;
+    while (i < line.size() && is_digit(line[i])) {
+        value = std::min(value * 10 + (line[i] - '0'), 1000);
+        ++digits;
+        ++i;
+    }
+    while (i < line.size() && is_blank(line[i])) {
+        ++i;
+        inner_blanks = true;
+    }
+    if (digits == 0 || i == line.size() || line[i] != ']') {
+        return std::nullopt;
+    }
+    ++i;
+    TagLine tag;
+    tag.proper = digits == 2 && !inner_blanks;
+    tag.day = value;
+    tag.written = std::string(line.substr(start, i - start));
+    tag.rest = line.substr(i);
+    return tag;
+}
+
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && (is_blank(s.front()) || s.front() == '\r')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (is_blank(s.back()) || s.back() == '\r')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+class MonthChecker : FileFindings {
+  public:
+    MonthChecker(int month, const DataFile& file, std::vector<Finding>& findings)
+        : FileFindings(file.path, findings), month_(month), bytes_(file.bytes),
+          lines_(split_raw_lines(bytes_)) {
+        model_.present = true;
+        model_.path = file.path;
+        model_.file_bytes = static_cast<std::uint32_t>(file.bytes.size());
+    }
+
+    MonthFileModel run() {
+        collect_entries();
+        replay_loader();
+        report_tag_lines();
+        report_tags_inside_text();
+        report_entry_groups();
+        report_shown_entries();
+        return model_;
+    }
+
+  private:
+    std::size_t line_index_at(std::size_t offset) const {
+        auto it = std::upper_bound(lines_.begin(), lines_.end(), offset,
+                                   [](std::size_t o, const RawLine& l) { return o < l.offset; });
+        return static_cast<std::size_t>(it - lines_.begin()) - 1;
+    }
+
+    bool day_exists(int day) const { return day >= 1 && day <= days_in(month_, 2024); }
+
+    void collect_entries() {
+        entry_of_line_.assign(lines_.size(), npos);
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            std::string_view bytes = lines_[i].bytes;
+            if (bytes.empty() || bytes[0] != '*') {
+                continue;
+            }
+            std::string_view text = bytes.substr(1);
+            text = text.substr(0, text.find('\0'));
+            FittedText fitted = fit_text(text, message_text_bytes - 1);
+            MonthEntry entry;
+            entry.line = lines_[i].number;
+            entry.text = fitted.kept;
+            entry.lost = fitted.lost;
+            entry_of_line_[i] = model_.entries.size();
+            model_.entries.push_back(entry);
+        }
+    }
+
+    // The loader's search: the first occurrence of the tag, up to a NUL, then the '*' lines
+    // right after the line that holds it.
+    void replay_loader() {
+        search_end_ = std::min(bytes_.find('\0'), bytes_.size());
+        std::string_view searched = std::string_view(bytes_).substr(0, search_end_);
+        for (int day = 1; day <= 31; ++day) {
+            std::size_t pos = searched.find(day_tag(day));
+            first_tag_[day] = pos;
+            if (pos == npos) {
+                continue;
+            }
+            std::size_t line = line_index_at(pos);
+            first_tag_line_[day] = line;
+            for (std::size_t next = line + 1; next < lines_.size(); ++next) {
+                // The line before must have ended with a line feed for this one to be read.
+                if (entry_of_line_[next] == npos) {
+                    break;
+                }
+                model_.day_entries[day].push_back(entry_of_line_[next]);
+            }
+        }
+        for (int day = 1; day <= 31; ++day) {
+            if (!day_exists(day)) {
+                continue;
+            }
+            for (std::size_t index : model_.day_entries[day]) {
+                auto& days = model_.entries[index].days;
+                if (std::find(days.begin(), days.end(), day) == days.end()) {
+                    days.push_back(day);
+                }
+            }
+        }
+    }
+
+    bool line_shown(std::size_t line) const {
+        return entry_of_line_[line] != npos && !model_.entries[entry_of_line_[line]].days.empty();
+    }
+
+    // The '*' lines right below a line that are shown on no day.
+    std::size_t unshown_below(std::size_t line) const {
+        std::size_t n = 0;
+        for (std::size_t next = line + 1;
+             next < lines_.size() && entry_of_line_[next] != npos && !line_shown(next); ++next) {
+            ++n;
+        }
+        return n;
+    }
+
+    std::string lost_entries(std::size_t line, const std::string& fallback) const {
+        std::size_t n = unshown_below(line);
+        if (n == 0) {
+            return fallback;
+        }
+        return lost_below(n);
+    }
+
+    void report_tag_lines() {
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            auto tag = tag_at_line_start(lines_[i].bytes);
+            if (!tag) {
+                continue;
+            }
+            explained_[i] = true;
+            const int number = lines_[i].number;
+            if (!trim_blanks(tag->rest).empty() && trim_blanks(tag->rest)[0] == '*') {
+                add(number, Severity::warning,
+                    "the text after the tag is not read: put each message on a line of its own "
+                    "that starts with '*'");
+            }
+            if (!tag->proper) {
+                std::string fix =
+                    tag->day >= 1 && tag->day <= 31
+                        ? "the plugin looks for the day in two digits, " + day_tag(tag->day)
+                        : "there is no day " + std::to_string(tag->day);
+                add(number, Severity::warning,
+                    "day tag " + in_quotes(tag->written) + " is never found: " + fix + "; " +
+                        lost_entries(i, "it has no entries either"));
+                continue;
+            }
+            const int day = tag->day;
+            if (day < 1 || day > 31) {
+                add(number, Severity::warning,
+                    "there is no day " + tag->written.substr(1, 2) + ": " +
+                        lost_entries(i, "the tag is never read"));
+                continue;
+            }
+            const std::size_t at = lines_[i].offset + lines_[i].bytes.find('[');
+            if (first_tag_[day] == npos) {
+                add(number, Severity::warning,
+                    tag->written + " stands after a NUL byte (line " +
+                        std::to_string(lines_[line_index_at(search_end_)].number) +
+                        "), where the plugin stops looking for day tags: " +
+                        lost_entries(i, "the tag is never read"));
+                continue;
+            }
+            if (first_tag_[day] != at) {
+                const std::size_t first = first_tag_line_[day];
+                add(number, Severity::warning,
+                    tag->written + " already stands on line " +
+                        std::to_string(lines_[first].number) + ", and only the first one counts: " +
+                        lost_entries(i, "this tag is never read"));
+                continue;
+            }
+            if (!day_exists(day)) {
+                add(number, Severity::warning,
+                    std::string(month_names[month_]) + " has no " + ordinal(day) + ": " +
+                        lost_entries(i, "the tag is never read"));
+            } else if (month_ == 2 && day == 29) {
+                add(number, Severity::note,
+                    "[29] is read only in leap years: this file serves every year, and February "
+                    "has a 29th only then");
+            }
+        }
+    }
+
+    void report_tags_inside_text() {
+        for (int day = 1; day <= 31; ++day) {
+            if (first_tag_[day] == npos || !day_exists(day)) {
+                continue;
+            }
+            const std::size_t line = first_tag_line_[day];
+            auto tag = tag_at_line_start(lines_[line].bytes);
+            if (tag && tag->proper && tag->day == day) {
+                continue; // the tag opens its own line
+            }
+            std::size_t n = model_.day_entries[day].size();
+            std::string shows = n == 0 ? "nothing from this file" : entries_below(n);
+            std::string instead;
+            for (std::size_t later = line + 1; later < lines_.size(); ++later) {
+                auto t = tag_at_line_start(lines_[later].bytes);
+                if (t && t->proper && t->day == day) {
+                    instead = " instead of those below the tag on line " +
+                              std::to_string(lines_[later].number);
+                    break;
+                }
+            }
+            // A tag in a line of free text, with no tag of its own later, is how the author
+            // meant the day to open; in a message or another day's tag line it is not.
+            const bool in_message = entry_of_line_[line] != npos;
+            if (instead.empty() && !in_message && !tag) {
+                continue;
+            }
+            add(lines_[line].number, Severity::warning,
+                "the first " + day_tag(day) + " in the file stands inside this line, so the " +
+                    ordinal(day) + " shows " + shows + instead);
+        }
+    }
+
+    // Groups of '*' lines that no day shows, and lines that look like entries but are not.
+    void report_entry_groups() {
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            std::string_view bytes = lines_[i].bytes;
+            std::size_t star = bytes.find_first_not_of(" \t");
+            if (star != npos && star > 0 && bytes[star] == '*') {
+                std::size_t n = unshown_below(i);
+                add(lines_[i].number, Severity::warning,
+                    "a blank before '*': this line is not an entry, and a day's entries end "
+                    "above it; start the line with '*'" +
+                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"));
+                explained_[i] = true;
+                continue;
+            }
+            if (entry_of_line_[i] == npos || line_shown(i)) {
+                continue;
+            }
+            if (i > 0 && (entry_of_line_[i - 1] != npos || explained_[i - 1])) {
+                continue; // inside a group, or the line above says why
+            }
+            report_unshown_group(i);
+        }
+    }
+
+    void report_unshown_group(std::size_t first) {
+        std::size_t n = 1 + unshown_below(first);
+        std::string these =
+            n == 1 ? "this entry is" : "these " + std::to_string(n) + " entries are";
+        std::optional<std::size_t> tag_line;
+        for (std::size_t up = first; up-- > 0;) {
+            if (tag_at_line_start(lines_[up].bytes)) {
+                tag_line = up;
+                break;
+            }
+        }
+        if (!tag_line || first == 0) {
+            add(lines_[first].number, Severity::warning,
+                these + " shown on no day: no day tag stands above them");
+            return;
+        }
+        const RawLine& above = lines_[first - 1];
+        std::string tag = tag_at_line_start(lines_[*tag_line].bytes)->written;
+        std::string why =
+            trim_blanks(above.bytes).empty()
+                ? "the empty line " + std::to_string(above.number) + " above ends the entries of " +
+                      tag + " (line " + std::to_string(lines_[*tag_line].number) +
+                      "); remove the empty line"
+                : "line " + std::to_string(above.number) + " above " +
+                      (above.bytes[0] == '#' ? "('#' starts no comment in this file) " : "") +
+                      "does not start with '*', so it ends the entries of " + tag + " (line " +
+                      std::to_string(lines_[*tag_line].number) + ")";
+        add(lines_[first].number, Severity::warning, these + " shown on no day: " + why);
+    }
+
+    void report_shown_entries() {
+        std::size_t with_cr = 0;
+        int first_cr_line = 0;
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (!line_shown(i)) {
+                continue;
+            }
+            const MonthEntry& entry = model_.entries[entry_of_line_[i]];
+            std::string_view rest = lines_[i].bytes.substr(1);
+            if (std::size_t nul = rest.find('\0'); nul != npos && entry.lost.empty()) {
+                add(entry.line, Severity::warning,
+                    "a NUL byte ends this message: " + in_quotes(rest.substr(nul + 1)) +
+                        " is not shown");
+            }
+            if (!entry.lost.empty()) {
+                add(entry.line, Severity::warning,
+                    "the message has " + std::to_string(entry.text.size() + entry.lost.size()) +
+                        " bytes, more than the 83 a message holds: it ends at " +
+                        in_quotes(ending(entry.text, 10)) + ", and " + in_quotes(entry.lost) +
+                        " is not shown");
+            }
+            std::string_view text = entry.text;
+            if (!text.empty() && text.back() == '\r') {
+                text.remove_suffix(1);
+                if (with_cr++ == 0) {
+                    first_cr_line = entry.line;
+                }
+            }
+            report_glyphs(entry.line, text);
+            if (std::string wide = width_message(entry.text); !wide.empty()) {
+                add(entry.line, Severity::warning, wide);
+            }
+            if (entry.text.empty()) {
+                add(entry.line, Severity::note,
+                    "a lone '*' gives an empty message: where it is not the day's first, the "
+                    "cycle shows no text for one turn");
+            }
+        }
+        if (with_cr > 0) {
+            add(first_cr_line, Severity::warning,
+                windows_line_ends(with_cr, "message",
+                                  "keeps its carriage return, drawn as a box at its end"));
+        }
+    }
+
+    void report_glyphs(int line, std::string_view text) {
+        GlyphReport glyphs = check_glyphs(text);
+        if (glyphs.missing.empty()) {
+            return;
+        }
+        add(line, Severity::warning, glyph_message(glyphs));
+    }
+
+    int month_;
+    const std::string& bytes_;
+    std::vector<RawLine> lines_;
+    MonthFileModel model_;
+    std::vector<std::size_t> entry_of_line_;
+    std::vector<bool> explained_ = std::vector<bool>(lines_.size());
+    std::size_t search_end_ = 0;
+    std::size_t first_tag_[32] = {};
+    std::size_t first_tag_line_[32] = {};
+};
+
+} // namespace
+
+MonthFileModel check_month_file(int month, const DataFile& file, std::vector<Finding>& findings) {
+    return MonthChecker(month, file, findings).run();
+}
+
+} // namespace checker

@@ -1,0 +1,330 @@
+// The settings file's keys, values and their traps.
+#include "tools/companion/checker/settings_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string_view>
+
+#include "tools/companion/checker/line_reader_model.h"
+#include "tools/companion/checker/number_parse.h"
+#include "tools/companion/checker/text_display.h"
+
+namespace checker {
+
+namespace {
+
+enum class Kind { text_colour, back_colour, fade_in, fade_out, offset };
+
+struct Key {
+    const char* name;
+    Kind kind;
+    int index; // palette entry for colours
+};
+
+constexpr Key keys[] = {
+    {"TEXT_COLOR1", Kind::text_colour, 0}, {"TEXT_COLOR2", Kind::text_colour, 1},
+    {"TEXT_COLOR3", Kind::text_colour, 2}, {"TEXT_COLOR4", Kind::text_colour, 3},
+    {"TEXT_COLOR5", Kind::text_colour, 4}, {"BACK_COLOR1", Kind::back_colour, 0},
+    {"BACK_COLOR2", Kind::back_colour, 1}, {"BACK_COLOR3", Kind::back_colour, 2},
+    {"BACK_COLOR4", Kind::back_colour, 3}, {"BACK_COLOR5", Kind::back_colour, 4},
+    {"FADEIN_SPEED", Kind::fade_in, 0},    {"FADEOUT_SPEED", Kind::fade_out, 0},
+    {"OFFSET", Kind::offset, 0},
+};
+
+constexpr std::uint8_t default_speed = 15;
+constexpr std::uint32_t max_speed = 30;
+constexpr std::uint32_t bytes_per_row = 512 * 4;
+constexpr std::uint32_t max_offset_rows = 209;
+
+const Key* matching_key(std::string_view line) {
+    for (const Key& key : keys) {
+        std::string_view name = key.name;
+        if (line.size() > name.size() && line.substr(0, name.size()) == name &&
+            line[name.size()] == '=') {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+std::string hex8(std::uint32_t value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(value));
+    return buf;
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+std::string unknown_key_message(std::string_view line) {
+    std::size_t equals = line.find('=');
+    std::string_view key = line.substr(0, equals);
+    if (!key.empty() && key.back() == '\r') {
+        key.remove_suffix(1);
+    }
+    std::string big = upper(key);
+    const Key* best = nullptr;
+    std::size_t best_distance = 3; // farther than this is no longer a typo
+    for (const Key& k : keys) {
+        std::size_t d = edit_distance(big, k.name);
+        if (d < best_distance) {
+            best = &k;
+            best_distance = d;
+        }
+    }
+    std::string shown = in_quotes(key);
+    if (equals == std::string_view::npos) {
+        for (const Key& k : keys) {
+            if (big.rfind(k.name, 0) == 0) {
+                return "no '=' after " + std::string(k.name) + ": the line is ignored; write " +
+                       k.name + "=value";
+            }
+        }
+        return "not a setting (no '='): the line is ignored";
+    }
+    if (best != nullptr && best_distance == 0) {
+        return "unknown key " + shown + ": keys are upper case, write " + best->name;
+    }
+    if (best != nullptr) {
+        return "unknown key " + shown + ": the line is ignored; did you mean " + best->name + "?";
+    }
+    return "unknown key " + shown +
+           ": the line is ignored; the keys are TEXT_COLOR1 to TEXT_COLOR5, BACK_COLOR1 to "
+           "BACK_COLOR5, FADEIN_SPEED, FADEOUT_SPEED and OFFSET";
+}
+
+struct Assignment {
+    const Key* key;
+    int line;
+};
+
+class SettingsChecker : FileFindings {
+  public:
+    SettingsChecker(const DataFile& file, std::vector<Finding>& findings)
+        : FileFindings(file.path, findings), file_(file) {}
+
+    SettingsModel run() {
+        for (const ReaderLine& line : read_like_line_reader(file_.bytes)) {
+            if (std::string nul = nul_message(line, "a setting"); !nul.empty()) {
+                add(line.raw.number, Severity::warning, nul);
+            }
+            if (line.handled) {
+                check_line(line);
+            }
+        }
+        report_overridden();
+        return settings_;
+    }
+
+  private:
+    void check_line(const ReaderLine& line) {
+        std::string_view text = line.cleaned;
+        const int number = line.raw.number;
+        if (line.too_long) {
+            add(number, Severity::warning,
+                "line holds more than 127 bytes besides blanks: the plugin reads only the first "
+                "127");
+        }
+        if (number == 1 && text.substr(0, 3) == byte_order_mark) {
+            const Key* key = matching_key(text.substr(3));
+            add(number, key != nullptr ? Severity::warning : Severity::note,
+                byte_order_mark_message(key != nullptr ? key->name : "", "setting"));
+            return;
+        }
+        if (text == "\r") {
+            return; // a blank line with a Windows line end
+        }
+        if (text[0] == '#') {
+            add(number, Severity::note,
+                "'#' after blanks does not start a comment; this line is read as a setting "
+                "(it matches no key, so it changes nothing): put '#' in the first column");
+            return;
+        }
+        const Key* key = matching_key(text);
+        if (key == nullptr) {
+            add(number, Severity::warning, unknown_key_message(text));
+            return;
+        }
+        std::string_view value = text.substr(std::string_view(key->name).size() + 1);
+        if (value.empty()) {
+            add(number, Severity::warning,
+                std::string(key->name) + " has no value: the line changes nothing");
+            return;
+        }
+        assignments_.push_back({key, number});
+        switch (key->kind) {
+        case Kind::text_colour:
+        case Kind::back_colour:
+            apply_colour(*key, value, number);
+            break;
+        case Kind::fade_in:
+        case Kind::fade_out:
+            apply_speed(*key, value, number);
+            break;
+        case Kind::offset:
+            apply_offset(*key, value, number);
+            break;
+        }
+    }
+
+    // The start of a message for a value that parsed as 0 with no digits, or "" otherwise.
+    static std::string no_digits(const Key& key, std::string_view value, const ParsedNumber& n,
+                                 const char* what) {
+        if (n.digits != 0) {
+            return "";
+        }
+        if (value == "\r") {
+            return std::string("the value is only a carriage return (a Windows line end): ") +
+                   key.name + " becomes " + what + " instead of staying as it was";
+        }
+        return std::string(key.name) + " = " + in_quotes(value) + " has no digits: it becomes " +
+               what;
+    }
+
+    void apply_colour(const Key& key, std::string_view value, int number) {
+        ParsedNumber n = parse_unsigned(value, 16);
+        std::uint32_t* palette =
+            key.kind == Kind::text_colour ? settings_.text_palette : settings_.back_palette;
+        palette[key.index] = n.value;
+        const std::string becomes = hex8(n.value);
+        const char* consequence =
+            key.kind == Kind::text_colour
+                ? "invisible text, and while it is selected the messages stop changing"
+                : "an invisible box, and while it is selected the messages stop changing";
+        if (std::string start = no_digits(key, value, n, "00000000"); !start.empty()) {
+            std::string fix = value == "\r"     ? "; save the file with LF line ends"
+                              : value[0] == '#' ? "; write the digits without '#', e.g. " +
+                                                      std::string(value.substr(1))
+                                                : "; write AABBGGRR in hexadecimal, e.g. ccffffff";
+            add(number, Severity::warning, start + " (" + consequence + ")" + fix);
+            return;
+        }
+        if (n.overflow) {
+            add(number, Severity::warning,
+                std::string(key.name) + " = " + in_quotes(value) +
+                    " has more than 8 hexadecimal digits: it becomes FFFFFFFF");
+            return;
+        }
+        if (n.negative) {
+            add(number, Severity::warning,
+                std::string(key.name) + " = " + in_quotes(value) + " has a '-' sign: it becomes " +
+                    becomes);
+            return;
+        }
+        if ((n.value >> 24) == 0) {
+            std::string why = n.digits <= 6 ? "only " + std::to_string(n.digits) +
+                                                  " digits, so the alpha byte is 00"
+                                            : "its alpha byte (the first two digits) is 00";
+            add(number, Severity::warning,
+                std::string(key.name) + " = " + becomes + ": " + why + ", which gives " +
+                    consequence + "; the colour is AABBGGRR, e.g. cc" + lower(becomes.substr(2)));
+        }
+    }
+
+    void apply_speed(const Key& key, std::string_view value, int number) {
+        ParsedNumber n = parse_unsigned(value, 10);
+        const std::uint32_t low = n.value & 0xFF;
+        const bool in_range = low >= 1 && low <= max_speed;
+        const std::uint8_t stored = in_range ? static_cast<std::uint8_t>(low) : default_speed;
+        (key.kind == Kind::fade_in ? settings_.fade_in_speed : settings_.fade_out_speed) = stored;
+        if (std::string start = no_digits(key, value, n, "15"); !start.empty()) {
+            add(number, Severity::warning,
+                start + (value == "\r" ? "; save the file with LF line ends"
+                                       : "; write a number from 1 to 30"));
+            return;
+        }
+        if (n.value >= 1 && n.value <= max_speed) {
+            return;
+        }
+        std::string shown = std::string(key.name) + " = " + in_quotes(value);
+        if (in_range) {
+            add(number, Severity::warning,
+                shown + " is outside 1 to 30; the plugin keeps it modulo 256, so it becomes " +
+                    std::to_string(stored));
+        } else {
+            add(number, Severity::warning, shown + " is outside 1 to 30: it becomes 15");
+        }
+    }
+
+    void apply_offset(const Key& key, std::string_view value, int number) {
+        ParsedNumber n = parse_unsigned(value, 10);
+        const std::uint32_t bytes = n.value << 11;
+        const std::uint32_t stored = bytes > max_offset_rows * bytes_per_row ? 0 : bytes;
+        settings_.y_offset = stored;
+        if (std::string start = no_digits(key, value, n, "0"); !start.empty()) {
+            add(number, Severity::warning,
+                start + (value == "\r" ? "; save the file with LF line ends"
+                                       : "; write a number of rows from 0 to 209"));
+            return;
+        }
+        if (n.value <= max_offset_rows) {
+            return;
+        }
+        std::string rows = std::to_string(stored / bytes_per_row);
+        add(number, Severity::warning,
+            "OFFSET = " + in_quotes(value) + " is more than 209 rows: it becomes " + rows +
+                (stored == 0 ? " (the top of the screen)" : " rows"));
+    }
+
+    void report_overridden() {
+        std::map<const Key*, int> last;
+        for (const Assignment& a : assignments_) {
+            last[a.key] = a.line;
+        }
+        for (const Assignment& a : assignments_) {
+            int winner = last[a.key];
+            if (winner != a.line) {
+                add(a.line, Severity::warning,
+                    std::string(a.key->name) + " is set again on line " + std::to_string(winner) +
+                        ", and the last one wins: this line has no "
+                        "effect");
+            }
+        }
+    }
+
+    const DataFile& file_;
+    SettingsModel settings_;
+    std::vector<Assignment> assignments_;
+};
+
+} // namespace
+
+SettingsModel check_settings(const DataFile& file, std::vector<Finding>& findings) {
+    return SettingsChecker(file, findings).run();
+}
+
+} // namespace checker

@@ -1,0 +1,273 @@
+// Reading a calendar: the file's lines are checked and numbered first, so that a broken file
+// stops with its line and every component libical returns can be reported under its own line;
+// libical then parses the same bytes.
+#include "tools/companion/importer/calendar_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <filesystem>
+
+#include "tools/companion/checker/text_display.h"
+
+namespace importer {
+
+namespace {
+
+using checker::Finding;
+using checker::Severity;
+
+struct LogicalLine {
+    int line = 0;     // where it begins
+    std::string text; // unfolded, without its line end
+};
+
+std::string upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// Physical lines end at LF, a CR before it is dropped; a line that begins with a space or a tab
+// continues the one before (folding). Returns the line of a fold with nothing to continue, or 0.
+int unfold(const std::string& bytes, std::vector<LogicalLine>& lines) {
+    std::size_t pos = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    int number = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        std::string text = bytes.substr(pos, end - pos);
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+        ++number;
+        if (!text.empty() && (text[0] == ' ' || text[0] == '\t')) {
+            if (lines.empty()) {
+                return number;
+            }
+            lines.back().text += text.substr(1);
+        } else {
+            lines.push_back({number, text});
+        }
+        pos = end + 1;
+    }
+    return 0;
+}
+
+// The property name of a content line, or "" when the line is not NAME[;PARAMS]:VALUE.
+std::string property_name(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-')) {
+        ++i;
+    }
+    if (i == 0 || i == text.size() || (text[i] != ':' && text[i] != ';')) {
+        return "";
+    }
+    if (text[i] == ';' && text.find(':', i) == std::string::npos) {
+        return "";
+    }
+    return upper(text.substr(0, i));
+}
+
+std::string value_of(const std::string& text) {
+    return upper(text.substr(text.find(':') + 1));
+}
+
+Finding error_at(const std::string& path, int line, const std::string& message) {
+    return {path, line, Severity::error, message};
+}
+
+struct OpenComponent {
+    std::string name;
+    int line;
+};
+
+// Checks the structure and numbers the components inside each VCALENDAR; returns false with
+// the error set when the file is not iCalendar or is broken.
+bool scan_structure(const std::string& path, const std::string& bytes,
+                    std::vector<CalendarComponent>& components, Finding& error) {
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
+        const int line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+        error = error_at(path, line, "a NUL byte: this is not a text file, so not an iCalendar file");
+        return false;
+    }
+    std::vector<LogicalLine> lines;
+    if (int fold = unfold(bytes, lines); fold != 0) {
+        error = error_at(path, fold, "a folded line (beginning with a space) with no line before it to continue");
+        return false;
+    }
+    std::vector<OpenComponent> open;
+    bool seen_calendar = false;
+    for (const LogicalLine& l : lines) {
+        if (l.text.empty()) {
+            continue; // some programs end the file with an empty line
+        }
+        const std::string name = property_name(l.text);
+        if (name.empty()) {
+            error = error_at(path, l.line,
+                             (seen_calendar ? "broken line " : "not an iCalendar file: ") +
+                                 checker::in_quotes(checker::ending(l.text, 40)) +
+                                 (seen_calendar ? ": a line is NAME:VALUE" : " is not BEGIN:VCALENDAR"));
+            return false;
+        }
+        if (!seen_calendar && !(name == "BEGIN" && value_of(l.text) == "VCALENDAR")) {
+            error = error_at(path, l.line, "not an iCalendar file: it begins with " +
+                                               checker::in_quotes(checker::ending(l.text, 40)) +
+                                               ", not BEGIN:VCALENDAR");
+            return false;
+        }
+        if (open.empty() && !(name == "BEGIN" && value_of(l.text) == "VCALENDAR")) {
+            error = error_at(path, l.line, checker::in_quotes(checker::ending(l.text, 40)) +
+                                               " stands outside BEGIN:VCALENDAR ... END:VCALENDAR");
+            return false;
+        }
+        if (name == "BEGIN") {
+            const std::string what = value_of(l.text);
+            if (what == "VCALENDAR" && !open.empty()) {
+                error = error_at(path, l.line, "BEGIN:VCALENDAR inside another calendar (line " +
+                                                   std::to_string(open.front().line) + ")");
+                return false;
+            }
+            seen_calendar = true;
+            open.push_back({what, l.line});
+            if (open.size() == 2) {
+                components.push_back({nullptr, what, l.line, {}});
+            }
+        } else if (name == "END") {
+            const std::string what = value_of(l.text);
+            if (open.back().name != what) {
+                error = error_at(path, l.line, "END:" + what + " does not close BEGIN:" +
+                                                   open.back().name + " of line " +
+                                                   std::to_string(open.back().line));
+                return false;
+            }
+            open.pop_back();
+        } else if (open.size() == 2) {
+            components.back().property_lines.emplace(name, l.line);
+        }
+    }
+    if (!open.empty()) {
+        error = error_at(path, open.back().line, "BEGIN:" + open.back().name + " is never closed (END:" +
+                                                     open.back().name + " is missing)");
+        return false;
+    }
+    if (!seen_calendar) {
+        error = error_at(path, 0, "not an iCalendar file: it is empty");
+        return false;
+    }
+    return true;
+}
+
+// libical keeps what it cannot parse as X-LIC-ERROR properties whose text names the property:
+// "... in DTEND property. Removing entire property: ...".
+std::string property_in_error(const std::string& text) {
+    const std::size_t in = text.find(" in ");
+    const std::size_t prop = text.find(" property", in == std::string::npos ? 0 : in);
+    if (in == std::string::npos || prop == std::string::npos || prop <= in + 4) {
+        return "";
+    }
+    return upper(text.substr(in + 4, prop - in - 4));
+}
+
+} // namespace
+
+int CalendarComponent::line_of(const std::string& property) const {
+    auto it = property_lines.find(property);
+    return it == property_lines.end() ? line : it->second;
+}
+
+std::optional<Calendar> parse_calendar(const std::string& path, const std::string& bytes,
+                                       Finding& error, std::vector<Finding>& findings) {
+    Calendar calendar;
+    calendar.path = path;
+    if (bytes.size() > max_calendar_bytes) {
+        error = error_at(path, 0, "the file holds " + std::to_string(bytes.size() / (1024 * 1024)) +
+                                      " MiB; the import reads calendars of at most " +
+                                      std::to_string(max_calendar_bytes / (1024 * 1024)) + " MiB");
+        return std::nullopt;
+    }
+    if (!scan_structure(path, bytes, calendar.components, error)) {
+        return std::nullopt;
+    }
+    // libical would take a byte-order mark for part of the first line.
+    const std::size_t bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    calendar.root.reset(icalparser_parse_string(bytes.c_str() + bom));
+    std::vector<icalcomponent*> calendars;
+    if (calendar.root && icalcomponent_isa(calendar.root.get()) == ICAL_XROOT_COMPONENT) {
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar.root.get(), ICAL_VCALENDAR_COMPONENT);
+             c != nullptr; c = icalcomponent_get_next_component(calendar.root.get(), ICAL_VCALENDAR_COMPONENT)) {
+            calendars.push_back(c);
+        }
+    } else if (calendar.root && icalcomponent_isa(calendar.root.get()) == ICAL_VCALENDAR_COMPONENT) {
+        calendars.push_back(calendar.root.get());
+    }
+    std::size_t next = 0;
+    for (icalcomponent* cal : calendars) {
+        for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c != nullptr;
+             c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
+            const char* kind = icalcomponent_kind_to_string(icalcomponent_isa(c));
+            if (next >= calendar.components.size() || kind == nullptr ||
+                upper(kind) != calendar.components[next].name) {
+                const int line = next < calendar.components.size() ? calendar.components[next].line : 0;
+                error = error_at(path, line, "the calendar library could not read this component");
+                return std::nullopt;
+            }
+            calendar.components[next++].component = c;
+        }
+    }
+    if (next != calendar.components.size()) {
+        error = error_at(path, calendar.components[next].line,
+                         "the calendar library could not read this component");
+        return std::nullopt;
+    }
+    for (const CalendarComponent& c : calendar.components) {
+        for (icalproperty* p = icalcomponent_get_first_property(c.component, ICAL_XLICERROR_PROPERTY);
+             p != nullptr; p = icalcomponent_get_next_property(c.component, ICAL_XLICERROR_PROPERTY)) {
+            const char* text = icalproperty_get_xlicerror(p);
+            const std::string message = text != nullptr ? text : "";
+            const std::string property = property_in_error(message);
+            if (property == "DTSTART" && c.name == "VEVENT") {
+                continue; // the event's own check says it has no date
+            }
+            findings.push_back({path, property.empty() ? c.line : c.line_of(property), Severity::warning,
+                                "the calendar library cannot read this " +
+                                    (property.empty() ? std::string("line") : property) +
+                                    ", so it is left out (" +
+                                    checker::in_quotes(checker::ending(message, 160)) + ")"});
+        }
+    }
+    return calendar;
+}
+
+std::optional<Calendar> read_calendar(const std::string& path, Finding& error,
+                                      std::vector<Finding>& findings) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = error_at(path, 0, std::filesystem::exists(path, ec) ? "not a file" : "no such file");
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > max_calendar_bytes) {
+        error = error_at(path, 0, "the file holds " + std::to_string(size / (1024 * 1024)) +
+                                      " MiB; the import reads calendars of at most " +
+                                      std::to_string(max_calendar_bytes / (1024 * 1024)) + " MiB");
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes;
+    if (in) {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!in || in.bad()) {
+        error = error_at(path, 0, "cannot be read");
+        return std::nullopt;
+    }
+    return parse_calendar(path, bytes, error, findings);
+}
+
+} // namespace importer

@@ -1,0 +1,144 @@
+// Cleaning and fitting a summary. The text drawer reads a byte below 0x80 as a character and any
+// other byte as the start of a group of three, so a character of two or four bytes would garble
+// everything after it: such characters, which no font edition can draw, become the three-byte
+// U+25A1 WHITE SQUARE, itself drawn as the fallback box. Glyphs are checked against the font of
+// the edition this program is linked with (dayplate-sim --edition chooses the build).
+#include "tools/companion/importer/entry_text.h"
+
+#include <cstdio>
+
+#include "runtime/limits.h"
+#include "tools/companion/checker/glyph_check.h"
+#include "tools/companion/checker/message_fit.h"
+#include "tools/companion/checker/text_display.h"
+#include "tools/companion/edition/edition.h"
+
+namespace importer {
+
+namespace {
+
+constexpr char box[] = "\xE2\x96\xA1";          // U+25A1 □
+constexpr char wide_space[] = "\xE3\x80\x80";   // U+3000
+constexpr char open_bracket[] = "\xE3\x80\x94"; // U+3014 〔
+constexpr char close_bracket[] = "\xE3\x80\x95"; // U+3015 〕
+
+constexpr std::size_t message_capacity = message_text_bytes - 1;
+// The countdown loader cuts a text to 63 bytes on the event's day and to 70 before it: one cut
+// to 63 keeps both messages the same.
+constexpr std::size_t countdown_text_capacity = message_capacity - 13 - 7;
+static_assert(countdown_text_capacity == 63);
+
+constexpr char today_before[] = "きょうは ";
+constexpr char today_after[] = " です";
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+struct Cleaned {
+    std::string drawable; // controls made spaces; other characters as they are
+    std::string text;     // and those the drawer misreads made boxes
+    bool controls = false;
+    bool invalid = false;
+};
+
+Cleaned clean(std::string_view summary, const char* space) {
+    Cleaned out;
+    for (const checker::Utf8Char& c : checker::decode_utf8(summary)) {
+        const std::string_view bytes = summary.substr(c.offset, c.length);
+        if (!c.valid) {
+            out.invalid = true;
+            out.drawable += box;
+            out.text += box;
+        } else if (c.code_point < 0x20 || c.code_point == 0x7F) {
+            out.controls = true;
+            out.drawable += space;
+            out.text += space;
+        } else if (c.code_point == ' ') {
+            out.drawable += space;
+            out.text += space;
+        } else {
+            out.drawable += bytes;
+            out.text += c.length == 1 || c.length == 3 ? std::string(bytes) : std::string(box);
+        }
+    }
+    return out;
+}
+
+// "[DD]" anywhere in a monthly file is a day tag to the loader: written with 〔 〕 instead.
+bool break_day_tags(std::string& text) {
+    bool changed = false;
+    for (std::size_t i = 0; i + 3 < text.size(); ++i) {
+        if (text[i] == '[' && is_digit(text[i + 1]) && is_digit(text[i + 2]) && text[i + 3] == ']') {
+            text.replace(i + 3, 1, close_bracket);
+            text.replace(i, 1, open_bracket);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void report_cleaning(const Cleaned& c, EntryText& out) {
+    if (c.invalid) {
+        out.notes.push_back("the summary holds bytes that are not UTF-8: each is written as a box");
+    }
+    if (c.controls) {
+        out.notes.push_back("line breaks and tabs in the summary are written as spaces");
+    }
+    const checker::GlyphReport missing = checker::check_glyphs(c.drawable);
+    if (!missing.missing.empty()) {
+        checker::GlyphReport report;
+        report.missing = missing.missing;
+        report.drawn = checker::check_glyphs(out.text).drawn;
+        out.warnings.push_back(std::string(edition::info(edition::linked_edition()).name) +
+                               " edition: " + checker::glyph_message(report));
+    }
+}
+
+void fit(EntryText& out, std::size_t capacity) {
+    const checker::FittedText fitted = checker::fit_text(out.text, capacity);
+    if (!fitted.lost.empty()) {
+        out.warnings.push_back("the text is cut to fit a message (" + std::to_string(capacity) +
+                               " bytes): it ends " + checker::in_quotes(checker::ending(fitted.kept, 12)) +
+                               ", and " + checker::in_quotes(fitted.lost) + " is left out");
+        out.text = fitted.kept;
+    }
+}
+
+} // namespace
+
+EntryText month_entry_text(std::string_view summary, int start_minute) {
+    EntryText out;
+    const Cleaned c = clean(summary, " ");
+    out.text = c.text;
+    report_cleaning(c, out);
+    if (break_day_tags(out.text)) {
+        out.notes.push_back("a day tag such as [05] inside the text would start that day's entries: "
+                            "written with 〔 〕");
+    }
+    if (start_minute >= 0) {
+        char time[8];
+        std::snprintf(time, sizeof time, "%02d:%02d ", start_minute / 60 % 24, start_minute % 60);
+        out.text = time + out.text;
+    }
+    fit(out, message_capacity);
+    if (const std::string wide = checker::width_message(out.text); !wide.empty()) {
+        out.warnings.push_back(wide);
+    }
+    return out;
+}
+
+EntryText countdown_entry_text(std::string_view summary) {
+    EntryText out;
+    const Cleaned c = clean(summary, wide_space);
+    out.text = c.text;
+    report_cleaning(c, out);
+    fit(out, countdown_text_capacity);
+    const std::string on_the_day = std::string(today_before) + out.text + today_after;
+    if (const std::string wide = checker::width_message(on_the_day); !wide.empty()) {
+        out.warnings.push_back("countdown entry: " + wide);
+    }
+    return out;
+}
+
+} // namespace importer

@@ -1,0 +1,311 @@
+// The doctor reads each list as the firmware does (plugin_list.h) and follows each line that
+// names a dayplate module to the file, the module record and the data folder beside it.
+#include "tools/companion/installer/doctor.h"
+
+#include <algorithm>
+#include <set>
+
+#include "runtime/limits.h"
+#include "tools/companion/installer/install.h"
+#include "tools/companion/installer/module_file.h"
+#include "tools/companion/installer/plugin_list.h"
+#include "tools/companion/installer/stick_files.h"
+
+namespace installer {
+
+namespace {
+
+using checker::Finding;
+using checker::Severity;
+
+// The plugin keeps its folder and a data file's name after it in 127 characters; the longest
+// name it appends is "/dayplate/msgMM.txt".
+constexpr std::size_t plugin_folder_limit = path_buffer_bytes - 1 - month_file_suffix_chars;
+
+const char* const canonical_path = "ms0:/seplugins/dayplate.prx";
+
+bool mentions_module(const std::string& text) {
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("dayplate") != std::string::npos && lower.find(".prx") != std::string::npos;
+}
+
+// A line that names a dayplate module, whatever its runlevel.
+bool names_module(const ListLine& line) {
+    ListLine any = line;
+    any.home_menu = true;
+    return is_plugin_line(any);
+}
+
+struct Doctor {
+    fs::path stick;
+    checker::MemoryLayout layout; // the memory the checker assumes free for the plugin
+    checker::CheckReport report;
+    std::set<std::string> checked_folders;
+    bool any_plugin_line = false;
+
+    void add(const fs::path& file, int line, Severity severity, std::string message) {
+        report.findings.push_back({file.string(), line, severity, std::move(message)});
+    }
+
+    // The file a console path names on this stick, found as the stick's file system finds it.
+    std::optional<fs::path> on_stick(const std::string& path) {
+        fs::path at = stick;
+        std::size_t from = path.find(":/") + 2;
+        while (from <= path.size()) {
+            std::size_t slash = path.find('/', from);
+            const std::string part =
+                path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+            if (!part.empty()) {
+                auto next = find_entry(at, part);
+                if (!next)
+                    return std::nullopt;
+                at = *next;
+            }
+            if (slash == std::string::npos)
+                break;
+            from = slash + 1;
+        }
+        return at;
+    }
+
+    void check_form(const fs::path& file, const PluginList& list, const ListLine& line) {
+        const std::string text = list.bytes.substr(line.begin, line.end - line.begin);
+        if (!mentions_module(text) || line.comment)
+            return;
+        if (line.too_long) {
+            add(file, line.number, Severity::warning,
+                "the line is longer than the " +
+                    std::to_string(list.form == ListForm::path_flag ? path_flag_line_limit
+                                                                    : comma_fields_line_limit) +
+                    " characters the firmware reads; it is cut and the module not loaded");
+            return;
+        }
+        if (line.number == 1 && list.bom) {
+            add(file, line.number, Severity::warning,
+                "the file starts with a byte-order mark (UTF-8 BOM), which the firmware reads as "
+                "part of this line, so it finds no plugin on it; save the file without BOM, or "
+                "put another line first");
+            return;
+        }
+        if (list.form == ListForm::path_flag) {
+            if (text.find(',') != std::string::npos && (!line.entry || !names_module(line)))
+                add(file, line.number, Severity::warning,
+                    "written as a \"vsh, PATH, on\" line, but " + file.filename().string() +
+                        " is read as \"PATH 1\" lines: write " + canonical_path + " 1");
+            else if (!line.entry)
+                add(file, line.number, Severity::warning,
+                    "no enable flag: the firmware skips a line without a blank and 1 after the "
+                    "path; write " +
+                        std::string(canonical_path) + " 1");
+            else if (line.path.empty())
+                add(file, line.number, Severity::warning,
+                    "starts with a blank: the firmware takes the path up to the first blank and "
+                    "finds none; remove the blanks in front");
+        } else if (!line.entry) {
+            add(file, line.number, Severity::warning,
+                "written as a \"PATH 1\" line, but " + file.filename().string() +
+                    " is read as \"vsh, PATH, on\" lines: write vsh, " + canonical_path + ", on");
+        }
+    }
+
+    void check_module(const fs::path& file, const PluginList& list, const ListLine& line) {
+        const std::string& path = line.path;
+        if (path.find('\\') != std::string::npos) {
+            add(file, line.number, Severity::warning,
+                "the path " + path +
+                    " has backslashes; the console separates folders with /: "
+                    "write " +
+                    canonical_path);
+            return;
+        }
+        const std::size_t colon = path.find(":/");
+        const std::string device = colon == std::string::npos ? "" : path.substr(0, colon + 1);
+        const bool other_case =
+            same_ignoring_case(device, "ms0:") || same_ignoring_case(device, "ef0:");
+        if (other_case && device != "ms0:" && device != "ef0:") {
+            std::string lower = device;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            add(file, line.number, Severity::warning,
+                "the device is written " + device + "; the console's name for it is " + lower +
+                    ", in lower case as firmwares and plugins write it");
+        } else if (device != "ms0:" && device != "ef0:") {
+            add(file, line.number, Severity::warning,
+                "the path " + path +
+                    " names no device the plugin can be on: the memory stick is "
+                    "ms0: (ef0: a console's internal storage); write " +
+                    canonical_path);
+            return;
+        }
+        if (list.form == ListForm::comma_fields && path.size() > comma_fields_path_limit)
+            add(file, line.number, Severity::warning,
+                "the path is " + std::to_string(path.size()) +
+                    " characters; the firmware keeps "
+                    "plugin paths of at most " +
+                    std::to_string(comma_fields_path_limit));
+        const std::size_t last_slash = path.rfind('/');
+        if (last_slash > plugin_folder_limit)
+            add(file, line.number, Severity::warning,
+                "the module's folder is " + std::to_string(last_slash) +
+                    " characters; the plugin's paths hold " + std::to_string(plugin_folder_limit) +
+                    " before a data file's name, so it would find no data");
+        const auto module = on_stick(path);
+        std::error_code ec;
+        if (!module || !fs::is_regular_file(*module, ec)) {
+            const auto installed = on_stick(canonical_path);
+            add(file, line.number, Severity::warning,
+                "names " + path + ", but there is no such file on the stick" +
+                    (installed && !is_module_path(path)
+                         ? std::string("; the module is at ") + canonical_path
+                         : std::string("; run dayplate-sim install")));
+            return;
+        }
+        if (path.substr(colon + 2) != module->lexically_relative(stick).generic_string())
+            add(file, line.number, Severity::note,
+                "the path " + path + " differs in case from the file " +
+                    module->lexically_relative(stick).generic_string() +
+                    " on the stick; the memory stick ignores case in names, so it is found");
+        if (auto why = module_problem(*module)) {
+            add(file, line.number, Severity::warning,
+                module->string() + " is not a module the console can start: " + *why);
+            return;
+        }
+        const auto data = find_entry(module->parent_path(), "dayplate");
+        if (!data || !fs::is_directory(*data, ec)) {
+            const auto usual = on_stick("ms0:/seplugins/dayplate");
+            add(file, line.number, Severity::warning,
+                "no data folder beside the module: the plugin reads its files from " +
+                    (module->parent_path() / "dayplate").string() + "/, which is missing" +
+                    (usual && fs::is_directory(*usual, ec)
+                         ? " (there is one at " + usual->string() + "/, beside another place)"
+                         : std::string("")));
+            return;
+        }
+        if (checked_folders.insert(data->string()).second) {
+            checker::CheckReport data_report = checker::check_data_folder(*data, layout);
+            report.unreadable |= data_report.unreadable;
+            for (Finding& f : data_report.findings)
+                report.findings.push_back(std::move(f));
+        }
+    }
+
+    void check_list(const fs::path& file) {
+        const auto bytes = read_bytes(file);
+        if (!bytes) {
+            add(file, 0, Severity::error, "cannot read the plugin list");
+            report.unreadable = true;
+            return;
+        }
+        PluginList list;
+        std::string why;
+        if (!parse_list_file(*bytes, file.filename().string(), list, why)) {
+            add(file, 0, Severity::error, "the plugin list " + why);
+            report.unreadable = true;
+            return;
+        }
+        // Earlier lines for each path (case ignored, as the firmware compares them).
+        struct Seen {
+            int line;
+            bool enabled;
+        };
+        std::vector<std::pair<std::string, Seen>> seen;
+        auto earlier = [&](const std::string& path) -> Seen* {
+            for (auto it = seen.rbegin(); it != seen.rend(); ++it)
+                if (same_ignoring_case(it->first, path))
+                    return &it->second;
+            return nullptr;
+        };
+        int first_enabled = 0;
+        for (const ListLine& line : list.lines) {
+            check_form(file, list, line);
+            if (!names_module(line) || (line.number == 1 && list.bom))
+                continue; // a line glued to a byte-order mark loads nothing
+            if (!line.home_menu) {
+                add(file, line.number, Severity::warning,
+                    "runlevel \"" + line.runlevel +
+                        "\": the firmware loads the plugin there, not "
+                        "in the home menu; write vsh");
+                continue;
+            }
+            any_plugin_line = true;
+            Seen* before = earlier(line.path);
+            if (!line.enabled) {
+                const bool overrides =
+                    list.form == ListForm::comma_fields && before && before->enabled;
+                const bool loaded_elsewhere = loads_module(list) || first_enabled > 0;
+                if (overrides)
+                    add(file, line.number, Severity::warning,
+                        "turns the plugin off again after line " + std::to_string(before->line) +
+                            " turned it on: the firmware keeps the last line for a path");
+                else
+                    add(file, line.number, loaded_elsewhere ? Severity::note : Severity::warning,
+                        loaded_elsewhere
+                            ? "another line for the plugin, disabled; it can be removed"
+                            : "the line is disabled, so the firmware does not load the plugin; " +
+                                  std::string(list.form == ListForm::path_flag ? "end it in 1"
+                                                                               : "write on") +
+                                  " (dayplate-sim install does it)");
+            } else if (first_enabled > 0) {
+                const bool same = before && before->enabled;
+                if (list.form == ListForm::path_flag || !same)
+                    add(file, line.number, Severity::warning,
+                        same ? "loads the plugin a second time (line " +
+                                   std::to_string(before->line) +
+                                   " loads it already): two overlays would be drawn; disable one"
+                             : "a second dayplate module (line " + std::to_string(first_enabled) +
+                                   " loads one already): both would draw their overlay; disable "
+                                   "one");
+                else
+                    add(file, line.number, Severity::note,
+                        "the same plugin as line " + std::to_string(before->line) +
+                            "; the firmware loads it once, the line can be removed");
+            }
+            if (line.enabled && first_enabled == 0)
+                first_enabled = line.number;
+            seen.push_back({line.path, {line.number, line.enabled}});
+            if (line.enabled)
+                check_module(file, list, line);
+        }
+    }
+};
+
+} // namespace
+
+bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
+            const checker::MemoryLayout& layout, checker::CheckReport& report,
+            std::string& stick_error) {
+    Doctor d{stick, layout, {}, {}, false};
+    if (auto why = not_a_stick(stick)) {
+        stick_error = *why;
+        return false;
+    }
+    std::vector<fs::path> lists;
+    if (!plugin_lists(stick, list, lists, stick_error))
+        return false;
+    const fs::path seplugins = find_entry(stick, "seplugins").value_or(stick / "seplugins");
+    if (lists.empty()) {
+        d.add(seplugins, 0, Severity::warning,
+              "no plugin list (vsh.txt or plugins.txt): the firmware loads no plugin in the home "
+              "menu; run dayplate-sim install --list with the one your firmware reads");
+        report = std::move(d.report);
+        return true;
+    }
+    for (const fs::path& file : lists) {
+        std::error_code ec;
+        if (!fs::exists(file, ec)) {
+            d.add(file, 0, Severity::error, "no such list file");
+            d.report.unreadable = true;
+            continue;
+        }
+        d.check_list(file);
+    }
+    if (!d.any_plugin_line && !d.report.unreadable)
+        d.add(lists.front(), 0, Severity::warning,
+              "no line loads the plugin in the home menu; run dayplate-sim install");
+    report = std::move(d.report);
+    return true;
+}
+
+} // namespace installer

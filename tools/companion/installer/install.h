@@ -1,0 +1,47 @@
+// Installing the plugin on a memory stick and taking it off again: the module copied to
+// seplugins/, the data folder made from the example where there is none, and the plugin's line
+// in the firmware's home-menu list. Nothing is changed unless every step can be done.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/companion/installer/stick_files.h"
+
+namespace installer {
+
+struct Outcome {
+    int status = 0;                // 0 done (or nothing to do), 2 refused: nothing was changed
+    std::vector<std::string> said; // what was done, one line each
+    std::string error;             // why it was refused, naming the file
+};
+
+struct InstallOptions {
+    fs::path stick;
+    std::optional<fs::path> list; // the list file on the stick, relative to stick; else found
+    fs::path module;              // the module file to copy
+    fs::path example;             // the example data folder
+};
+
+struct UninstallOptions {
+    fs::path stick;
+    std::optional<fs::path> list;
+    bool remove = false; // drop the line rather than disable it
+};
+
+// Where the module goes, relative to the stick, and what the backup of a list is called.
+inline constexpr const char* module_on_stick = "seplugins/dayplate.prx";
+inline constexpr const char* data_folder_on_stick = "seplugins/dayplate";
+inline constexpr const char* backup_suffix = ".dayplate.bak";
+
+Outcome install(const InstallOptions& options, StickWriter& writer);
+Outcome uninstall(const UninstallOptions& options, StickWriter& writer);
+
+// The list files the firmware may read: --list if given (it must lie on the stick), otherwise
+// seplugins/plugins.txt and seplugins/vsh.txt where they exist. Fails with a reason.
+bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
+                  std::vector<fs::path>& lists, std::string& error);
+
+} // namespace installer

@@ -1,0 +1,40 @@
+// A module is good when it parses as a relocatable console module whose information record,
+// tables and entry point read back, and whose record names the plugin.
+#include "tools/companion/installer/module_file.h"
+
+#include "runtime/module_info.h"
+#include "tools/buildtools/prx/elf32.h"
+#include "tools/buildtools/prx/module_record.h"
+
+namespace installer {
+
+namespace {
+
+constexpr std::uint16_t em_mips = 8;
+
+// The reader's messages start with the path; the caller names the file itself.
+std::string without_path(const std::string& message, const std::string& path) {
+    const std::string prefix = path + ": ";
+    return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
+}
+
+} // namespace
+
+std::optional<std::string> module_problem(const std::filesystem::path& path) {
+    elf::File file;
+    std::string error;
+    if (!elf::read_file(path.string(), file, error))
+        return without_path(error, path.string());
+    if (file.header.type != elf::et_psp_prx || file.header.machine != em_mips)
+        return "not a relocatable console module";
+    ModuleRecord record = read_module_record(file);
+    if (!record.error.empty())
+        return "a damaged module: " + without_path(record.error, path.string());
+    if (record.name != module_name)
+        return "the module \"" + record.name + "\", not " + module_name;
+    if (!exports_entry_and_record(record))
+        return "no entry point for the loader to start";
+    return std::nullopt;
+}
+
+} // namespace installer

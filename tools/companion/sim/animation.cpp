@@ -1,0 +1,67 @@
+// An animated WebP picture through libwebp's animation encoder. Lossless, so that a frame's
+// pixels can be checked against the still PNG of the same moment.
+#include "tools/companion/sim/animation.h"
+
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <cstdio>
+
+struct Animation::Encoder {
+    WebPAnimEncoder* encoder = nullptr;
+    WebPConfig config{};
+};
+
+Animation::Animation(int width, int height) : encoder_(std::make_unique<Encoder>()) {
+    WebPAnimEncoderOptions options;
+    WebPAnimEncoderOptionsInit(&options);
+    options.anim_params.loop_count = 0; // for ever
+    encoder_->encoder = WebPAnimEncoderNew(width, height, &options);
+    WebPConfigInit(&encoder_->config);
+    encoder_->config.lossless = 1;
+    encoder_->config.method = 1; // quick: screens differ little from frame to frame
+}
+
+Animation::~Animation() {
+    if (encoder_->encoder != nullptr)
+        WebPAnimEncoderDelete(encoder_->encoder);
+}
+
+std::string Animation::add_frame(const Image& frame, int at_ms) {
+    if (encoder_->encoder == nullptr)
+        return "cannot start the animation encoder";
+    WebPPicture picture;
+    WebPPictureInit(&picture);
+    picture.use_argb = 1;
+    picture.width = frame.width;
+    picture.height = frame.height;
+    if (WebPPictureImportRGBA(&picture, frame.rgba.data(), frame.width * 4) == 0)
+        return "out of memory for an animation frame";
+    const int added = WebPAnimEncoderAdd(encoder_->encoder, &picture, at_ms, &encoder_->config);
+    WebPPictureFree(&picture);
+    if (added == 0)
+        return std::string("cannot add an animation frame: ") +
+               WebPAnimEncoderGetError(encoder_->encoder);
+    return {};
+}
+
+std::string Animation::write(const std::string& path, int end_ms) {
+    if (encoder_->encoder == nullptr)
+        return "cannot start the animation encoder";
+    WebPAnimEncoderAdd(encoder_->encoder, nullptr, end_ms, nullptr);
+    WebPData data;
+    WebPDataInit(&data);
+    if (WebPAnimEncoderAssemble(encoder_->encoder, &data) == 0)
+        return std::string("cannot assemble the animation: ") +
+               WebPAnimEncoderGetError(encoder_->encoder);
+    std::string error;
+    if (std::FILE* file = std::fopen(path.c_str(), "wb"); file == nullptr) {
+        error = path + ": cannot open for writing";
+    } else {
+        const bool written = std::fwrite(data.bytes, 1, data.size, file) == data.size;
+        if (std::fclose(file) != 0 || !written)
+            error = path + ": write failed";
+    }
+    WebPDataClear(&data);
+    return error;
+}

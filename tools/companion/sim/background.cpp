@@ -1,0 +1,24 @@
+// The home menu's frame under the overlay.
+#include "tools/companion/sim/background.h"
+
+#include "platform/host/sim_console.h"
+#include "tools/companion/sim/menu_picture.h"
+#include "tools/companion/sim/screen_image.h"
+#include "tools/companion/sim/text_values.h"
+
+std::string menu_frame_for(const std::string& choice, int buffer_width,
+                           std::vector<std::uint32_t>& frame) {
+    if (choice == "wallpaper") {
+        frame.clear();
+        return {};
+    }
+    if (std::uint32_t colour = 0; parse_rgb(choice, colour)) {
+        frame.assign(static_cast<std::size_t>(buffer_width) * sim::screen_lines, colour);
+        return {};
+    }
+    Image picture;
+    if (std::string error = read_png(choice, picture); !error.empty())
+        return error + " (a background is \"wallpaper\", #RRGGBB or a PNG file)";
+    lay_picture(picture.rgba.data(), picture.width, picture.height, buffer_width, frame);
+    return {};
+}

@@ -1,0 +1,9 @@
+// How a subcommand reports bad usage or a failure.
+#include <cstdio>
+
+#include "tools/companion/sim/commands.h"
+
+int command_error(const char* command, const std::string& message, int status) {
+    std::fprintf(stderr, "dayplate-sim %s: %s\n", command, message.c_str());
+    return status;
+}

@@ -1,0 +1,127 @@
+// dayplate-sim import: the command line of the calendar import; the work is tools/companion/importer/.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "tools/companion/checker/check_stick.h"
+#include "tools/companion/importer/calendar_import.h"
+#include "tools/companion/sim/commands.h"
+
+namespace {
+
+constexpr const char* name = "import";
+constexpr const char default_stick[] = "examples/stick";
+
+void print_help() {
+    std::printf(
+        "usage: dayplate-sim import CALENDAR.ics [STICK] [OPTIONS]\n"
+        "Writes the calendar's events over a window of months into the stick's monthly files\n"
+        "(and yearly ones into the countdown file), inside the import's own marked region;\n"
+        "the old files are kept as NAME.bak. A re-import rewrites the region for the new window.\n\n"
+        "  STICK                 memory-stick folder (default %s)\n"
+        "  --plugin-folder NAME  plugin folder on the stick, holding dayplate/ (default %s)\n"
+        "  --from YYYY-MM-DD     first day of the window (default today on the console's clock)\n"
+        "  --months N            months in the window, 1 to 12 (default 12)\n"
+        "  --tz ZONE             the console's time zone, such as Asia/Tokyo (default the PC's)\n"
+        "  --countdown           yearly events also become countdown entries\n"
+        "  --dry-run             print the changes as a unified diff and write nothing\n\n"
+        "Exit status: 0 written, 1 the proof with the plugin's loaders or a write failed,\n"
+        "2 bad input or command line; nothing is written unless the status is 0.\n",
+        default_stick, checker::default_plugin_folder);
+}
+
+bool parse_date(const std::string& text, checker::Date& date) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || y < 1900 ||
+        y > 9999 || m < 1 || m > 12 || d < 1 || d > checker::days_in(m, y)) {
+        return false;
+    }
+    date = {y, m, d};
+    return true;
+}
+
+} // namespace
+
+int import_command(const CommandArgs& args) {
+    importer::ImportOptions options;
+    options.stick = default_stick;
+    options.plugin_folder = checker::default_plugin_folder;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](const char* what, std::string& out) {
+            if (i + 1 >= args.size()) {
+                command_error(name, arg + " needs " + what);
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            print_help();
+            return 0;
+        } else if (arg == "--plugin-folder") {
+            if (!value("a folder name", options.plugin_folder))
+                return 2;
+        } else if (arg == "--from") {
+            checker::Date date;
+            if (!value("a date YYYY-MM-DD", v))
+                return 2;
+            if (!parse_date(v, date))
+                return command_error(name, "--from " + v + " is not a date YYYY-MM-DD");
+            options.from = date;
+        } else if (arg == "--months") {
+            if (!value("a number of months", v))
+                return 2;
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != '\0' || n < 1 || n > importer::max_window_months)
+                return command_error(name, "--months " + v + " is not a number from 1 to 12 "
+                                                              "(a day of a monthly file shows every year)");
+            options.months = static_cast<int>(n);
+        } else if (arg == "--tz") {
+            if (!value("a zone name such as Asia/Tokyo", options.zone))
+                return 2;
+        } else if (arg == "--countdown") {
+            options.countdown = true;
+        } else if (arg == "--dry-run") {
+            options.dry_run = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return command_error(name, "unknown option " + arg + " (try --help)");
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.empty() || positional.size() > 2)
+        return command_error(name, "give the calendar file and at most one memory-stick folder");
+    options.calendar = positional[0];
+    if (positional.size() == 2)
+        options.stick = positional[1];
+
+    const importer::ImportReport report = importer::import_calendar(options);
+    int warnings = 0;
+    for (const checker::Finding& f : report.findings) {
+        std::cerr << checker::format_finding(f) << "\n";
+        warnings += f.severity == checker::Severity::warning;
+    }
+    if (!report.error.empty())
+        return command_error(name, report.error, report.status);
+    if (report.status != 0)
+        return report.status;
+    std::cout << report.diff;
+    std::cout.flush();
+    std::string files;
+    for (const std::string& f : report.changed)
+        files += "\n  " + f;
+    std::cerr << report.entries << (report.entries == 1 ? " entry, " : " entries, ")
+              << report.countdown_entries
+              << (report.countdown_entries == 1 ? " countdown entry, " : " countdown entries, ")
+              << warnings << (warnings == 1 ? " warning; " : " warnings; ")
+              << (report.changed.empty() ? "no file changes"
+                  : options.dry_run      ? "a dry run: nothing written; it would change:" + files
+                                         : "written (the old files kept as NAME.bak):" + files)
+              << "\n";
+    return std::cout ? 0 : 1;
+}

@@ -1,0 +1,60 @@
+// dayplate-sim messages: the day's message list as the plugin holds it after a real start-up.
+#include <cstdio>
+
+#include "content/message_list.h"
+#include "runtime/overlay_state.h"
+#include "tools/companion/sim/commands.h"
+#include "tools/companion/sim/plugin_boot.h"
+#include "tools/companion/sim/session_options.h"
+#include "tools/companion/sim/state_trace.h"
+
+namespace {
+
+constexpr const char* name = "messages";
+constexpr std::uint64_t start_up_limit_us = 60000000;
+
+void print_help() {
+    std::printf("usage: dayplate-sim messages [OPTIONS]\n"
+                "Boots the plugin, waits for its first frame to load the day's list, and prints\n"
+                "one message per line, bytes as stored (the trace goes to stderr).\n\n%s",
+                session_options_help);
+}
+
+} // namespace
+
+int messages_command(const CommandArgs& args) {
+    SessionOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help") {
+            print_help();
+            return 0;
+        }
+        std::string error;
+        const OptionResult r = take_session_option(args, i, options, error);
+        if (r == OptionResult::error)
+            return command_error(name, error);
+        if (r == OptionResult::not_mine)
+            return command_error(name, "unknown option \"" + args[i] + "\"");
+    }
+    std::string error;
+    const sim::Config config = console_config(options, error);
+    if (!error.empty())
+        return command_error(name, error);
+
+    boot_plugin(config);
+    if (options.trace)
+        start_trace(stderr);
+    const bool loaded = run_until_list_loaded(start_up_limit_us);
+    if (options.trace)
+        stop_trace();
+    if (!loaded)
+        return command_error(name, "the plugin loaded no list within 60 s of virtual time", 1);
+
+    const int count = overlay.message_count.load(relaxed);
+    for (int n = 1; n <= count; ++n)
+        if (const MessageNode* node = message_at(&overlay.messages, n)) {
+            std::fputs(node->text, stdout);
+            std::fputc('\n', stdout);
+        }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,83 @@
+// Options every simulator command shares.
+#include "tools/companion/sim/session_options.h"
+
+#include <filesystem>
+
+#include "tools/companion/sim/background.h"
+#include "tools/companion/sim/text_values.h"
+
+const char* const session_options_help =
+    "  --stick DIR        folder that stands for the memory stick (default examples/stick)\n"
+    "  --at DATE[@TIME]   local clock at module start, YYYY-MM-DD[@HH:MM:SS[.ffffff]]\n"
+    "                     (default now; a date alone means 12:00:00)\n"
+    "  --background B     menu beneath: wallpaper (default), #RRGGBB, or a PNG file\n"
+    "  --free-memory BYTES\n"
+    "                     user memory free for the plugin's blocks (default 262144, the\n"
+    "                     floor assumed for the home menu: docs/checking.md)\n"
+    "  --trace            print every change of mode, message, list, offset, colour and\n"
+    "                     background with its virtual time\n";
+
+bool option_value(const std::vector<std::string>& args, std::size_t& i, std::string& value,
+                  std::string& error) {
+    if (i + 1 >= args.size()) {
+        error = args[i] + " needs a value";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
+OptionResult take_session_option(const std::vector<std::string>& args, std::size_t& i,
+                                 SessionOptions& options, std::string& error) {
+    const std::string& name = args[i];
+    std::string value;
+    if (name == "--trace") {
+        options.trace = true;
+        return OptionResult::taken;
+    }
+    if (name != "--stick" && name != "--at" && name != "--background" && name != "--free-memory")
+        return OptionResult::not_mine;
+    if (!option_value(args, i, value, error))
+        return OptionResult::error;
+    if (name == "--free-memory") {
+        const bool digits = !value.empty() && value.size() <= 10 &&
+                            value.find_first_not_of("0123456789") == std::string::npos;
+        const unsigned long long bytes = digits ? std::stoull(value) : 0;
+        if (bytes < 1 || bytes > 0xFFFFFFFFull) {
+            error = "--free-memory wants a number of bytes from 1 to 4294967295, not \"" + value +
+                    "\"";
+            return OptionResult::error;
+        }
+        options.free_bytes = static_cast<std::uint32_t>(bytes);
+    } else if (name == "--stick") {
+        options.stick = value;
+    } else if (name == "--background") {
+        options.background = value;
+    } else {
+        const std::size_t at = value.find_first_of("@T ");
+        const std::string date = value.substr(0, at);
+        const std::string time = at == std::string::npos ? "12:00:00" : value.substr(at + 1);
+        if (!parse_date_time(date, time, options.start)) {
+            error = "--at wants YYYY-MM-DD[@HH:MM:SS], a real date and time, not \"" + value + "\"";
+            return OptionResult::error;
+        }
+        options.start_given = true;
+    }
+    return OptionResult::taken;
+}
+
+sim::Config console_config(const SessionOptions& options, std::string& error) {
+    sim::Config config;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.stick, ec)) {
+        error = options.stick + (std::filesystem::exists(options.stick, ec)
+                                     ? ": not a folder (the memory stick is a folder)"
+                                     : ": no such folder (the memory stick)");
+        return config;
+    }
+    config.memory_stick = options.stick;
+    config.partition_bytes = options.free_bytes;
+    config.start_time = options.start_given ? options.start : host_local_time();
+    error = menu_frame_for(options.background, config.buffer_width, config.menu_frame);
+    return config;
+}

@@ -1,0 +1,201 @@
+// Command lines of "install", "uninstall" and "doctor": options read here, the work done by
+// the installer (tools/companion/installer/).
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "tools/companion/checker/finding.h"
+#include "tools/companion/checker/memory_fit.h"
+#include "tools/companion/edition/edition.h"
+#include "tools/companion/installer/doctor.h"
+#include "tools/companion/installer/install.h"
+#include "tools/companion/sim/commands.h"
+
+namespace {
+
+// Where install takes the module and the example from when not told: the console build's output
+// for this program's edition (main has taken --edition and runs the edition's build), and the
+// example stick, relative to the folder it runs in (the project's top folder).
+constexpr const char* module_folder = "out/console/";
+constexpr const char* example_folder = "examples/stick/seplugins/dayplate";
+
+struct StickOptions {
+    std::optional<std::string> stick;
+    std::optional<std::string> list;
+    std::optional<std::string> module;
+    std::string example = example_folder;
+    bool remove = false;
+    std::uint32_t free_bytes = sim::home_menu_free_user_bytes;
+};
+
+constexpr int parsed = -1;
+
+// What each command takes beyond STICK_ROOT and --list.
+struct CommandSpec {
+    const char* name;
+    const char* usage;
+    bool install;
+    bool uninstall;
+    bool doctor;
+};
+
+int parse(const CommandSpec& spec, const CommandArgs& args, StickOptions& options) {
+    const std::string name = std::string("dayplate-sim ") + spec.name;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                std::cerr << name << ": " << arg << " needs a value\n";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--list") {
+            if (!value(v))
+                return 2;
+            options.list = v;
+        } else if (spec.install && arg == "--module") {
+            if (!value(v))
+                return 2;
+            options.module = v;
+        } else if (spec.install && arg == "--example") {
+            if (!value(options.example))
+                return 2;
+        } else if (spec.doctor && arg == "--free-memory") {
+            if (!value(v))
+                return 2;
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || *end != '\0' || errno != 0 || n < 1 ||
+                n > 0xFFFFFFFFull) {
+                std::cerr << name << ": --free-memory " << v
+                          << " is not a number of bytes from 1 to 4294967295\n";
+                return 2;
+            }
+            options.free_bytes = static_cast<std::uint32_t>(n);
+        } else if (spec.uninstall && arg == "--remove") {
+            options.remove = true;
+        } else if (arg == "-h" || arg == "--help") {
+            std::cout << "usage: " << name << " " << spec.usage;
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::cerr << name << ": unknown option " << arg << " (try --help)\n";
+            return 2;
+        } else if (!options.stick) {
+            options.stick = arg;
+        } else {
+            std::cerr << name << ": only one memory-stick folder, please\n";
+            return 2;
+        }
+    }
+    if (!options.stick) {
+        std::cerr << name << ": which memory stick? give its top folder (try --help)\n";
+        return 2;
+    }
+    return parsed;
+}
+
+constexpr CommandSpec install_spec{
+    "install",
+    "STICK_ROOT [--edition standard|kanji] [--list FILE] [--module FILE] [--example DIR]\n"
+    "  copies the module to seplugins/dayplate.prx, makes seplugins/dayplate/ from the example\n"
+    "  where the stick has none, and enables the plugin's line in the firmware's list\n"
+    "  --edition kanji  the kanji edition's module (default standard)\n"
+    "  --list FILE      the plugin list on the stick, relative to STICK_ROOT (default the one of\n"
+    "                   seplugins/vsh.txt, seplugins/plugins.txt that is there)\n"
+    "  --module FILE    the module to copy (default out/console/dayplate.prx, or\n"
+    "                   out/console/dayplate-kanji.prx for the kanji edition)\n"
+    "  --example DIR    the data folder to start from (default "
+    "examples/stick/seplugins/dayplate)\n",
+    true, false, false};
+
+constexpr CommandSpec uninstall_spec{
+    "uninstall",
+    "STICK_ROOT [--list FILE] [--remove]\n"
+    "  disables the plugin's line in the firmware's list; keeps the module and the data folder\n"
+    "  --remove     remove the line instead\n"
+    "  --list FILE  the plugin list on the stick (default every one in seplugins/)\n",
+    false, true, false};
+
+constexpr CommandSpec doctor_spec{
+    "doctor",
+    "STICK_ROOT [--list FILE] [--free-memory BYTES]\n"
+    "  reports every reason the overlay would not appear or not show as meant; exit status 0\n"
+    "  nothing to say (or notes only), 1 warnings, 2 something could not be read\n"
+    "  --list FILE          the plugin list on the stick (default every one in seplugins/)\n"
+    "  --free-memory BYTES  user memory free for the plugin's blocks, as check takes it\n",
+    false, false, true};
+
+int report(const installer::Outcome& outcome, const char* command) {
+    for (const std::string& line : outcome.said)
+        std::cout << line << "\n";
+    if (outcome.status != 0)
+        std::cerr << "dayplate-sim " << command << ": " << outcome.error << "\n";
+    return outcome.status;
+}
+
+} // namespace
+
+int install_command(const CommandArgs& args) {
+    StickOptions o;
+    if (int status = parse(install_spec, args, o); status != parsed)
+        return status;
+    installer::InstallOptions options;
+    options.stick = *o.stick;
+    if (o.list)
+        options.list = *o.list;
+    options.module = o.module.value_or(std::string(module_folder) +
+                                       edition::info(edition::linked_edition()).module_file);
+    options.example = o.example;
+    installer::StickWriter writer;
+    return report(installer::install(options, writer), "install");
+}
+
+int uninstall_command(const CommandArgs& args) {
+    StickOptions o;
+    if (int status = parse(uninstall_spec, args, o); status != parsed)
+        return status;
+    installer::UninstallOptions options;
+    options.stick = *o.stick;
+    if (o.list)
+        options.list = *o.list;
+    options.remove = o.remove;
+    installer::StickWriter writer;
+    return report(installer::uninstall(options, writer), "uninstall");
+}
+
+int doctor_command(const CommandArgs& args) {
+    StickOptions o;
+    if (int status = parse(doctor_spec, args, o); status != parsed)
+        return status;
+    std::optional<std::filesystem::path> list;
+    if (o.list)
+        list = *o.list;
+    checker::MemoryLayout layout;
+    layout.free_bytes = o.free_bytes;
+    checker::CheckReport report;
+    std::string stick_error;
+    if (!installer::doctor(*o.stick, list, layout, report, stick_error)) {
+        std::cerr << stick_error << "\n";
+        return 2;
+    }
+    int errors = 0, warnings = 0, notes = 0;
+    for (const checker::Finding& finding : report.findings) {
+        std::cout << checker::format_finding(finding) << "\n";
+        (finding.severity == checker::Severity::note      ? notes
+         : finding.severity == checker::Severity::warning ? warnings
+                                                          : errors) += 1;
+    }
+    std::cout.flush();
+    if (errors > 0)
+        std::cerr << errors << (errors == 1 ? " error, " : " errors, ");
+    std::cerr << warnings << (warnings == 1 ? " warning, " : " warnings, ") << notes
+              << (notes == 1 ? " note" : " notes") << "\n";
+    return checker::exit_status(report);
+}

@@ -1,6 +1,0 @@
-// Linked into the programs built with the kanji edition's font.
-#include "tools/edition/edition.h"
-
-edition::Edition edition::linked_edition() {
-    return Edition::kanji;
-}

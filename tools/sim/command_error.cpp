@@ -1,9 +1,0 @@
-// How a subcommand reports bad usage or a failure.
-#include <cstdio>
-
-#include "tools/sim/commands.h"
-
-int command_error(const char* command, const std::string& message, int status) {
-    std::fprintf(stderr, "dayplate-sim %s: %s\n", command, message.c_str());
-    return status;
-}
