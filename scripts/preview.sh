@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build
 mkdir -p out/preview
-build/tools/companion/sim/dayplate-sim preview --stick examples/stick \
+build/tools/companion/sim/dayplate preview --stick examples/stick \
     --png out/preview/today.png --animate out/preview/today.webp
 echo "wrote out/preview/today.png (the screen as the first message shows at full strength)"
 echo "wrote out/preview/today.webp (6.5 s from the end of start-up: fades and the turning frame)"

@@ -36,11 +36,11 @@ inline constexpr int visible_width = 480;
 
 // The user memory the home menu leaves free for the plugin's blocks, once the plugin's module
 // (78 KB, 177 KB in the kanji edition) and its thread stacks are loaded: the simulated partition's default capacity,
-// and what `dayplate-sim check` measures the files against. No figure for it is published or
+// and what `dayplate check` measures the files against. No figure for it is published or
 // measured here; the console's user partition holds 24 MiB on the first model, and the home
 // menu itself fills most of it. So this is a floor chosen low on purpose: a stick that fits in
 // it fits on the console, and it still holds a 200 KB monthly file beside a full day's list.
-// --free-memory BYTES overrides it in every dayplate-sim command (docs/checking.md).
+// --free-memory BYTES overrides it in every dayplate command (docs/checking.md).
 inline constexpr std::uint32_t home_menu_free_user_bytes = 256u << 10;
 // The partition places each block in whole units of this many bytes.
 inline constexpr std::uint32_t partition_block_unit = 16;

@@ -26,5 +26,5 @@ build/tools/buildtools/wallpaper_png/wallpaper_png out/emu/wallpaper.png
 timeout 1800 node tools/proof/emu/prove.mjs --out out/emu --require-match yes \
     --loader build-loader/loader.elf --loader-half-rate build-loader/loader_half_rate.elf \
     --plugin out/console/dayplate.prx --plugin-kanji out/console/dayplate-kanji.prx \
-    --sim build/tools/companion/sim/dayplate-sim \
+    --sim build/tools/companion/sim/dayplate \
     --wallpaper out/emu/wallpaper.png tools/proof/emu/cases/*.json

@@ -56,8 +56,8 @@ diff -r out/web "$root/web" >/dev/null || fail "web/ differs from out/web/"
 echo "--- a stick installed from the release passes the doctor"
 mkdir -p "$work/stick/PSP" "$work/stick/seplugins"
 printf 'ms0:/seplugins/other.prx 1\r\n' >"$work/stick/seplugins/vsh.txt"
-build/tools/companion/sim/dayplate-sim install "$work/stick" --module "$root/seplugins/dayplate.prx" \
+build/tools/companion/sim/dayplate install "$work/stick" --module "$root/seplugins/dayplate.prx" \
     --example "$root/seplugins/dayplate" || fail "install from the release"
-build/tools/companion/sim/dayplate-sim doctor "$work/stick" || fail "doctor on the installed stick"
+build/tools/companion/sim/dayplate doctor "$work/stick" || fail "doctor on the installed stick"
 [ $failed -eq 0 ] || exit 1
 echo "release: $zip checked"

@@ -60,12 +60,12 @@ TEST(EditionOption, MissingOrUnknownNamesAreErrors) {
 }
 
 TEST(EditionProgram, TheEditionsBuildStandsBesideThisOne) {
-    EXPECT_EQ(edition::edition_program_path("/b/tools/companion/sim/dayplate-sim", "dayplate-sim",
+    EXPECT_EQ(edition::edition_program_path("/b/tools/companion/sim/dayplate", "dayplate",
                                             Edition::kanji),
-              "/b/tools/companion/sim/dayplate-sim-kanji");
-    EXPECT_EQ(edition::edition_program_path("/b/dayplate-sim-kanji", "dayplate-sim",
+              "/b/tools/companion/sim/dayplate-kanji");
+    EXPECT_EQ(edition::edition_program_path("/b/dayplate-kanji", "dayplate",
                                             Edition::standard),
-              "/b/dayplate-sim");
+              "/b/dayplate");
     EXPECT_EQ(edition::edition_program_path("font_sheet", "font_sheet", Edition::kanji),
               "./font_sheet-kanji");
     EXPECT_EQ(std::string(edition::info(Edition::kanji).module_file), "dayplate-kanji.prx");
@@ -118,7 +118,7 @@ TEST(EditionProgram, EachBuildRunsTheEditionAskedFor) {
     const ProgramRun bad = run(DAYPLATE_SIM, "check --edition level2");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.output,
-              "dayplate-sim: no edition \"level2\" (editions: standard, kanji)\n");
+              "dayplate: no edition \"level2\" (editions: standard, kanji)\n");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// dayplate-sim import as a user runs it: the command line, the exit status, and where the diff
+// dayplate import as a user runs it: the command line, the exit status, and where the diff
 // and the findings go.
 #include <gtest/gtest.h>
 

@@ -105,7 +105,7 @@ const Case cases[] = {
     {"module missing", "vsh.txt", good_line,
      [](Installed& s) { fs::remove(s.stick / "seplugins/dayplate.prx"); },
      "/seplugins/vsh.txt:1: warning: names ms0:/seplugins/dayplate.prx, but there is no such file "
-     "on the stick; run dayplate-sim install",
+     "on the stick; run dayplate install",
      1},
     {"another path", "vsh.txt", "ms0:/seplugins/plugins/dayplate.prx 1\n", no_change,
      "/seplugins/vsh.txt:1: warning: names ms0:/seplugins/plugins/dayplate.prx, but there is no "

@@ -44,7 +44,7 @@ TEST(StickCommands, InstallThenDoctorThenUninstall) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, stick +
                          "/seplugins/vsh.txt:2: warning: the line is disabled, so the firmware "
-                         "does not load the plugin; end it in 1 (dayplate-sim install does it)\n");
+                         "does not load the plugin; end it in 1 (dayplate install does it)\n");
 }
 
 TEST(StickCommands, InstallSaysWhereItLookedForTheModule) {
@@ -56,7 +56,7 @@ TEST(StickCommands, InstallSaysWhereItLookedForTheModule) {
     CommandRun r = run(install_command, {s.stick.string()});
     fs::current_path(was);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "dayplate-sim install: out/console/dayplate.prx: error: cannot read the "
+    EXPECT_EQ(r.err, "dayplate install: out/console/dayplate.prx: error: cannot read the "
                      "module (build it with scripts/build-console.sh, or give --module FILE)\n");
 }
 

@@ -13,7 +13,7 @@
 class SimTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = make_temp_folder("dayplate-sim");
+        root_ = make_temp_folder("dayplate");
         std::filesystem::create_directories(root_ / "stick");
         config_.memory_stick = (root_ / "stick").string();
         configure(config_);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every dayplate-sim command reports a wrong command line or an unusable stick on stderr, with
+# Every dayplate command reports a wrong command line or an unusable stick on stderr, with
 # exit status 2 and nothing on stdout, so that stdout holds only what a command was asked for.
 set -uo pipefail
 sim=$1
@@ -12,7 +12,7 @@ while IFS= read -r line; do
     code=$?
     err=$("$sim" "${args[@]}" 2>&1 >/dev/null)
     if [ "$code" -ne 2 ] || [ -n "$out" ] || [ -z "$err" ]; then
-        echo "dayplate-sim $line: exit $code, stdout \"$out\", stderr \"$err\""
+        echo "dayplate $line: exit $code, stdout \"$out\", stderr \"$err\""
         status=1
     fi
 done <<LINES

@@ -9,7 +9,7 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { launch, openPage, root, serve, tempFolder, webRequire } from "./browser.mjs";
 import { encodePng } from "../../tools/proof/emu/png.mjs";
 
-const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/sim/dayplate-sim");
+const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/sim/dayplate");
 const exampleData = path.join(root, "examples/stick/seplugins/dayplate");
 const { zipSync, unzipSync, strToU8 } = webRequire("fflate");
 

@@ -55,7 +55,7 @@ constexpr int parsed = -1;
 
 // Reads the options: parsed, or the exit status after a bad command line or --help.
 int parse_options(const std::vector<std::string>& args, bool agenda, Options& options) {
-    const std::string name = agenda ? "dayplate-sim agenda" : "dayplate-sim check";
+    const std::string name = agenda ? "dayplate agenda" : "dayplate check";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](const char* what) -> std::optional<std::string> {

@@ -1,5 +1,5 @@
 // Running the build of this program for another edition: the editions' builds of a program
-// stand side by side, named NAME and NAME + the edition's suffix (dayplate-sim, dayplate-sim-kanji).
+// stand side by side, named NAME and NAME + the edition's suffix (dayplate, dayplate-kanji).
 #pragma once
 
 #include <string>

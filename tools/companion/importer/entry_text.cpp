@@ -2,7 +2,7 @@
 // other byte as the start of a group of three, so a character of two or four bytes would garble
 // everything after it: such characters, which no font edition can draw, become the three-byte
 // U+25A1 WHITE SQUARE, itself drawn as the fallback box. Glyphs are checked against the font of
-// the edition this program is linked with (dayplate-sim --edition chooses the build).
+// the edition this program is linked with (dayplate --edition chooses the build).
 #include "tools/companion/importer/entry_text.h"
 
 #include <cstdio>

@@ -159,7 +159,7 @@ struct Doctor {
                 "names " + path + ", but there is no such file on the stick" +
                     (installed && !is_module_path(path)
                          ? std::string("; the module is at ") + canonical_path
-                         : std::string("; run dayplate-sim install")));
+                         : std::string("; run dayplate install")));
             return;
         }
         if (path.substr(colon + 2) != module->lexically_relative(stick).generic_string())
@@ -246,7 +246,7 @@ struct Doctor {
                             : "the line is disabled, so the firmware does not load the plugin; " +
                                   std::string(list.form == ListForm::path_flag ? "end it in 1"
                                                                                : "write on") +
-                                  " (dayplate-sim install does it)");
+                                  " (dayplate install does it)");
             } else if (first_enabled > 0) {
                 const bool same = before && before->enabled;
                 if (list.form == ListForm::path_flag || !same)
@@ -288,7 +288,7 @@ bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
     if (lists.empty()) {
         d.add(seplugins, 0, Severity::warning,
               "no plugin list (vsh.txt or plugins.txt): the firmware loads no plugin in the home "
-              "menu; run dayplate-sim install --list with the one your firmware reads");
+              "menu; run dayplate install --list with the one your firmware reads");
         report = std::move(d.report);
         return true;
     }
@@ -303,7 +303,7 @@ bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
     }
     if (!d.any_plugin_line && !d.report.unreadable)
         d.add(lists.front(), 0, Severity::warning,
-              "no line loads the plugin in the home menu; run dayplate-sim install");
+              "no line loads the plugin in the home menu; run dayplate install");
     report = std::move(d.report);
     return true;
 }

@@ -4,6 +4,6 @@
 #include "tools/companion/sim/commands.h"
 
 int command_error(const char* command, const std::string& message, int status) {
-    std::fprintf(stderr, "dayplate-sim %s: %s\n", command, message.c_str());
+    std::fprintf(stderr, "dayplate %s: %s\n", command, message.c_str());
     return status;
 }

@@ -16,5 +16,5 @@ int install_command(const CommandArgs& args);
 int uninstall_command(const CommandArgs& args);
 int doctor_command(const CommandArgs& args);
 
-// Prints "dayplate-sim COMMAND: message" to stderr and returns the exit status.
+// Prints "dayplate COMMAND: message" to stderr and returns the exit status.
 int command_error(const char* command, const std::string& message, int status = 2);

@@ -1,4 +1,4 @@
-// dayplate-sim import: the command line of the calendar import; the work is tools/companion/importer/.
+// dayplate import: the command line of the calendar import; the work is tools/companion/importer/.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,7 +14,7 @@ constexpr const char default_stick[] = "examples/stick";
 
 void print_help() {
     std::printf(
-        "usage: dayplate-sim import CALENDAR.ics [STICK] [OPTIONS]\n"
+        "usage: dayplate import CALENDAR.ics [STICK] [OPTIONS]\n"
         "Writes the calendar's events over a window of months into the stick's monthly files\n"
         "(and yearly ones into the countdown file), inside the import's own marked region;\n"
         "the old files are kept as NAME.bak. A re-import rewrites the region for the new window.\n\n"

@@ -1,4 +1,4 @@
-// dayplate-sim: runs the plugin on the simulated console. One subcommand per table entry; with
+// dayplate: runs the plugin on the simulated console. One subcommand per table entry; with
 // --edition, the build of the program for that edition runs it.
 #include <cstdio>
 #include <cstring>
@@ -50,7 +50,7 @@ int help_command(const CommandArgs& args) {
 }
 
 void print_commands(std::FILE* out) {
-    std::fprintf(out, "usage: dayplate-sim COMMAND [OPTIONS]\n\ncommands:\n");
+    std::fprintf(out, "usage: dayplate COMMAND [OPTIONS]\n\ncommands:\n");
     for (const Command& c : commands)
         std::fprintf(out, "  %-10s %s\n", c.name, c.help);
     std::fprintf(out,
@@ -65,7 +65,7 @@ void print_commands(std::FILE* out) {
 
 int main(int argc, char** argv) {
     CommandArgs args(argv + 1, argv + argc);
-    if (const int status = edition::dispatch_edition("dayplate-sim", args); status >= 0)
+    if (const int status = edition::dispatch_edition("dayplate", args); status >= 0)
         return status;
     if (args.empty()) {
         print_commands(stderr); // a command line without a command is an error
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     }
     const Command* command = find_command(args[0]);
     if (command == nullptr) {
-        std::fprintf(stderr, "dayplate-sim: no command \"%s\" (try: dayplate-sim help)\n",
+        std::fprintf(stderr, "dayplate: no command \"%s\" (try: dayplate help)\n",
                      args[0].c_str());
         return 2;
     }

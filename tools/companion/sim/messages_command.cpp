@@ -1,4 +1,4 @@
-// dayplate-sim messages: the day's message list as the plugin holds it after a real start-up.
+// dayplate messages: the day's message list as the plugin holds it after a real start-up.
 #include <cstdio>
 
 #include "content/message_list.h"
@@ -14,7 +14,7 @@ constexpr const char* name = "messages";
 constexpr std::uint64_t start_up_limit_us = 60000000;
 
 void print_help() {
-    std::printf("usage: dayplate-sim messages [OPTIONS]\n"
+    std::printf("usage: dayplate messages [OPTIONS]\n"
                 "Boots the plugin, waits for its first frame to load the day's list, and prints\n"
                 "one message per line, bytes as stored (the trace goes to stderr).\n\n%s",
                 session_options_help);

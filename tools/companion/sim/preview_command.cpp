@@ -1,4 +1,4 @@
-// dayplate-sim preview: boots the plugin from a memory stick folder and writes what the screen
+// dayplate preview: boots the plugin from a memory stick folder and writes what the screen
 // shows: a PNG at the end, the raw buffer, captures named by a scenario, an animated span.
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +38,7 @@ struct PreviewOptions {
 
 void print_help() {
     std::printf(
-        "usage: dayplate-sim preview [OPTIONS]\n"
+        "usage: dayplate preview [OPTIONS]\n"
         "Boots the plugin as the module loader would and writes the visible 480x272 screen.\n\n"
         "  --for SECONDS      when to take the still picture, counted from module start\n"
         "                     (default 3.1: the first message at full strength); the run goes\n"
@@ -95,7 +95,7 @@ bool parse_options(const CommandArgs& args, PreviewOptions& o, std::string& erro
                 ok = false;
             }
         } else {
-            error = "unknown option \"" + option + "\" (see: dayplate-sim help preview)";
+            error = "unknown option \"" + option + "\" (see: dayplate help preview)";
             ok = false;
         }
         if (!ok)

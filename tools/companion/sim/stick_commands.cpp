@@ -43,7 +43,7 @@ struct CommandSpec {
 };
 
 int parse(const CommandSpec& spec, const CommandArgs& args, StickOptions& options) {
-    const std::string name = std::string("dayplate-sim ") + spec.name;
+    const std::string name = std::string("dayplate ") + spec.name;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& into) {
@@ -136,7 +136,7 @@ int report(const installer::Outcome& outcome, const char* command) {
     for (const std::string& line : outcome.said)
         std::cout << line << "\n";
     if (outcome.status != 0)
-        std::cerr << "dayplate-sim " << command << ": " << outcome.error << "\n";
+        std::cerr << "dayplate " << command << ": " << outcome.error << "\n";
     return outcome.status;
 }
 
