@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build
+# The companion program, installed as a user runs it: out/companion/bin/dayplate.
+cmake --install build --prefix out/companion >/dev/null
 mkdir -p out/preview
-build/tools/companion/sim/dayplate preview --stick examples/stick \
+out/companion/bin/dayplate preview --stick examples/stick \
     --png out/preview/today.png --animate out/preview/today.webp
 echo "wrote out/preview/today.png (the screen as the first message shows at full strength)"
 echo "wrote out/preview/today.webp (6.5 s from the end of start-up: fades and the turning frame)"
@@ -14,3 +16,4 @@ build/tools/buildtools/font_sheet/font_sheet out/preview/font_sheet.png
 echo "wrote out/preview/font_sheet.png (every glyph of the built-in font)"
 build/tools/buildtools/font_sheet/font_sheet --edition kanji out/preview/font_sheet-kanji.png
 echo "wrote out/preview/font_sheet-kanji.png (every glyph of the kanji edition's font)"
+echo "installed out/companion/bin/dayplate and dayplate-kanji: export PATH=\"$PWD/out/companion/bin:\$PATH\""

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/preview.sh
-for f in out/preview/today.png out/preview/today.webp out/preview/font_sheet-kanji.png; do
+for f in out/preview/today.png out/preview/today.webp out/preview/font_sheet-kanji.png out/companion/bin/dayplate out/companion/bin/dayplate-kanji; do
     [ -s "$f" ] || { echo "preview did not write $f"; exit 1; }
 done
