@@ -1,0 +1,209 @@
+// The files and the editor: opening a stick (the example, a folder, a .zip, a drop), its data
+// files listed with their findings, one shown in the editor, and saving them (a download, or
+// written back into the opened folder).
+import { Editors } from "../editor.js";
+import { DATA_FOLDER, MAX_EDIT_BYTES, StickError, entryTree, exampleTree, fileListTree,
+    handleTree, openStick, zipTree } from "../stick.js";
+import { decodeText, encodeLines } from "../text_file.js";
+import { $, DATA_FILES, actualName, app, filesChanged, on, say } from "../state.js";
+import { usePicture } from "./preview.js";
+
+// The checker runs this long after the last keystroke.
+const EDIT_DELAY_MS = 400;
+
+let editors = null;
+let pending = null; // the check waiting for typing to stop
+let reopen = null; // opens what is open again, with another data folder
+
+export async function openTree(loadTree, label, source, folder) {
+    let opened;
+    try {
+        const tree = await loadTree();
+        opened = await openStick(tree, label, source, folder);
+    } catch (e) {
+        if (e && e.name === "AbortError") return;
+        say(e instanceof StickError ? e.message : `${label} could not be opened: ${e.message || e}; nothing was opened`, "error");
+        return;
+    }
+    const { stick, folders } = opened;
+    const unsaved = app.stick ? app.stick.changedNames() : [];
+    if (unsaved.length && !confirm(`Open ${label} and drop the changes to ${unsaved.join(", ")}?`)) {
+        say(`${label} was not opened: the changes to ${unsaved.join(", ")} are kept`, "warn");
+        return;
+    }
+    app.stick = stick;
+    reopen = (f) => openTree(loadTree, label, source, f);
+    app.meta.clear();
+    for (const [name, f] of stick.files) app.meta.set(name, decodeText(f.bytes));
+    app.engine.setFiles([...stick.files].map(([name, f]) => [name, f.bytes]));
+    editors.clear();
+    const select = $("folder");
+    select.replaceChildren(...folders.map((f) => new Option(f || "(the opened folder itself)", f)));
+    select.value = stick.folder;
+    $("folder-row").hidden = folders.length < 2 && stick.folder.toLowerCase() === DATA_FOLDER;
+    $("stick-label").textContent = `${label}: ${stick.folder || "(top)"}`;
+    $("write-back").disabled = !stick.canWriteBack();
+    const notes = [];
+    if (stick.folder.toLowerCase() !== DATA_FOLDER)
+        notes.push(`the data folder is ${stick.folder || "the opened folder itself"}, not ${DATA_FOLDER} ` +
+            "where the plugin looks: a download puts the files there");
+    for (const u of stick.unreadable)
+        notes.push(`${u.name} could not be read (${u.reason}): it is left out of a download`);
+    say(notes.length ? `Opened ${label}; ` + notes.join("; ") : `Opened ${label}.`, notes.length ? "warn" : "info");
+    const first = DATA_FILES.find((f) => actualName(f.name)) || DATA_FILES[0];
+    renderFiles();
+    showFile(first.name);
+    filesChanged();
+}
+
+export const openExample = () => openTree(() => exampleTree("example"), "the example stick", { kind: "example" });
+
+function renderFiles() {
+    const list = $("files");
+    list.replaceChildren();
+    for (const f of DATA_FILES) {
+        const li = document.createElement("li");
+        const actual = actualName(f.name);
+        const count = app.findings.filter((x) => x.file.toLowerCase() === f.name && x.severity !== "note").length;
+        li.dataset.file = f.name;
+        li.className = (actual ? "present" : "missing") +
+            (actual && app.stick.changed(actual) ? " changed" : "") +
+            (editors.current && editors.current.toLowerCase() === f.name ? " shown" : "");
+        li.textContent = `${f.label} `;
+        const small = document.createElement("small");
+        small.textContent = actual ? actual + (count ? ` · ${count}⚠` : "") : "none: create";
+        li.appendChild(small);
+        li.onclick = () => (actual ? showFile(f.name) : createFile(f.name));
+        list.appendChild(li);
+    }
+    const others = app.stick ? [...app.stick.files.keys()].filter((n) => !DATA_FILES.some((f) => f.name === n.toLowerCase())) : [];
+    $("other-files").textContent = others.length ? `Also kept as they are: ${others.join(", ")}` : "";
+}
+
+// Shows a data file (lower-case name) in the editor.
+export function showFile(name) {
+    const actual = actualName(name);
+    if (!actual) return;
+    const meta = app.meta.get(actual);
+    const file = app.stick.files.get(actual);
+    let readOnly = false;
+    let note = "";
+    if (file.bytes.length > MAX_EDIT_BYTES) {
+        readOnly = true;
+        note = `${actual} is ${(file.bytes.length / 1048576).toFixed(1)} MB, too large to edit here; it is kept as it is`;
+    } else if (!meta.editable) {
+        readOnly = true;
+        note = `${actual} is not UTF-8 text: shown but not edited, so its bytes stay as they are`;
+    } else if (meta.mixed) {
+        note = `${actual} mixes line ends; an edit saves it with ${meta.eol === "\r\n" ? "CR LF" : meta.eol === "\r" ? "CR" : "LF"} throughout`;
+    }
+    $("file-note").textContent = note;
+    editors.show(actual, readOnly && file.bytes.length > MAX_EDIT_BYTES ? "" : meta.text, readOnly);
+    renderFiles();
+}
+
+function createFile(name) {
+    if (!app.stick) return;
+    const bytes = new Uint8Array(0);
+    app.stick.files.set(name, { original: null, bytes });
+    app.meta.set(name, decodeText(bytes));
+    app.engine.writeFile(name, bytes);
+    showFile(name);
+    filesChanged();
+}
+
+function onEdit(name, lines) {
+    const file = app.stick.files.get(name);
+    file.bytes = encodeLines(lines, app.meta.get(name));
+    app.engine.writeFile(name, file.bytes);
+    clearTimeout(pending);
+    pending = setTimeout(filesChanged, EDIT_DELAY_MS);
+    renderFiles();
+}
+
+function download() {
+    if (!app.stick) return;
+    const blob = new Blob([app.stick.zip()], { type: "application/zip" });
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = "dayplate-stick.zip";
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+}
+
+async function writeBack() {
+    try {
+        const names = await app.stick.writeBack();
+        say(names.length ? `Wrote ${names.join(", ")} into the folder.` : "Nothing changed: nothing written.");
+        renderFiles();
+    } catch (e) {
+        say(`Writing into the folder failed (${e.message || e}); a download still has every change`, "error");
+    }
+}
+
+async function openDropped(dt) {
+    const item = dt.items && dt.items[0];
+    const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+    if (entry && entry.isDirectory)
+        return openTree(() => entryTree(entry), `the folder ${entry.name}`, { kind: "folder" });
+    const file = dt.files && dt.files[0];
+    if (!file) return say("Drop a memory-stick folder, a .zip of one, or a picture for the background.", "warn");
+    if (file.type.startsWith("image/")) return usePicture(file);
+    if (/\.zip$/i.test(file.name) || file.type.includes("zip"))
+        return openTree(async () => zipTree(new Uint8Array(await file.arrayBuffer()), file.name),
+            file.name, { kind: "zip" });
+    say(`${file.name} is neither a folder, a .zip nor a picture; nothing was opened`, "error");
+}
+
+async function openFolder() {
+    if (window.showDirectoryPicker) {
+        let handle;
+        try {
+            handle = await window.showDirectoryPicker({ mode: "readwrite" });
+        } catch (e) {
+            if (e.name !== "AbortError") say(`The folder could not be opened (${e.message})`, "error");
+            return;
+        }
+        return openTree(() => handleTree(handle), `the folder ${handle.name}`, { kind: "folder", handle });
+    }
+    $("folder-input").click();
+}
+
+export function setUp() {
+    editors = new Editors($("editor"), onEdit);
+    $("open-example").onclick = openExample;
+    $("open-folder").onclick = openFolder;
+    $("folder-input").onchange = (ev) => {
+        const files = [...ev.target.files];
+        if (files.length) openTree(async () => fileListTree(files), "the chosen folder", { kind: "folder" });
+        ev.target.value = "";
+    };
+    $("zip-input").onchange = (ev) => {
+        const file = ev.target.files[0];
+        if (file) openTree(async () => zipTree(new Uint8Array(await file.arrayBuffer()), file.name), file.name, { kind: "zip" });
+        ev.target.value = "";
+    };
+    $("folder").onchange = (ev) => reopen && reopen(ev.target.value);
+    $("download").onclick = download;
+    $("write-back").onclick = writeBack;
+    window.addEventListener("beforeunload", (ev) => {
+        if (app.stick && app.stick.changedNames().length) ev.preventDefault();
+    });
+    document.addEventListener("dragover", (ev) => ev.preventDefault());
+    document.addEventListener("drop", (ev) => {
+        ev.preventDefault();
+        openDropped(ev.dataTransfer).catch((e) => say(`The drop could not be read (${e.message || e})`, "error"));
+    });
+    on("files", () => {
+        clearTimeout(pending);
+        pending = null;
+        editors.showFindings(app.findings);
+        renderFiles();
+    });
+}
+
+// What tests use: what the folder picker gives, from any directory handle (the origin's private one).
+export const filesHooks = {
+    openHandle: (handle) => openTree(() => handleTree(handle), `the folder ${handle.name}`,
+        { kind: "folder", handle }),
+};

@@ -1,0 +1,175 @@
+// The preview and the pad: the console's screen running the plugin on the open files, its
+// controls (play, frame, speed, restart, the date-time it pretends it is, the menu beneath), the
+// on-screen pad and its keys, and the console's state.
+import { BUFFER_WIDTH, SCREEN_LINES, SCREEN_WIDTH } from "../engine.js";
+import { KEYS, Pad } from "../pad.js";
+import { formatAt, localNow, parseAt } from "../date_time.js";
+import { $, app, dateChanged, on, say } from "../state.js";
+
+// One vertical blank of the console, in microseconds (59.94 Hz).
+export const FRAME_US = 1001000 / 60;
+// The moment the first message shows at full strength, as the simulator program's default still.
+export const STARTUP_US = 3050000;
+const MAX_FRAME_MS = 250;
+
+const view = {
+    pad: null, playing: true, speed: 1, picture: null, lastTs: null, costs: [],
+    firstPreviewMs: null, image: null, words: null,
+};
+
+// Starts the plugin again on the files at the date-time set; past start-up when asked and the
+// user keeps that box ticked.
+export function boot(skipStartup) {
+    app.engine.boot(app.at, view.picture);
+    view.pad.releaseAll();
+    if (skipStartup && $("skip-startup").checked) app.engine.runTo(STARTUP_US);
+    draw();
+}
+
+export function draw() {
+    const words = app.engine.buffer();
+    const out = view.words;
+    for (let y = 0; y < SCREEN_LINES; y++) {
+        const row = y * BUFFER_WIDTH;
+        const o = y * SCREEN_WIDTH;
+        // The console shows no alpha: every pixel on the screen is opaque.
+        for (let x = 0; x < SCREEN_WIDTH; x++) out[o + x] = words[row + x] | 0xff000000;
+    }
+    $("screen").getContext("2d").putImageData(view.image, 0, 0);
+    if (view.firstPreviewMs === null) view.firstPreviewMs = performance.now();
+}
+
+function showState() {
+    const s = app.engine.state();
+    const t = (s.time_us / 1e6).toFixed(3);
+    $("state").textContent =
+        `clock       ${s.clock}\nsince start ${t} s\nmode        ${s.mode}\n` +
+        `message     ${s.count ? `${s.index} of ${s.count}` : "none"}  ${s.message}\n` +
+        `text colour ${s.text_color}  alpha ${s.text_alpha}\nback colour ${s.back_color}  alpha ${s.back_alpha}\n` +
+        `background  ${s.background_on ? "on" : "off"}\noffset      ${s.offset_lines} lines`;
+}
+
+function frame(ts) {
+    if (view.playing && view.lastTs !== null) {
+        const ms = Math.min(ts - view.lastTs, MAX_FRAME_MS) * view.speed;
+        const t0 = performance.now();
+        app.engine.runFor(ms * 1000);
+        draw();
+        view.costs.push(performance.now() - t0);
+        if (view.costs.length > 120) view.costs.shift();
+    }
+    view.lastTs = ts;
+    showState();
+    requestAnimationFrame(frame);
+}
+
+export function setPlaying(on) {
+    view.playing = on;
+    $("play").textContent = on ? "Pause" : "Play";
+}
+
+async function pictureOf(file) {
+    const bitmap = await createImageBitmap(file, { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+    const w = Math.min(bitmap.width, BUFFER_WIDTH);
+    const h = Math.min(bitmap.height, SCREEN_LINES);
+    const c = new OffscreenCanvas(w, h);
+    const ctx = c.getContext("2d");
+    ctx.drawImage(bitmap, 0, 0);
+    return { rgba: new Uint8Array(ctx.getImageData(0, 0, w, h).data.buffer), width: w, height: h };
+}
+
+// A picture for the menu beneath the overlay (chosen, or dropped on the page).
+export async function usePicture(file) {
+    try {
+        view.picture = await pictureOf(file);
+        $("background").value = "picture";
+        say(`The menu beneath is now ${file.name}.`);
+        boot(true);
+    } catch (e) {
+        say(`${file.name} could not be read as a picture (${e.message || e}); the background stays`, "error");
+    }
+}
+
+function renderKeys() {
+    $("keys").replaceChildren(...KEYS.map((k) => {
+        const tr = document.createElement("tr");
+        tr.innerHTML = "<td><kbd></kbd></td><td></td>";
+        tr.children[0].firstChild.textContent = k.key;
+        tr.children[1].textContent = k.what;
+        return tr;
+    }));
+}
+
+export function setUp() {
+    const canvas = $("screen");
+    canvas.width = SCREEN_WIDTH;
+    canvas.height = SCREEN_LINES;
+    view.image = new ImageData(SCREEN_WIDTH, SCREEN_LINES);
+    view.words = new Uint32Array(view.image.data.buffer);
+    view.pad = new Pad((b, x, y) => app.engine.setPad(b, x, y));
+    const query = new URLSearchParams(location.search).get("at");
+    app.at = (query && parseAt(query)) || localNow();
+    $("at").value = formatAt(app.at);
+
+    $("play").onclick = () => setPlaying(!view.playing);
+    $("step").onclick = () => {
+        setPlaying(false);
+        app.engine.runFor(FRAME_US);
+        draw();
+    };
+    $("speed").onchange = (ev) => (view.speed = Number(ev.target.value));
+    $("set-at").onclick = () => {
+        const at = parseAt($("at").value);
+        if (!at) return say(`"${$("at").value}" is not a date-time`, "error");
+        app.at = at;
+        dateChanged();
+    };
+    $("now").onclick = () => {
+        app.at = localNow();
+        $("at").value = formatAt(app.at);
+        dateChanged();
+    };
+    $("restart").onclick = () => boot(false);
+    $("background").onchange = (ev) => {
+        if (ev.target.value === "wallpaper") {
+            view.picture = null;
+            boot(true);
+        } else $("picture-input").click();
+    };
+    $("picture-input").onchange = (ev) => ev.target.files[0] && usePicture(ev.target.files[0]);
+    view.pad.attachKeyboard(document);
+    view.pad.attachButtons($("pad"));
+    renderKeys();
+    on("files", () => boot(true));
+    on("date", () => boot(false));
+}
+
+// The first frame once the page is ready.
+export function start() {
+    if (!app.stick) boot(true);
+    requestAnimationFrame(frame);
+}
+
+// What tests and the figures use.
+export const previewHooks = {
+    boot(at, skipStartup = false) {
+        app.at = parseAt(at);
+        $("at").value = formatAt(app.at);
+        app.engine.boot(app.at, view.picture);
+        if (skipStartup) app.engine.runTo(STARTUP_US);
+        draw();
+    },
+    pause: () => setPlaying(false),
+    play: () => setPlaying(true),
+    runTo(us) { app.engine.runTo(us); draw(); },
+    runFor(us) { app.engine.runFor(us); draw(); },
+    words: () => Array.from(app.engine.buffer()),
+    state: () => app.engine.state(),
+    firstPreviewMs: () => view.firstPreviewMs,
+    // The cost of n preview frames of one vertical blank each: the run and the drawing.
+    frameCostMs(n) {
+        const t0 = performance.now();
+        for (let i = 0; i < n; i++) { app.engine.runFor(FRAME_US); draw(); }
+        return (performance.now() - t0) / n;
+    },
+};

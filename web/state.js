@@ -1,0 +1,55 @@
+// What every panel of the page shares: the running program, the open stick and the checker's
+// findings, the message line, and the two moments panels follow: the files changed (checked
+// again first) and the date the page pretends it is changed.
+
+export const $ = (id) => document.getElementById(id);
+
+export const MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
+    "September", "October", "November", "December"];
+// The data files, in the checker's order.
+export const DATA_FILES = [
+    { name: "dayplate.ini", label: "Settings" },
+    ...MONTHS.map((m, i) => ({ name: `msg${String(i + 1).padStart(2, "0")}.txt`, label: m })),
+    { name: "msg_cd.txt", label: "Countdown" },
+];
+
+export const app = {
+    engine: null, // the running edition's program (engine.js)
+    edition: null, // that edition (EDITIONS entry)
+    stick: null, // the open stick (stick.js)
+    meta: new Map(), // name -> how its bytes read as text (text_file.js)
+    findings: [], // the checker's, for the files as they are now
+    at: null, // the date-time the page pretends it is
+};
+
+export function say(text, kind = "info") {
+    const m = $("message");
+    m.textContent = text;
+    m.className = kind;
+}
+
+// The file of the data folder with this (lower-case) name, as the stick spells it.
+export function actualName(name) {
+    if (!app.stick) return null;
+    for (const n of app.stick.files.keys()) if (n.toLowerCase() === name) return n;
+    return null;
+}
+
+// Panels hear in the order main.js sets them up. The preview is set up last: the agenda runs a
+// console of its own, and the preview is started again after it.
+const listeners = { files: [], date: [] };
+
+export function on(event, fn) {
+    listeners[event].push(fn);
+}
+
+// The stick's files changed (opened, typed, created, another edition): checked again, then shown.
+export function filesChanged() {
+    app.findings = app.engine.check().findings;
+    for (const fn of listeners.files) fn();
+}
+
+// The date the page pretends it is changed.
+export function dateChanged() {
+    for (const fn of listeners.date) fn();
+}
