@@ -25,6 +25,11 @@ bool is_line(const std::string& bytes, std::size_t start, std::size_t end, const
 } // namespace
 
 std::optional<RegionSplit> split_region(const std::string& bytes, std::string& error) {
+    return split_region(bytes, calendar_markers, error);
+}
+
+std::optional<RegionSplit> split_region(const std::string& bytes, const RegionMarkers& markers,
+                                        std::string& error) {
     std::vector<MarkerLine> begins;
     std::vector<MarkerLine> ends;
     std::size_t start = 0;
@@ -33,9 +38,9 @@ std::optional<RegionSplit> split_region(const std::string& bytes, std::string& e
         std::size_t end = bytes.find('\n', start);
         const std::size_t stop = end == std::string::npos ? bytes.size() : end;
         const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (is_line(bytes, start, stop, region_begin)) {
+        if (is_line(bytes, start, stop, markers.begin)) {
             begins.push_back({start, next, line});
-        } else if (is_line(bytes, start, stop, region_end)) {
+        } else if (is_line(bytes, start, stop, markers.end)) {
             ends.push_back({start, next, line});
         }
         start = next;
@@ -54,7 +59,7 @@ std::optional<RegionSplit> split_region(const std::string& bytes, std::string& e
             }
             return out.empty() ? std::string("none") : out;
         };
-        error = "the import's marker lines are out of order (begin line: " + lines(begins) +
+        error = std::string(markers.owner) + " marker lines are out of order (begin line: " + lines(begins) +
                 "; end line: " + lines(ends) +
                 "): leave one begin line and one end line below it, or remove both";
         return std::nullopt;
@@ -66,8 +71,10 @@ std::optional<RegionSplit> split_region(const std::string& bytes, std::string& e
     return split;
 }
 
-std::string compose_region(const std::string& body) {
-    return std::string(region_begin) + "\n" + body + region_end + "\n";
+std::string compose_region(const std::string& body) { return compose_region(body, calendar_markers); }
+
+std::string compose_region(const std::string& body, const RegionMarkers& markers) {
+    return std::string(markers.begin) + "\n" + body + markers.end + "\n";
 }
 
 } // namespace importer

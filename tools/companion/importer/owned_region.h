@@ -34,11 +34,22 @@ struct RegionSplit {
     bool found = false;
 };
 
+// Whose region: its marker lines, and how the error about them names it.
+struct RegionMarkers {
+    const char* begin;
+    const char* end;
+    const char* owner; // "the import's"
+};
+inline constexpr RegionMarkers calendar_markers{region_begin, region_end, "the import's"};
+
 // The split, or nothing with error set (1-based line numbers in it) when the markers are not one
 // begin line followed by one end line.
 std::optional<RegionSplit> split_region(const std::string& bytes, std::string& error);
+std::optional<RegionSplit> split_region(const std::string& bytes, const RegionMarkers& markers,
+                                        std::string& error);
 
 // The region's lines between the markers become body (lines ending in '\n').
 std::string compose_region(const std::string& body);
+std::string compose_region(const std::string& body, const RegionMarkers& markers);
 
 } // namespace importer

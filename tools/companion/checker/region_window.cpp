@@ -1,0 +1,158 @@
+// Reading a region's window line and judging it against today.
+#include "tools/companion/checker/region_window.h"
+
+#include <cstdio>
+#include <set>
+#include <tuple>
+
+#include "tools/companion/checker/data_file.h"
+
+namespace checker {
+
+namespace {
+
+constexpr char window_prefix[] = "#dayplate window ";
+
+std::string iso(const Date& d) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year % 10000, d.month % 100, d.day % 100);
+    return text;
+}
+
+bool parse_window(std::string_view line, Date& first, Date& last) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    const std::string_view prefix = window_prefix;
+    if (line.substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    const std::string rest(line.substr(prefix.size()));
+    char tail = 0;
+    if (std::sscanf(rest.c_str(), "%4d-%2d-%2d to %4d-%2d-%2d%c", &first.year, &first.month, &first.day,
+                    &last.year, &last.month, &last.day, &tail) != 6) {
+        return false;
+    }
+    for (const Date* d : {&first, &last}) {
+        if (d->month < 1 || d->month > 12 || d->day < 1 || d->day > days_in(d->month, d->year)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool earlier(const Date& a, const Date& b) {
+    return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+}
+
+// The same day a month on, or the month's last day when it has no such day.
+Date month_after(const Date& d) {
+    Date next{d.month == 12 ? d.year + 1 : d.year, d.month == 12 ? 1 : d.month + 1, d.day};
+    if (next.day > days_in(next.month, next.year)) {
+        next.day = days_in(next.month, next.year);
+    }
+    return next;
+}
+
+std::string month_file(int month) {
+    std::string name = "msg00.txt";
+    name[3] = static_cast<char>('0' + month / 10);
+    name[4] = static_cast<char>('0' + month % 10);
+    return name;
+}
+
+std::vector<Finding> findings_of(const std::vector<RegionWindow>& windows, const Date& today) {
+    std::vector<Finding> out;
+    std::set<std::tuple<int, int, int, int, int, int, int>> said;
+    for (const RegionWindow& w : windows) {
+        const std::string note = stale_region_note(w, today);
+        if (note.empty() ||
+            !said.insert({static_cast<int>(w.owner), w.first.year, w.first.month, w.first.day, w.last.year,
+                          w.last.month, w.last.day})
+                 .second) {
+            continue;
+        }
+        out.push_back({w.file, w.line, earlier(w.last, today) ? Severity::warning : Severity::note, note});
+    }
+    return out;
+}
+
+} // namespace
+
+std::string window_line(const Date& first, const Date& last) {
+    return window_prefix + iso(first) + " to " + iso(last);
+}
+
+std::vector<RegionWindow> region_windows(const std::string& file, const std::string& bytes) {
+    std::vector<RegionWindow> out;
+    std::size_t start = 0;
+    int line = 1;
+    const RegionOwner* open = nullptr;
+    static constexpr RegionOwner owners[] = {RegionOwner::calendar_import, RegionOwner::holidays};
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find('\n', start);
+        const std::size_t stop = end == std::string::npos ? bytes.size() : end;
+        std::string_view text(bytes.data() + start, stop - start);
+        if (open != nullptr) {
+            RegionWindow w;
+            if (parse_window(text, w.first, w.last)) {
+                w.file = file;
+                w.line = line;
+                w.owner = *open;
+                out.push_back(w);
+            }
+            open = nullptr;
+        }
+        std::string_view bare = text;
+        if (!bare.empty() && bare.back() == '\r') {
+            bare.remove_suffix(1);
+        }
+        if (bare == calendar_region_begin) {
+            open = &owners[0];
+        } else if (bare == holidays_region_begin) {
+            open = &owners[1];
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+        ++line;
+    }
+    return out;
+}
+
+std::string stale_region_note(const RegionWindow& window, const Date& today) {
+    if (!earlier(window.last, month_after(today))) {
+        return "";
+    }
+    const std::string span = iso(window.first) + " to " + iso(window.last);
+    return window.owner == RegionOwner::holidays
+               ? "holidays written for " + span + "; run dayplate holidays again"
+               : "imported for " + span + "; run the import again";
+}
+
+std::vector<Finding> stale_region_findings(const std::filesystem::path& folder, const Date& today) {
+    std::vector<RegionWindow> windows;
+    for (int month = 1; month <= 12; ++month) {
+        const DataFile f = read_data_file(find_ignoring_case(folder, month_file(month)));
+        if (f.readable) {
+            for (RegionWindow& w : region_windows(f.path, f.bytes)) {
+                windows.push_back(std::move(w));
+            }
+        }
+    }
+    return findings_of(windows, today);
+}
+
+std::vector<Finding> stale_region_findings(const std::vector<std::pair<std::string, std::string>>& files,
+                                           const Date& today) {
+    std::vector<RegionWindow> windows;
+    for (const auto& [name, bytes] : files) {
+        for (RegionWindow& w : region_windows(name, bytes)) {
+            windows.push_back(std::move(w));
+        }
+    }
+    return findings_of(windows, today);
+}
+
+} // namespace checker
