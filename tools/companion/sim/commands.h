@@ -10,6 +10,7 @@ using CommandArgs = std::vector<std::string>;
 int preview_command(const CommandArgs& args);
 int messages_command(const CommandArgs& args);
 int import_command(const CommandArgs& args);
+int holidays_command(const CommandArgs& args);
 
 // install, uninstall and doctor on a memory stick (tools/companion/installer/).
 int install_command(const CommandArgs& args);

@@ -25,6 +25,7 @@ constexpr Command commands[] = {
     {"check", check_command, "report every line of a stick's files the plugin ignores or misreads"},
     {"agenda", agenda_command, "print the messages the plugin shows on each of the days ahead"},
     {"import", import_command, "put a calendar's events (iCalendar) into a stick's message files"},
+    {"holidays", holidays_command, "put Japan's national holidays into a stick's message files"},
     {"install", install_command, "copy the plugin to a memory stick and enable it in the firmware's list"},
     {"uninstall", uninstall_command, "disable (or --remove) the plugin's line in the firmware's list"},
     {"doctor", doctor_command, "report every reason the overlay would not appear on a stick"},

@@ -1,0 +1,184 @@
+// The holidays written into sticks of the tests' own: the region's bytes, the user's bytes and a
+// calendar import's region left as they were, what the loaders then show, dry runs, backups, and
+// what is refused.
+#include <gtest/gtest.h>
+
+#include "tests/importer/import_stick.h"
+#include "tools/companion/checker/region_window.h"
+#include "tools/companion/holidays/write_holidays.h"
+#include "tools/companion/importer/owned_region.h"
+
+namespace {
+
+using checker::Date;
+
+holidays::HolidaysReport write(const ImportStick& stick, Date from, int months, bool dry_run = false) {
+    holidays::HolidaysOptions options;
+    options.stick = stick.root();
+    options.plugin_folder = "seplugins";
+    options.request.from = from;
+    options.request.months = months;
+    options.dry_run = dry_run;
+    return holidays::write_holidays(options);
+}
+
+std::string holidays_region(const std::string& body) {
+    return std::string(checker::holidays_region_begin) + "\n" + body + checker::holidays_region_end + "\n";
+}
+
+std::string findings_text(const holidays::HolidaysReport& report) {
+    std::string out = report.error + "\n";
+    for (const checker::Finding& f : report.findings) {
+        out += checker::format_finding(f) + "\n";
+    }
+    return out;
+}
+
+TEST(WriteHolidays, AYearIntoEmptyFilesShowsEachHolidayOnItsDay) {
+    ImportStick stick;
+    const auto report = write(stick, {2027, 1, 1}, 12);
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    EXPECT_EQ(report.entries, 17u);
+    EXPECT_TRUE(report.findings.empty()) << findings_text(report);
+    EXPECT_EQ(stick.read("msg03.txt"), holidays_region("#dayplate window 2027-01-01 to 2027-12-31\n"
+                                                       "[21] 2027-03-21\n*しゅんぶんのひ\n"
+                                                       "[22] 2027-03-22\n*ふりかえきゅうじつ\n"));
+    EXPECT_FALSE(stick.exists("msg06.txt")); // no holiday in June, no file made for it
+    EXPECT_EQ(stick.messages_on({2027, 3, 22}), std::vector<std::string>{"ふりかえきゅうじつ"});
+    EXPECT_EQ(stick.messages_on({2027, 10, 11}), std::vector<std::string>{"スポーツのひ"});
+    EXPECT_EQ(stick.messages_on({2027, 10, 12}), std::vector<std::string>{});
+}
+
+TEST(WriteHolidays, TheCalendarImportsRegionAndTheUsersBytesStayAsTheyWere) {
+    ImportStick stick;
+    const std::string user = "\xEF\xBB\xBFmy notes\r\n[05]\r\n*mine\r\n";
+    stick.write("msg05.txt", user);
+    const std::string ics = stick.calendar(vcalendar(
+        "BEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE:20270520\nSUMMARY:Trip\nEND:VEVENT\n"));
+    ASSERT_EQ(stick.import(ics, {2027, 1, 1}).status, 0);
+    const std::string imported = stick.read("msg05.txt");
+
+    ASSERT_EQ(write(stick, {2027, 1, 1}, 12).status, 0);
+    // The user has a [05] of their own: Children's Day is left to it.
+    const std::string ours = holidays_region("#dayplate window 2027-01-01 to 2027-12-31\n"
+                                             "[03] 2027-05-03\n*けんぽうきねんび\n"
+                                             "[04] 2027-05-04\n*みどりのひ\n");
+    const std::string after = stick.read("msg05.txt");
+    EXPECT_EQ(after, ours + imported);
+    EXPECT_EQ(stick.read("msg05.txt.bak"), imported);
+    EXPECT_EQ(stick.messages_on({2027, 5, 20}), std::vector<std::string>{"Trip"});
+    EXPECT_EQ(stick.messages_on({2027, 5, 5}), std::vector<std::string>{"mine\r"});
+    EXPECT_EQ(stick.messages_on({2027, 5, 4}), std::vector<std::string>{"みどりのひ"});
+
+    // A new calendar import rewrites its region alone; the holidays stay.
+    const std::string second = stick.calendar(vcalendar(
+        "BEGIN:VEVENT\nUID:b\nDTSTART;VALUE=DATE:20270521\nSUMMARY:Back\nEND:VEVENT\n"), "second.ics");
+    ASSERT_EQ(stick.import(second, {2027, 1, 1}).status, 0);
+    EXPECT_EQ(stick.read("msg05.txt").substr(0, ours.size()), ours);
+    EXPECT_EQ(stick.messages_on({2027, 5, 4}), std::vector<std::string>{"みどりのひ"});
+    EXPECT_EQ(stick.messages_on({2027, 5, 21}), std::vector<std::string>{"Back"});
+}
+
+TEST(WriteHolidays, ATagTakenElsewhereIsReportedAtItsLineAndLeftAlone) {
+    ImportStick stick;
+    stick.write("msg01.txt", "notes\n[01]\n*my new year\n");
+    const auto report = write(stick, {2027, 1, 1}, 1);
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_EQ(checker::format_finding(report.findings[0]),
+              stick.file("msg01.txt").string() +
+                  ":2: warning: 2027-01-01 がんじつ: this line holds a [01] of your own, and the plugin reads "
+                  "only the first [01] of a file: the holiday is not written; to see it, add it below that [01] "
+                  "as a line beginning with *");
+    EXPECT_EQ(stick.messages_on({2027, 1, 1}), std::vector<std::string>{"my new year"});
+    EXPECT_EQ(stick.messages_on({2027, 1, 11}), std::vector<std::string>{"せいじんのひ"});
+}
+
+TEST(WriteHolidays, ARerunReplacesItsRegionAndADryRunWritesNothing) {
+    ImportStick stick;
+    ASSERT_EQ(write(stick, {2027, 1, 1}, 12).status, 0);
+    const std::string first = stick.read("msg01.txt");
+
+    const auto dry = write(stick, {2028, 1, 1}, 12, true);
+    ASSERT_EQ(dry.status, 0) << findings_text(dry);
+    EXPECT_EQ(stick.read("msg01.txt"), first);
+    EXPECT_FALSE(stick.exists("msg01.txt.bak"));
+    const std::string path = stick.file("msg01.txt").string();
+    EXPECT_NE(dry.diff.find("--- " + path + "\n+++ " + path + "\n"), std::string::npos) << dry.diff;
+    EXPECT_NE(dry.diff.find("@@ -1,7 +1,7 @@\n"
+                            " " + std::string(checker::holidays_region_begin) + "\n"
+                            "-#dayplate window 2027-01-01 to 2027-12-31\n-[01] 2027-01-01\n-*がんじつ\n"
+                            "-[11] 2027-01-11\n"
+                            "+#dayplate window 2028-01-01 to 2028-12-31\n+[01] 2028-01-01\n+*がんじつ\n"
+                            "+[10] 2028-01-10\n"
+                            " *せいじんのひ\n"),
+              std::string::npos)
+        << dry.diff;
+
+    ASSERT_EQ(write(stick, {2028, 1, 1}, 12).status, 0);
+    EXPECT_EQ(stick.read("msg01.txt.bak"), first);
+    EXPECT_EQ(stick.messages_on({2028, 1, 10}), std::vector<std::string>{"せいじんのひ"});
+    EXPECT_EQ(stick.messages_on({2028, 1, 11}), std::vector<std::string>{});
+}
+
+TEST(WriteHolidays, BadRequestsChangeNothing) {
+    ImportStick stick;
+    stick.write("msg02.txt", std::string(checker::holidays_region_end) + "\n");
+    struct Case {
+        const char* name;
+        Date from;
+        int months;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"year past the rules", {2099, 6, 1}, 12, "2100 is outside"},
+        {"no months", {2027, 1, 1}, 0, "the window is 1 to 12 months"},
+        {"end marker alone", {2027, 1, 1}, 12,
+         "the holidays command's marker lines are out of order (begin line: none; end line: 1)"},
+    };
+    for (const Case& c : cases) {
+        const auto report = write(stick, c.from, c.months);
+        EXPECT_EQ(report.status, 2) << c.name;
+        EXPECT_NE(findings_text(report).find(c.says), std::string::npos) << c.name << findings_text(report);
+        EXPECT_FALSE(stick.exists("msg01.txt")) << c.name;
+    }
+}
+
+TEST(HolidayEntries, TheWindowsHolidaysAsEntriesForThePage) {
+    holidays::HolidaysRequest request;
+    request.from = {2019, 4, 15};
+    request.months = 1;
+    request.kanji = true;
+    std::vector<holidays::HolidayEntry> entries;
+    std::string error;
+    ASSERT_TRUE(holidays::holiday_entries(request, entries, error)) << error;
+    std::string out;
+    for (const auto& e : entries) {
+        out += std::to_string(e.date.month) + "/" + std::to_string(e.date.day) + " " + e.text + "\n";
+    }
+    EXPECT_EQ(out, "4/29 昭和の日\n4/30 国民の休日\n5/1 天皇の即位の日\n5/2 国民の休日\n5/3 憲法記念日\n"
+                   "5/4 みどりの日\n5/5 こどもの日\n5/6 振替休日\n");
+    request.country = "US";
+    EXPECT_FALSE(holidays::holiday_entries(request, entries, error));
+    EXPECT_EQ(error, "no holidays known for \"US\" (known: JP, Japan's national holidays)");
+}
+
+TEST(HolidayEntries, TheWindowEndsTheDayBeforeTheSameDayMonthsOn) {
+    struct Case {
+        Date from;
+        int months;
+        Date last;
+    };
+    const Case cases[] = {{{2027, 1, 1}, 12, {2027, 12, 31}},
+                          {{2027, 3, 15}, 1, {2027, 4, 14}},
+                          {{2027, 1, 31}, 1, {2027, 2, 28}}, // no February 31: the month's last day
+                          {{2027, 12, 1}, 2, {2028, 1, 31}}};
+    for (const Case& c : cases) {
+        const Date last = holidays::window_last_day(c.from, c.months);
+        EXPECT_TRUE(last.year == c.last.year && last.month == c.last.month && last.day == c.last.day)
+            << c.from.year << "-" << c.from.month << "-" << c.from.day << " +" << c.months << " -> " << last.year
+            << "-" << last.month << "-" << last.day;
+    }
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// dayplate holidays: the command line of the holidays command; the work is tools/companion/holidays/.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "tools/companion/checker/check_stick.h"
+#include "tools/companion/edition/edition.h"
+#include "tools/companion/holidays/japan_holidays.h"
+#include "tools/companion/holidays/write_holidays.h"
+#include "tools/companion/sim/commands.h"
+
+namespace {
+
+constexpr const char* name = "holidays";
+constexpr const char default_stick[] = "examples/stick";
+
+void print_help() {
+    std::printf(
+        "usage: dayplate holidays JP [STICK] [OPTIONS]\n"
+        "Writes Japan's national holidays over a window of months into the stick's monthly\n"
+        "files, inside the holidays' own marked region (apart from a calendar import's); the\n"
+        "old files are kept as NAME.bak. Run it again for a new window. Names in kana; with\n"
+        "--edition kanji, in kanji. Years %d to %d.\n\n"
+        "  STICK                 memory-stick folder (default %s)\n"
+        "  --plugin-folder NAME  plugin folder on the stick, holding dayplate/ (default %s)\n"
+        "  --from YYYY-MM-DD     first day of the window (default today)\n"
+        "  --months N            months in the window, 1 to 12 (default 12)\n"
+        "  --dry-run             print the changes as a unified diff and write nothing\n\n"
+        "Exit status: 0 written, 1 the proof with the plugin's loaders or a write failed,\n"
+        "2 bad input or command line; nothing is written unless the status is 0.\n",
+        holidays::first_year, holidays::last_year, default_stick, checker::default_plugin_folder);
+}
+
+bool parse_date(const std::string& text, checker::Date& date) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || y < 1 || y > 9999 ||
+        m < 1 || m > 12 || d < 1 || d > checker::days_in(m, y)) {
+        return false;
+    }
+    date = {y, m, d};
+    return true;
+}
+
+checker::Date today() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+} // namespace
+
+int holidays_command(const CommandArgs& args) {
+    holidays::HolidaysOptions options;
+    options.stick = default_stick;
+    options.plugin_folder = checker::default_plugin_folder;
+    options.request.from = today();
+    options.request.kanji = edition::linked_edition() == edition::Edition::kanji;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](const char* what, std::string& out) {
+            if (i + 1 >= args.size()) {
+                command_error(name, arg + " needs " + what);
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            print_help();
+            return 0;
+        } else if (arg == "--plugin-folder") {
+            if (!value("a folder name", options.plugin_folder))
+                return 2;
+        } else if (arg == "--from") {
+            if (!value("a date YYYY-MM-DD", v))
+                return 2;
+            if (!parse_date(v, options.request.from))
+                return command_error(name, "--from " + v + " is not a date YYYY-MM-DD");
+        } else if (arg == "--months") {
+            if (!value("a number of months", v))
+                return 2;
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != '\0' || n < 1 || n > holidays::max_window_months)
+                return command_error(name, "--months " + v + " is not a number from 1 to 12 "
+                                                              "(a day of a monthly file shows every year)");
+            options.request.months = static_cast<int>(n);
+        } else if (arg == "--dry-run") {
+            options.dry_run = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return command_error(name, "unknown option " + arg + " (try --help)");
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.empty() || positional.size() > 2)
+        return command_error(name, "give the country (JP) and at most one memory-stick folder");
+    options.request.country = positional[0];
+    if (positional.size() == 2)
+        options.stick = positional[1];
+
+    const holidays::HolidaysReport report = holidays::write_holidays(options);
+    int warnings = 0;
+    for (const checker::Finding& f : report.findings) {
+        std::cerr << checker::format_finding(f) << "\n";
+        warnings += f.severity == checker::Severity::warning;
+    }
+    if (!report.error.empty())
+        return command_error(name, report.error, report.status);
+    if (report.status != 0)
+        return report.status;
+    std::cout << report.diff;
+    std::cout.flush();
+    std::string files;
+    for (const std::string& f : report.changed)
+        files += "\n  " + f;
+    std::cerr << report.entries << (report.entries == 1 ? " holiday, " : " holidays, ") << warnings
+              << (warnings == 1 ? " warning; " : " warnings; ")
+              << (report.changed.empty() ? "no file changes"
+                  : options.dry_run      ? "a dry run: nothing written; it would change:" + files
+                                         : "written (the old files kept as NAME.bak):" + files)
+              << "\n";
+    return std::cout ? 0 : 1;
+}
