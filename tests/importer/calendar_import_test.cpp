@@ -24,6 +24,11 @@ std::string region(const std::string& body) {
     return std::string(importer::region_begin) + "\n" + body + importer::region_end + "\n";
 }
 
+// A monthly file's region records the window it was imported for; the countdown file's does not
+// (its entries hold for every year).
+constexpr char window_2025[] = "#dayplate window 2025-01-01 to 2025-12-31\n";
+std::string month_region(const std::string& body) { return region(window_2025 + body); }
+
 std::string findings_text(const importer::ImportReport& report) {
     std::string out = report.error + "\n";
     for (const Finding& f : report.findings) {
@@ -68,7 +73,7 @@ TEST(CalendarImport, BirthdayEveryYearWithCountdownBesideTheUsersOwnBytes) {
     ASSERT_EQ(report.status, 0) << findings_text(report);
     EXPECT_EQ(warnings(report), 0) << findings_text(report);
 
-    EXPECT_EQ(stick.read("msg01.txt"), region("[13] 2025-01-13\n*Rui Birthday\n") + user_month);
+    EXPECT_EQ(stick.read("msg01.txt"), month_region("[13] 2025-01-13\n*Rui Birthday\n") + user_month);
     EXPECT_EQ(stick.read("msg01.txt.bak"), user_month);
     EXPECT_EQ(stick.read("msg_cd.txt"), region("[01/13]Rui　Birthday\n") + "[01/20]Party\n");
     EXPECT_EQ(stick.messages_on({2025, 1, 13}),
@@ -159,7 +164,7 @@ TEST(CalendarImport, ReimportReplacesOnlyItsRegionAndADryRunWritesNothing) {
                          "\nSUMMARY:" + summary + "\nEND:VEVENT\n");
     };
     ASSERT_EQ(stick.import(stick.calendar(event("20250520", "A")), {2025, 1, 1}).status, 0);
-    const std::string first = region("[20] 2025-05-20\n*A\n") + user;
+    const std::string first = month_region("[20] 2025-05-20\n*A\n") + user;
     EXPECT_EQ(stick.read("msg05.txt"), first);
 
     const std::string second_calendar = stick.calendar(event("20250521", "B"), "second.ics");
@@ -168,12 +173,12 @@ TEST(CalendarImport, ReimportReplacesOnlyItsRegionAndADryRunWritesNothing) {
     EXPECT_EQ(stick.read("msg05.txt"), first);
     EXPECT_EQ(stick.read("msg05.txt.bak"), user);
     const std::string path = stick.file("msg05.txt").string();
-    EXPECT_EQ(dry.diff, "--- " + path + "\n+++ " + path + "\n@@ -1,6 +1,6 @@\n " +
-                            importer::region_begin + "\n-[20] 2025-05-20\n-*A\n+[21] 2025-05-21\n+*B\n " +
+    EXPECT_EQ(dry.diff, "--- " + path + "\n+++ " + path + "\n@@ -1,7 +1,7 @@\n " +
+                            importer::region_begin + "\n " + window_2025 + "-[20] 2025-05-20\n-*A\n+[21] 2025-05-21\n+*B\n " +
                             importer::region_end + "\n notes\r\n [10]\r\n");
 
     ASSERT_EQ(stick.import(second_calendar, {2025, 1, 1}).status, 0);
-    EXPECT_EQ(stick.read("msg05.txt"), region("[21] 2025-05-21\n*B\n") + user);
+    EXPECT_EQ(stick.read("msg05.txt"), month_region("[21] 2025-05-21\n*B\n") + user);
     EXPECT_EQ(stick.read("msg05.txt.bak"), first);
     EXPECT_EQ(stick.messages_on({2025, 5, 20}), std::vector<std::string>{});
     EXPECT_EQ(stick.messages_on({2025, 5, 10}), std::vector<std::string>{"mine\r"});

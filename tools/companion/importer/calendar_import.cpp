@@ -7,22 +7,26 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "runtime/limits.h"
 #include "tools/companion/checker/agenda.h"
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/checker/data_file.h"
+#include "tools/companion/checker/region_window.h"
 #include "tools/companion/checker/text_display.h"
 #include "tools/companion/importer/calendar_file.h"
 #include "tools/companion/importer/entry_text.h"
+#include "tools/companion/importer/file_set_write.h"
 #include "tools/companion/importer/loader_lists.h"
 #include "tools/companion/importer/occurrences.h"
 #include "tools/companion/importer/owned_region.h"
-#include "tools/companion/importer/stick_writer.h"
-#include "tools/companion/importer/unified_diff.h"
 
 namespace importer {
+
+static_assert(std::string_view(region_begin) == checker::calendar_region_begin &&
+              std::string_view(region_end) == checker::calendar_region_end);
 
 namespace {
 
@@ -112,7 +116,35 @@ bool has_parent_step(const std::string& folder) {
     return fs::path(folder).is_absolute();
 }
 
+// The year of a yearly event's first occurrence, or 0 for an event of another kind.
+int yearly_first_year(const CalendarComponent& c) {
+    icalproperty* rrule = icalcomponent_get_first_property(c.component, ICAL_RRULE_PROPERTY);
+    if (rrule == nullptr || icalproperty_get_rrule(rrule).freq != ICAL_YEARLY_RECURRENCE) {
+        return 0;
+    }
+    return icalcomponent_get_dtstart(c.component).year;
+}
+
 } // namespace
+
+std::string apply_age_template(const std::string& age_template, const std::string& text, int age) {
+    if (age_template.find("{age}") == std::string::npos) {
+        return "";
+    }
+    std::string out;
+    for (std::size_t i = 0; i < age_template.size();) {
+        if (age_template.compare(i, 6, "{text}") == 0) {
+            out += text;
+            i += 6;
+        } else if (age_template.compare(i, 5, "{age}") == 0) {
+            out += std::to_string(age);
+            i += 5;
+        } else {
+            out += age_template[i++];
+        }
+    }
+    return out;
+}
 
 ImportReport import_calendar(const ImportOptions& options) {
     ImportReport report;
@@ -123,6 +155,11 @@ ImportReport import_calendar(const ImportOptions& options) {
     };
     if (options.months < 1 || options.months > max_window_months) {
         return fail(2, "the window is 1 to 12 months: a monthly file's day shows every year");
+    }
+    if (options.ages && options.age_template.find("{age}") == std::string::npos) {
+        return fail(2, "the age template \"" + options.age_template +
+                           "\" has no {age}, where the age goes (the default is \"" +
+                           default_age_template + "\")");
     }
     if (has_parent_step(options.plugin_folder)) {
         return fail(2, "the plugin folder is a folder on the stick, without \"..\"");
@@ -239,7 +276,11 @@ ImportReport import_calendar(const ImportOptions& options) {
                                 " as a line beginning with *"});
                 continue;
             }
-            EntryText text = month_entry_text(summary, day.start_minute);
+            // The age the day marks: on the first occurrence itself there is none yet.
+            const int first_year = options.ages ? yearly_first_year(c) : 0;
+            const int age = first_year > 0 ? day.date.year - first_year : 0;
+            EntryText text = month_entry_text(
+                age > 0 ? apply_age_template(options.age_template, summary, age) : summary, day.start_minute);
             for (const std::string& w : text.warnings) {
                 findings.add({ics, summary_line, Severity::warning, w});
             }
@@ -348,6 +389,8 @@ ImportReport import_calendar(const ImportOptions& options) {
         }
         StickFile& f = files[static_cast<std::size_t>(month - 1)];
         if (!body.empty() || f.split.found) {
+            // The window the entries stand for, so that check and agenda can say when it is over.
+            body = checker::window_line(window.first, last_day(window)) + "\n" + body;
             new_bytes[static_cast<std::size_t>(month - 1)] = f.with_region(body);
         }
     }
@@ -425,40 +468,18 @@ ImportReport import_calendar(const ImportOptions& options) {
             report.changed.push_back(files[i].path.string());
         }
     }
-    if (options.dry_run) {
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (changes[i]) {
-                const std::string label = files[i].path.string();
-                report.diff += unified_diff(files[i].bytes, new_bytes[i],
-                                            files[i].exists ? label : "/dev/null", label);
-            }
+    std::vector<FileChange> file_changes;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (changes[i]) {
+            file_changes.push_back({files[i].path, files[i].exists, files[i].bytes, new_bytes[i]});
         }
+    }
+    if (options.dry_run) {
+        report.diff = diff_of(file_changes);
         return report;
     }
-    std::vector<std::string> done;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!changes[i]) {
-            continue;
-        }
-        std::string why;
-        if (files[i].exists) {
-            why = write_atomically(backup_path(files[i].path), files[i].bytes);
-        }
-        if (why.empty()) {
-            why = write_atomically(files[i].path, new_bytes[i]);
-        }
-        if (!why.empty()) {
-            return fail(1, why + (done.empty() ? "; nothing was replaced"
-                                               : "; already replaced (their backups are beside them): " +
-                                                     [&] {
-                                                         std::string list;
-                                                         for (const std::string& p : done) {
-                                                             list += (list.empty() ? "" : ", ") + p;
-                                                         }
-                                                         return list;
-                                                     }()));
-        }
-        done.push_back(files[i].path.string());
+    if (const std::string why = write_file_set(file_changes); !why.empty()) {
+        return fail(1, why);
     }
     return report;
 }

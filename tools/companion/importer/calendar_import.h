@@ -15,6 +15,12 @@ namespace importer {
 
 inline constexpr int max_window_months = 12;
 
+// "Rui Birthday 30": the summary, a space, the age.
+inline constexpr char default_age_template[] = "{text} {age}";
+
+// The template with {text} and {age} filled in; "" when it holds no {age}.
+std::string apply_age_template(const std::string& age_template, const std::string& text, int age);
+
 struct ImportOptions {
     std::string calendar;      // the .ics file
     std::string stick;         // the memory-stick folder
@@ -24,6 +30,10 @@ struct ImportOptions {
     std::string zone; // the console's zone by name; "" for the PC's
     bool countdown = false;
     bool dry_run = false;
+    // A yearly event's monthly entries say the age their day marks, counted from the year of
+    // its first occurrence, in the words of age_template: {text} the summary, {age} the number.
+    bool ages = false;
+    std::string age_template = default_age_template;
 };
 
 struct ImportReport {

@@ -24,10 +24,14 @@ void print_help() {
         "  --months N            months in the window, 1 to 12 (default 12)\n"
         "  --tz ZONE             the console's time zone, such as Asia/Tokyo (default the PC's)\n"
         "  --countdown           yearly events also become countdown entries\n"
+        "  --ages                a yearly event's monthly entries say the age the day marks,\n"
+        "                        counted from the year of its first occurrence\n"
+        "  --age-template TEXT   the words of --ages: {text} the summary, {age} the age\n"
+        "                        (default \"%s\")\n"
         "  --dry-run             print the changes as a unified diff and write nothing\n\n"
         "Exit status: 0 written, 1 the proof with the plugin's loaders or a write failed,\n"
         "2 bad input or command line; nothing is written unless the status is 0.\n",
-        default_stick, checker::default_plugin_folder);
+        default_stick, checker::default_plugin_folder, importer::default_age_template);
 }
 
 bool parse_date(const std::string& text, checker::Date& date) {
@@ -86,6 +90,12 @@ int import_command(const CommandArgs& args) {
                 return 2;
         } else if (arg == "--countdown") {
             options.countdown = true;
+        } else if (arg == "--ages") {
+            options.ages = true;
+        } else if (arg == "--age-template") {
+            if (!value("a template such as \"{text} {age}\"", options.age_template))
+                return 2;
+            options.ages = true;
         } else if (arg == "--dry-run") {
             options.dry_run = true;
         } else if (!arg.empty() && arg[0] == '-') {
