@@ -12,6 +12,7 @@
 #include "tools/companion/checker/agenda.h"
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/checker/data_file.h"
+#include "tools/companion/checker/region_window.h"
 
 namespace {
 
@@ -206,6 +207,10 @@ int check_command(const std::vector<std::string>& args) {
     MemoryLayout layout;
     layout.free_bytes = options.free_bytes;
     CheckReport report = check_data_folder(*folder, layout);
+    // A region's window that is over, or soon: after the files' own findings.
+    for (Finding& finding : stale_region_findings(*folder, pc_today())) {
+        report.findings.push_back(std::move(finding));
+    }
     for (const Finding& finding : report.findings) {
         std::cout << format_finding(finding) << "\n";
     }
@@ -219,7 +224,8 @@ int agenda_command(const std::vector<std::string>& args) {
     if (int status = parse_options(args, true, options); status != parsed) {
         return status;
     }
-    if (!readable_data_folder(options)) {
+    const std::optional<std::filesystem::path> folder = readable_data_folder(options);
+    if (!folder) {
         return 2;
     }
     Date first = options.from.value_or(today());
@@ -227,6 +233,11 @@ int agenda_command(const std::vector<std::string>& args) {
          plugin_agenda(options.stick, options.plugin_folder, first, options.days,
                        options.free_bytes)) {
         std::cout << format_agenda_day(day);
+    }
+    // Judged from the agenda's first day: the days it shows are what the note is about.
+    std::cout.flush();
+    for (const Finding& finding : stale_region_findings(*folder, first)) {
+        std::cerr << format_finding(finding) << "\n";
     }
     return 0;
 }

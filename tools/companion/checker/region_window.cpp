@@ -2,6 +2,7 @@
 #include "tools/companion/checker/region_window.h"
 
 #include <cstdio>
+#include <ctime>
 #include <set>
 #include <tuple>
 
@@ -78,6 +79,13 @@ std::vector<Finding> findings_of(const std::vector<RegionWindow>& windows, const
 }
 
 } // namespace
+
+Date pc_today() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
 
 std::string window_line(const Date& first, const Date& last) {
     return window_prefix + iso(first) + " to " + iso(last);

@@ -42,6 +42,9 @@ std::vector<RegionWindow> region_windows(const std::string& file, const std::str
 // words, when the window has ended before today or ends within a month of it; "" otherwise.
 std::string stale_region_note(const RegionWindow& window, const Date& today);
 
+// Today on the PC's clock, which check, agenda and doctor judge the windows against.
+Date pc_today();
+
 // One finding for each owner and window over the monthly files of a data folder, at its first
 // file: a warning once the window has ended, a note while it ends within a month.
 std::vector<Finding> stale_region_findings(const std::filesystem::path& folder, const Date& today);

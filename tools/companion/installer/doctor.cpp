@@ -6,6 +6,7 @@
 #include <set>
 
 #include "runtime/limits.h"
+#include "tools/companion/checker/region_window.h"
 #include "tools/companion/installer/install.h"
 #include "tools/companion/installer/module_file.h"
 #include "tools/companion/installer/plugin_list.h"
@@ -187,6 +188,8 @@ struct Doctor {
             checker::CheckReport data_report = checker::check_data_folder(*data, layout);
             report.unreadable |= data_report.unreadable;
             for (Finding& f : data_report.findings)
+                report.findings.push_back(std::move(f));
+            for (Finding& f : checker::stale_region_findings(*data, checker::pc_today()))
                 report.findings.push_back(std::move(f));
         }
     }

@@ -1,0 +1,135 @@
+// Regions whose window is over or nearly over: the note's words for each owner and day, how the
+// window line is found, and what check and agenda say on a stick with such regions.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/temp_folder.h"
+#include "tools/companion/checker/check_command.h"
+#include "tools/companion/checker/region_window.h"
+
+namespace {
+
+using checker::Date;
+using checker::RegionOwner;
+
+std::string calendar_region(const std::string& window, const std::string& body = "[13] 2027-01-13\n*x\n") {
+    return std::string(checker::calendar_region_begin) + "\n" + window + body + checker::calendar_region_end + "\n";
+}
+std::string holidays_region(const std::string& window, const std::string& body = "[01] 2027-01-01\n*がんじつ\n") {
+    return std::string(checker::holidays_region_begin) + "\n" + window + body + checker::holidays_region_end + "\n";
+}
+
+TEST(StaleRegion, TheNoteOnEachDay) {
+    struct Case {
+        RegionOwner owner;
+        Date today;
+        const char* note;
+    };
+    const Case cases[] = {
+        {RegionOwner::calendar_import, {2027, 6, 1}, ""},
+        {RegionOwner::calendar_import, {2027, 11, 30}, ""}, // a month on is December 30: still inside
+        {RegionOwner::calendar_import, {2027, 12, 1}, "imported for 2027-01-01 to 2027-12-31; run the import again"},
+        {RegionOwner::calendar_import, {2027, 12, 31}, "imported for 2027-01-01 to 2027-12-31; run the import again"},
+        {RegionOwner::calendar_import, {2030, 1, 1}, "imported for 2027-01-01 to 2027-12-31; run the import again"},
+        {RegionOwner::holidays, {2027, 12, 1},
+         "holidays written for 2027-01-01 to 2027-12-31; run dayplate holidays again"},
+        {RegionOwner::holidays, {2027, 11, 30}, ""},
+    };
+    for (const Case& c : cases) {
+        checker::RegionWindow w;
+        w.owner = c.owner;
+        w.first = {2027, 1, 1};
+        w.last = {2027, 12, 31};
+        EXPECT_EQ(checker::stale_region_note(w, c.today), c.note) << c.today.year << "-" << c.today.month << "-" << c.today.day;
+    }
+}
+
+TEST(StaleRegion, TheWindowLineRightBelowTheBeginLine) {
+    const std::string window = checker::window_line({2027, 1, 1}, {2027, 12, 31}) + "\n";
+    EXPECT_EQ(window, "#dayplate window 2027-01-01 to 2027-12-31\n");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int windows;
+        int line;
+    };
+    const Case cases[] = {
+        {"the import's", "notes\n" + calendar_region(window), 1, 3},
+        {"the holidays'", holidays_region(window), 1, 2},
+        {"both, one after the other", holidays_region(window) + calendar_region(window), 2, 2},
+        {"CR LF line ends", "#dayplate import begin: each calendar import rewrites the lines down to the end line\r\n"
+                            "#dayplate window 2027-01-01 to 2027-12-31\r\n", 1, 2},
+        {"a region written before windows were recorded", calendar_region(""), 0, 0},
+        {"a window line elsewhere", "#dayplate window 2027-01-01 to 2027-12-31\n" + calendar_region(""), 0, 0},
+        {"no such day", calendar_region("#dayplate window 2027-02-30 to 2027-12-31\n"), 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto found = checker::region_windows("msg01.txt", c.bytes);
+        ASSERT_EQ(static_cast<int>(found.size()), c.windows) << c.name;
+        if (c.windows > 0) {
+            EXPECT_EQ(found[0].line, c.line) << c.name;
+        }
+    }
+}
+
+TEST(StaleRegion, OneFindingAWindowOverAllMonthFiles) {
+    std::vector<std::pair<std::string, std::string>> files;
+    const std::string window = checker::window_line({2027, 1, 1}, {2027, 12, 31}) + "\n";
+    for (const char* name : {"msg01.txt", "msg02.txt", "msg03.txt"}) {
+        files.push_back({name, calendar_region(window)});
+    }
+    files.push_back({"msg05.txt", holidays_region(window) + calendar_region(window)});
+    std::string out;
+    for (const checker::Finding& f : checker::stale_region_findings(files, {2028, 1, 5})) {
+        out += checker::format_finding(f) + "\n";
+    }
+    EXPECT_EQ(out, "msg01.txt:2: warning: imported for 2027-01-01 to 2027-12-31; run the import again\n"
+                   "msg05.txt:2: warning: holidays written for 2027-01-01 to 2027-12-31; run dayplate holidays again\n");
+    const auto soon = checker::stale_region_findings(files, {2027, 12, 10});
+    ASSERT_EQ(soon.size(), 2u);
+    EXPECT_EQ(soon[0].severity, checker::Severity::note);
+}
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CommandRun run(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = command(args);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    return {status, out, err};
+}
+
+// A window long over on any clock the tests run on.
+TEST(StaleRegion, CheckAndAgendaSayIt) {
+    TempFolder stick("stale");
+    const std::filesystem::path folder = stick.path() / "seplugins" / "dayplate";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "msg01.txt", std::ios::binary)
+        << calendar_region("#dayplate window 2020-01-01 to 2020-12-31\n", "[13] 2020-01-13\n*Rui\n");
+    const std::string where = (folder / "msg01.txt").string() + ":2: ";
+
+    const CommandRun check = run(check_command, {stick.path().string()});
+    EXPECT_EQ(check.status, 1);
+    const std::string said = where + "warning: imported for 2020-01-01 to 2020-12-31; run the import again\n";
+    ASSERT_GE(check.out.size(), said.size());
+    EXPECT_EQ(check.out.substr(check.out.size() - said.size()), said) << check.out; // after the files' own
+    EXPECT_NE(check.err.find("1 warning"), std::string::npos) << check.err;
+
+    const CommandRun agenda = run(agenda_command, {stick.path().string(), "--from", "2021-01-12", "--days", "2"});
+    EXPECT_EQ(agenda.status, 0);
+    EXPECT_EQ(agenda.out, "2021-01-12 Tue 火 (no messages)\n2021-01-13 Wed 水\n  Rui\n");
+    EXPECT_EQ(agenda.err, where + "warning: imported for 2020-01-01 to 2020-12-31; run the import again\n");
+
+    // Judged from the agenda's first day: inside the window, nothing to say.
+    EXPECT_EQ(run(agenda_command, {stick.path().string(), "--from", "2020-06-01", "--days", "1"}).err, "");
+}
+
+} // namespace
