@@ -24,14 +24,17 @@ cmake --build build-web --target dayplate_web dayplate_web_kanji
 
 out=out/web
 rm -rf "$out"
-mkdir -p "$out/example"
-cp web/index.html web/style.css build-web/web/dayplate.js build-web/web/dayplate.wasm "$out/"
-# The kanji edition's module, fetched only when the page switches to it.
-cp build-web/web/dayplate-kanji.js build-web/web/dayplate-kanji.wasm "$out/"
+mkdir -p "$out"
 NODE_PATH="$cache/node/node_modules" "$cache/node/node_modules/.bin/esbuild" web/main.js \
     --bundle --minify --format=iife --target=chrome100,firefox100,safari15 --log-level=warning \
-    --outfile="$out/app.js"
-# The licences of the packages bundled into app.js.
+    --outfile=build-web/app.js
+# One HTML file with the styles, the standard edition's program, the example stick and the
+# script inside, so it opens by double-click as well as from a server.
+node web/assemble.mjs web/index.html web/style.css build-web/web/dayplate.js examples/stick \
+    build-web/app.js "$out/index.html"
+# The kanji edition's program (its module inside), loaded only when the page switches to it.
+cp build-web/web/dayplate-kanji.js "$out/"
+# The licences of the packages bundled into the page's script.
 for license in "$cache"/node/node_modules/{codemirror,@codemirror/*,@lezer/*,@marijn/*,crelt,style-mod,w3c-keyname,fflate}/LICENSE*; do
     [ -f "$license" ] || continue
     package=${license#"$cache"/node/node_modules/}
@@ -39,11 +42,6 @@ for license in "$cache"/node/node_modules/{codemirror,@codemirror/*,@lezer/*,@ma
     cat "$license"
     printf '\n'
 done > "$out/licenses.txt"
-# The example stick, with the list of its files the page fetches.
-cp -r examples/stick/. "$out/example/"
-(cd "$out/example" && find . -type f ! -name files.json | sed 's|^\./||' | sort |
-    node -e 'const l=require("fs").readFileSync(0,"utf8").split("\n").filter(Boolean); process.stdout.write(JSON.stringify(l))' \
-    > files.json)
 echo "built $out/"
 
 [ "$build_only" = yes ] && exit 0

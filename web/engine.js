@@ -7,9 +7,11 @@ export const SCREEN_WIDTH = 480;
 export const SCREEN_LINES = 272;
 
 // The programs the page can run, one per edition of the plugin's font; the first is the default.
+// Each is a script defining its factory, the module inside it (no fetch: the page also opens from
+// file://). The default one is inside the page itself; another is loaded when chosen.
 export const EDITIONS = [
-    { id: "standard", label: "Standard", script: "dayplate.js" },
-    { id: "kanji", label: "Kanji", script: "dayplate-kanji.js" },
+    { id: "standard", label: "Standard", script: "dayplate.js", factory: "createDayplate" },
+    { id: "kanji", label: "Kanji", script: "dayplate-kanji.js", factory: "createDayplateKanji" },
 ];
 
 function loadScript(src) {
@@ -23,9 +25,9 @@ function loadScript(src) {
 }
 
 export async function loadEngine(edition = EDITIONS[0]) {
-    window.createDayplate = undefined;
-    await loadScript(edition.script);
-    const m = await window.createDayplate();
+    if (typeof window[edition.factory] !== "function") await loadScript(edition.script);
+    if (typeof window[edition.factory] !== "function") throw new Error(`${edition.script} holds no program`);
+    const m = await window[edition.factory]();
     return new Engine(m);
 }
 

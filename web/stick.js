@@ -35,15 +35,11 @@ export function dataFolders(paths) {
 // A tree is a list of {path, size, read: async () => Uint8Array}, paths relative to what was
 // opened, "/" between folders.
 
-export async function exampleTree(base) {
-    const list = await (await fetch(`${base}/files.json`)).json();
-    return list.map((path) => ({
+// The example stick the page carries inside it (scripts/web.sh puts it there): path -> base64.
+export async function exampleTree(files = window.DAYPLATE_EXAMPLE || {}) {
+    return Object.entries(files).map(([path, base64]) => ({
         path, size: 0,
-        read: async () => {
-            const r = await fetch(`${base}/${path}`);
-            if (!r.ok) throw new Error(`HTTP ${r.status}`);
-            return new Uint8Array(await r.arrayBuffer());
-        },
+        read: async () => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)),
     }));
 }
 

@@ -63,3 +63,33 @@ export async function openPage(browser, url) {
 export function tempFolder() {
     return fs.mkdtempSync(path.join(os.tmpdir(), "dayplate-web-"));
 }
+
+// The browsers every page test of tests/web/browsers.test.mjs runs in, behind one small surface:
+// openPage(url, {width, height, ready}) gives {page, errors, close}, the page having
+// evaluate(fn, arg), waitForFunction(fn, arg, ms), setInputFiles(selector, files), setViewport.
+export const BROWSERS = [
+    { name: "Chromium", launch: async () => {
+        const browser = await launch();
+        return {
+            async openPage(url, { width = 1700, height = 1200, ready = true } = {}) {
+                const context = await browser.newContext({ viewport: { width, height } });
+                const p = await context.newPage();
+                const errors = [];
+                p.on("pageerror", (e) => errors.push(e.message));
+                p.on("crash", () => errors.push("page crashed"));
+                await p.goto(url);
+                const page = {
+                    evaluate: (fn, arg) => p.evaluate(fn, arg),
+                    waitForFunction: (fn, arg, ms = 10000) => p.waitForFunction(fn, arg, { timeout: ms }),
+                    setInputFiles: (selector, files) => p.locator(selector).setInputFiles(files),
+                    setViewport: (w, h) => p.setViewportSize({ width: w, height: h }),
+                    requests: [],
+                };
+                if (ready) await page.waitForFunction(() => window.dayplate && window.dayplate.ready, null, 30000);
+                return { page, errors, close: () => context.close() };
+            },
+            close: () => browser.close(),
+        };
+    } },
+    { name: "Firefox", launch: async () => (await import("./firefox.mjs")).launchFirefox() },
+];

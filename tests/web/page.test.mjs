@@ -1,5 +1,6 @@
-// The web page in a real browser: the preview against the simulator program, the checker's
-// findings while typing, a pad chord, the downloaded zip, and bad input.
+// The web page in Chromium: the agenda, the checker's findings while typing, a pad chord against
+// the simulator program, the kanji edition, the downloaded zip, and bad input (the preview
+// against the simulator in each browser: browsers.test.mjs).
 // Run with: node --test tests/web/ (after scripts/web.sh --build-only and the PC build).
 import test, { after, before } from "node:test";
 import assert from "node:assert/strict";
@@ -7,9 +8,8 @@ import fs from "node:fs";
 import path from "node:path";
 import { execFileSync, spawnSync } from "node:child_process";
 import { launch, openPage, root, serve, tempFolder, webRequire } from "./browser.mjs";
-import { encodePng } from "../../tools/proof/emu/png.mjs";
+import { canvasWords, firstDifference, sim, simWords, visible } from "./screen.mjs";
 
-const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/sim/dayplate");
 const exampleData = path.join(root, "examples/stick/seplugins/dayplate");
 const { zipSync, unzipSync, strToU8 } = webRequire("fflate");
 
@@ -21,76 +21,6 @@ before(async () => {
 after(async () => {
     await browser?.close();
     server?.close();
-});
-
-// The simulator program's displayed buffer at a moment, as 32-bit words.
-function simWords(args, stick = path.join(root, "examples/stick")) {
-    const file = path.join(tempFolder(), "screen.raw");
-    execFileSync(sim, ["preview", "--stick", stick, ...args, "--raw", file]);
-    const b = fs.readFileSync(file);
-    return Array.from(new Uint32Array(b.buffer, b.byteOffset, b.length / 4));
-}
-
-// The canvas as the user sees it, pixel words (R in the low byte).
-async function canvasWords(page) {
-    return page.evaluate(() => {
-        const c = document.getElementById("screen");
-        const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-        return Array.from(new Uint32Array(d.buffer));
-    });
-}
-
-// The visible 480 columns of a 512-word-wide buffer, opaque as a screen shows them.
-function visible(words) {
-    const out = [];
-    for (let y = 0; y < 272; y++)
-        for (let x = 0; x < 480; x++) out.push((words[y * 512 + x] | 0xff000000) >>> 0);
-    return out;
-}
-
-function firstDifference(a, b) {
-    const i = a.findIndex((w, k) => w !== b[k]);
-    return i < 0 && a.length === b.length ? null : `word ${i}: ${a[i]?.toString(16)} vs ${b[i]?.toString(16)}`;
-}
-
-// A picture smaller than the screen in both directions, so the black beyond it shows too.
-function picturePng() {
-    const width = 300, height = 200;
-    const rgb = Buffer.alloc(width * height * 3);
-    for (let i = 0; i < width * height; i++) {
-        rgb[i * 3] = i % width;
-        rgb[i * 3 + 1] = (i / width) | 0;
-        rgb[i * 3 + 2] = (i * 7) & 0xff;
-    }
-    const file = path.join(tempFolder(), "menu.png");
-    fs.writeFileSync(file, encodePng(width, height, rgb));
-    return file;
-}
-
-test("the preview equals the simulator program's buffer, word for word, at each moment", async () => {
-    const backgrounds = [["the wallpaper", null], ["a picture", picturePng()]];
-    const { page, errors, close } = await openPage(browser, server.url);
-    try {
-        for (const [label, png] of backgrounds) {
-            if (png) {
-                await page.locator("#picture-input").setInputFiles(png);
-                await page.locator("#message", { hasText: "menu.png" }).waitFor();
-            }
-            await page.evaluate(() => { dayplate.pause(); dayplate.boot("2024-12-24T18:00:00"); });
-            for (const seconds of [1.0, 3.05, 4.2, 9.75]) {
-                await page.evaluate((us) => dayplate.runTo(us), Math.round(seconds * 1e6));
-                const expected = simWords(["--at", "2024-12-24@18:00:00", "--for", String(seconds),
-                    ...(png ? ["--background", png] : [])]);
-                const words = (await page.evaluate(() => dayplate.words())).map((w) => w >>> 0);
-                assert.equal(firstDifference(words, expected), null, `${label}: buffer at ${seconds} s`);
-                assert.equal(firstDifference(await canvasWords(page), visible(expected)), null,
-                    `${label}: canvas at ${seconds} s`);
-            }
-        }
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
-    }
 });
 
 test("the agenda is the command line's, from the date the page pretends it is", async () => {

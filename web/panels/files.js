@@ -56,7 +56,7 @@ export async function openTree(loadTree, label, source, folder) {
     filesChanged();
 }
 
-export const openExample = () => openTree(() => exampleTree("example"), "the example stick", { kind: "example" });
+export const openExample = () => openTree(() => exampleTree(), "the example stick", { kind: "example" });
 
 function renderFiles() {
     const list = $("files");

@@ -4,6 +4,7 @@
 import { BUFFER_WIDTH, SCREEN_LINES, SCREEN_WIDTH } from "../engine.js";
 import { KEYS, Pad } from "../pad.js";
 import { formatAt, localNow, parseAt } from "../date_time.js";
+import { decodePng } from "../png.js";
 import { $, app, dateChanged, on, say } from "../state.js";
 
 // One vertical blank of the console, in microseconds (59.94 Hz).
@@ -68,14 +69,25 @@ export function setPlaying(on) {
     $("play").textContent = on ? "Pause" : "Play";
 }
 
+// A picture as RGBA bytes, cut to the frame. A PNG is read here, as the simulator program reads
+// it, so a picture with transparency gives the same pixels in every browser; others through the
+// browser's decoder.
 async function pictureOf(file) {
-    const bitmap = await createImageBitmap(file, { colorSpaceConversion: "none", premultiplyAlpha: "none" });
-    const w = Math.min(bitmap.width, BUFFER_WIDTH);
-    const h = Math.min(bitmap.height, SCREEN_LINES);
-    const c = new OffscreenCanvas(w, h);
-    const ctx = c.getContext("2d");
-    ctx.drawImage(bitmap, 0, 0);
-    return { rgba: new Uint8Array(ctx.getImageData(0, 0, w, h).data.buffer), width: w, height: h };
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    let picture = decodePng(bytes);
+    if (!picture) {
+        const bitmap = await createImageBitmap(file, { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+        const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+        c.getContext("2d").drawImage(bitmap, 0, 0);
+        picture = { rgba: new Uint8Array(c.getContext("2d").getImageData(0, 0, bitmap.width, bitmap.height).data.buffer),
+            width: bitmap.width, height: bitmap.height };
+    }
+    const w = Math.min(picture.width, BUFFER_WIDTH);
+    const h = Math.min(picture.height, SCREEN_LINES);
+    const rgba = new Uint8Array(w * h * 4);
+    for (let y = 0; y < h; y++)
+        rgba.set(picture.rgba.subarray(y * picture.width * 4, (y * picture.width + w) * 4), y * w * 4);
+    return { rgba, width: w, height: h };
 }
 
 // A picture for the menu beneath the overlay (chosen, or dropped on the page).

@@ -11,7 +11,9 @@ void lay_picture(const std::uint8_t* rgba, int width, int height, int buffer_wid
     for (int y = 0; y < height && y < sim::screen_lines; ++y)
         for (int x = 0; x < width && x < buffer_width; ++x) {
             const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            // Over the black beneath: each channel times the alpha, rounded (no ties: 255 is odd).
+            auto over_black = [a = p[3]](std::uint32_t c) { return (c * a + 127) / 255; };
             frame[static_cast<std::size_t>(y) * buffer_width + x] =
-                0xFF000000u | p[0] | p[1] << 8 | p[2] << 16;
+                0xFF000000u | over_black(p[0]) | over_black(p[1]) << 8 | over_black(p[2]) << 16;
         }
 }
