@@ -102,6 +102,22 @@ export async function usePicture(file) {
     }
 }
 
+// The screen's size on the page: a whole number of device pixels a console pixel (so every pixel
+// shows alike), at most twice its size, as large as the width allows and, above its own size,
+// the window's height with the controls below it; narrower than its own size, the width.
+function fitScreen() {
+    const canvas = $("screen");
+    const room = canvas.parentElement.clientWidth - 2; // the border
+    const ratio = window.devicePixelRatio || 1;
+    const controls = canvas.parentElement.getBoundingClientRect().bottom - canvas.getBoundingClientRect().bottom;
+    const top = canvas.getBoundingClientRect().top + window.scrollY;
+    let k = Math.min(Math.floor((room * ratio) / SCREEN_WIDTH), Math.floor(2 * ratio));
+    while (k > ratio && top + (k * SCREEN_LINES) / ratio + controls > window.innerHeight) k--;
+    const width = k >= 1 ? (k * SCREEN_WIDTH) / ratio : room;
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${(width * SCREEN_LINES) / SCREEN_WIDTH}px`;
+}
+
 function renderKeys() {
     $("keys").replaceChildren(...KEYS.map((k) => {
         const tr = document.createElement("tr");
@@ -152,6 +168,9 @@ export function setUp() {
     view.pad.attachKeyboard(document);
     view.pad.attachButtons($("pad"));
     renderKeys();
+    fitScreen();
+    new ResizeObserver(fitScreen).observe(canvas.parentElement);
+    window.addEventListener("resize", fitScreen);
     on("files", () => boot(true));
     on("date", () => boot(false));
 }
