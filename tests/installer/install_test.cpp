@@ -4,6 +4,7 @@
 
 #include "tests/installer/stick_fixture.h"
 #include "tools/companion/installer/install.h"
+#include "tools/companion/stickfs/fault_hook.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ std::string joined(const Outcome& o) {
 TEST(Install, CopiesTheModuleMakesTheDataFolderAndEnablesTheLine) {
     Sticks s;
     write(s.stick / "seplugins/vsh.txt", users_list);
-    StickWriter writer;
-    Outcome o = install(options_for(s), writer);
+    Outcome o = install(options_for(s));
     ASSERT_EQ(o.status, 0) << o.error;
     EXPECT_EQ(read(s.stick / "seplugins/dayplate.prx"), tiny_module());
     EXPECT_EQ(read(s.stick / "seplugins/dayplate/dayplate.ini"), "TEXT_COLOR1=FF00FFFF\n");
@@ -44,7 +44,7 @@ TEST(Install, CopiesTheModuleMakesTheDataFolderAndEnablesTheLine) {
         << joined(o);
 
     const std::string before = snapshot(s.stick);
-    o = install(options_for(s), writer);
+    o = install(options_for(s));
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(snapshot(s.stick), before);
     EXPECT_NE(joined(o).find("nothing to do"), std::string::npos) << joined(o);
@@ -55,8 +55,7 @@ TEST(Install, KeepsTheUsersDataFolderAndFindsNamesInAnyCase) {
     fs::remove(s.stick / "seplugins");
     write(s.stick / "SEPLUGINS/PLUGINS.TXT", "vsh, ms0:/SEPLUGINS/cxmb.prx, on\n");
     write(s.stick / "SEPLUGINS/DAYPLATE/msg01.txt", "[01]\n*mine\n");
-    StickWriter writer;
-    Outcome o = install(options_for(s), writer);
+    Outcome o = install(options_for(s));
     ASSERT_EQ(o.status, 0) << o.error;
     EXPECT_EQ(read(s.stick / "SEPLUGINS/PLUGINS.TXT"),
               "vsh, ms0:/SEPLUGINS/cxmb.prx, on\nvsh, ms0:/seplugins/dayplate.prx, on\n");
@@ -71,14 +70,13 @@ TEST(Install, ListOptionOnAFreshStickCreatesTheListAndFolder) {
     fs::remove(s.stick / "seplugins");
     InstallOptions o = options_for(s);
     o.list = "seplugins/vsh.txt";
-    StickWriter writer;
-    ASSERT_EQ(install(o, writer).status, 0);
+    ASSERT_EQ(install(o).status, 0);
     EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"), "ms0:/seplugins/dayplate.prx 1\r\n");
     EXPECT_FALSE(fs::exists(s.stick / "seplugins/vsh.txt.dayplate.bak"));
     // The same file, named in another case, as the stick's file system finds it.
     o.list = "SEPLUGINS/VSH.TXT";
     const std::string before = snapshot(s.stick);
-    ASSERT_EQ(install(o, writer).status, 0);
+    ASSERT_EQ(install(o).status, 0);
     EXPECT_EQ(snapshot(s.stick), before);
 }
 
@@ -142,46 +140,29 @@ TEST(Install, BadInputIsRefusedWithNothingChanged) {
         InstallOptions o = options_for(s);
         c.set_up(s, o);
         const std::string before = snapshot(s.temp.path());
-        StickWriter writer;
-        Outcome out = install(o, writer);
+        Outcome out = install(o);
         EXPECT_EQ(out.status, 2) << c.name;
         EXPECT_NE(out.error.find(c.says), std::string::npos) << c.name << ": " << out.error;
         EXPECT_EQ(snapshot(s.temp.path()), before) << c.name;
     }
 }
 
-// A stick that takes the first n changes and refuses the next one, as a read-only or full
-// stick does (the tests run as root, for whom a read-only folder is writable).
-class FailingWriter : public StickWriter {
-  public:
-    explicit FailingWriter(int allowed) : allowed_(allowed) {}
-    bool write_file(const fs::path& p, const std::string& b, std::string& e) override {
-        return step(e, p) && StickWriter::write_file(p, b, e);
-    }
-    bool rename(const fs::path& f, const fs::path& t, std::string& e) override {
-        return step(e, t) && StickWriter::rename(f, t, e);
-    }
-    bool create_folder(const fs::path& p, std::string& e) override {
-        return step(e, p) && StickWriter::create_folder(p, e);
-    }
-    bool failed = false;
+// A stick that takes the first n steps of a change and refuses the next one, as a read-only or
+// full stick does (the tests run as root, for whom a read-only folder is writable).
+bool fails_after(std::uint64_t allowed) {
+    stickfs::fail_call(stickfs::Step::any, allowed + 1);
+    return true;
+}
 
-  private:
-    bool step(std::string& e, const fs::path& p) {
-        if (failed)
-            return true; // undoing
-        if (allowed_-- > 0)
-            return true;
-        failed = true;
-        e = p.string() + ": cannot write: Read-only file system";
-        return false;
-    }
-    int allowed_;
-};
+bool a_step_failed(std::uint64_t allowed) {
+    const bool failed = stickfs::calls_made(stickfs::Step::any) > allowed;
+    stickfs::lift_faults();
+    return failed;
+}
 
 TEST(Install, AFailedWriteAtAnyStepLeavesTheStickAsItWas) {
     for (bool upgrade : {false, true}) {
-        for (int allowed = 0;; ++allowed) {
+        for (std::uint64_t allowed = 0;; ++allowed) {
             Sticks s;
             write(s.stick / "seplugins/vsh.txt", users_list);
             if (upgrade) {
@@ -189,15 +170,17 @@ TEST(Install, AFailedWriteAtAnyStepLeavesTheStickAsItWas) {
                 write(s.stick / "seplugins/vsh.txt.dayplate.bak", "older list");
             }
             const std::string before = snapshot(s.stick);
-            FailingWriter writer(allowed);
-            Outcome o = install(options_for(s), writer);
-            if (!writer.failed) {
+            fails_after(allowed);
+            Outcome o = install(options_for(s));
+            // Past the last replacement a failing step (the journal's removal flushed) no
+            // longer undoes anything: the install is done.
+            if (!a_step_failed(allowed) || o.status == 0) {
                 EXPECT_EQ(o.status, 0);
                 EXPECT_GT(allowed, 3);
                 break;
             }
             EXPECT_EQ(o.status, 2) << allowed;
-            EXPECT_NE(o.error.find("Read-only file system; nothing was changed"), std::string::npos)
+            EXPECT_NE(o.error.find("No space left on device; nothing was changed"), std::string::npos)
                 << o.error;
             EXPECT_EQ(snapshot(s.stick), before) << "failing after " << allowed << " steps";
         }
@@ -207,9 +190,8 @@ TEST(Install, AFailedWriteAtAnyStepLeavesTheStickAsItWas) {
 TEST(Uninstall, DisablesOrRemovesTheLineAndKeepsTheFiles) {
     Sticks s;
     write(s.stick / "seplugins/vsh.txt", users_list);
-    StickWriter writer;
-    ASSERT_EQ(install(options_for(s), writer).status, 0);
-    Outcome o = uninstall({s.stick, std::nullopt, false}, writer);
+    ASSERT_EQ(install(options_for(s)).status, 0);
+    Outcome o = uninstall({s.stick, std::nullopt, false});
     ASSERT_EQ(o.status, 0) << o.error;
     EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"),
               users_list + "\r\nms0:/seplugins/dayplate.prx 0\r\n");
@@ -218,11 +200,11 @@ TEST(Uninstall, DisablesOrRemovesTheLineAndKeepsTheFiles) {
     EXPECT_TRUE(fs::exists(s.stick / "seplugins/dayplate.prx"));
 
     const std::string before = snapshot(s.stick);
-    o = uninstall({s.stick, std::nullopt, false}, writer);
+    o = uninstall({s.stick, std::nullopt, false});
     EXPECT_NE(joined(o).find("nothing to do"), std::string::npos);
     EXPECT_EQ(snapshot(s.stick), before);
 
-    o = uninstall({s.stick, std::nullopt, true}, writer);
+    o = uninstall({s.stick, std::nullopt, true});
     EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"), users_list + "\r\n");
     EXPECT_NE(joined(o).find("vsh.txt:5: removed"), std::string::npos);
 }
@@ -232,17 +214,17 @@ TEST(Uninstall, RefusesAnUnparsableListAndAFailedWrite) {
     write(s.stick / "seplugins/plugins.txt",
           std::string("vsh, ms0:/seplugins/dayplate.prx, on\n\0", 39));
     std::string before = snapshot(s.stick);
-    StickWriter writer;
-    Outcome o = uninstall({s.stick, std::nullopt, false}, writer);
+    Outcome o = uninstall({s.stick, std::nullopt, false});
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.error.find("NUL bytes"), std::string::npos) << o.error;
     EXPECT_EQ(snapshot(s.stick), before);
 
     write(s.stick / "seplugins/plugins.txt", "vsh, ms0:/seplugins/dayplate.prx, on\n");
     before = snapshot(s.stick);
-    for (int allowed = 0; allowed < 4; ++allowed) {
-        FailingWriter failing(allowed);
-        EXPECT_EQ(uninstall({s.stick, std::nullopt, false}, failing).status, 2);
+    for (std::uint64_t allowed = 0; allowed < 4; ++allowed) {
+        fails_after(allowed);
+        EXPECT_EQ(uninstall({s.stick, std::nullopt, false}).status, 2);
+        EXPECT_TRUE(a_step_failed(allowed));
         EXPECT_EQ(snapshot(s.stick), before) << allowed;
     }
 }

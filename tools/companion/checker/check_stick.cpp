@@ -28,7 +28,8 @@ std::string month_file_name(int month) {
 
 bool usable(const DataFile& file, std::vector<Finding>& findings, bool& unreadable) {
     if (file.present && !file.readable) {
-        findings.push_back({file.path, 0, Severity::error, "cannot be read"});
+        findings.push_back({file.path, 0, Severity::error,
+                            file.problem.empty() ? "cannot be read" : "cannot be read: " + file.problem});
         unreadable = true;
     }
     return file.readable;

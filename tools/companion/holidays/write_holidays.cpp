@@ -274,6 +274,17 @@ HolidaysReport write_holidays(const HolidaysOptions& options) {
         return fail(2, folder.string() + ": no such folder (the memory stick's top folder, holding " +
                            options.plugin_folder + "/dayplate/)");
     }
+    // The stick is held from before its files are read until the new ones are in place.
+    std::unique_ptr<stickfs::Change> change;
+    if (!options.dry_run) {
+        std::string why;
+        stickfs::Change::Refusal refusal = stickfs::Change::Refusal::none;
+        change = stickfs::Change::begin(options.stick, why, &refusal);
+        if (!change) {
+            return fail(refusal == stickfs::Change::Refusal::busy ? 2 : 1, why);
+        }
+        change->sweep(folder);
+    }
     DataFiles files;
     std::map<std::string, fs::path> paths;
     for (int month = 1; month <= 13; ++month) {
@@ -311,7 +322,7 @@ HolidaysReport write_holidays(const HolidaysOptions& options) {
         report.diff = importer::diff_of(changes);
         return report;
     }
-    if (const std::string why = importer::write_file_set(changes); !why.empty()) {
+    if (const std::string why = importer::write_file_set(*change, changes); !why.empty()) {
         return fail(1, why);
     }
     return report;

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "tools/companion/checker/text_display.h"
+#include "tools/companion/stickfs/stick_read.h"
 
 namespace importer {
 
@@ -246,27 +247,28 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
 
 std::optional<Calendar> read_calendar(const std::string& path, Finding& error,
                                       std::vector<Finding>& findings) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = error_at(path, 0, std::filesystem::exists(path, ec) ? "not a file" : "no such file");
+    stickfs::ReadResult file = stickfs::read_file(path, max_calendar_bytes);
+    if (file.kind == stickfs::ReadResult::Kind::missing) {
+        error = error_at(path, 0, "no such file");
         return std::nullopt;
     }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > max_calendar_bytes) {
+    if (file.kind == stickfs::ReadResult::Kind::not_a_file) {
+        error = error_at(path, 0, "not a file (" + stickfs::kind_of(path) + ")");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (file.kind == stickfs::ReadResult::Kind::too_large) {
+        const auto size = std::filesystem::file_size(path, ec);
         error = error_at(path, 0, "the file holds " + std::to_string(size / (1024 * 1024)) +
                                       " MiB; the import reads calendars of at most " +
                                       std::to_string(max_calendar_bytes / (1024 * 1024)) + " MiB");
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes;
-    if (in) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (!in || in.bad()) {
+    if (!file.ok()) {
         error = error_at(path, 0, "cannot be read");
         return std::nullopt;
     }
+    const std::string& bytes = file.bytes;
     return parse_calendar(path, bytes, error, findings);
 }
 

@@ -11,11 +11,12 @@
 #include <libical/ical.h>
 
 #include "tools/companion/checker/finding.h"
+#include "tools/companion/stickfs/limits.h"
 
 namespace importer {
 
 // The largest calendar the import reads: years of a busy calendar stay far below it.
-inline constexpr std::size_t max_calendar_bytes = 16 * 1024 * 1024;
+inline constexpr std::size_t max_calendar_bytes = stickfs::max_calendar_bytes;
 
 struct CalendarComponent {
     icalcomponent* component = nullptr; // owned by the Calendar

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "tools/companion/importer/loader_lists.h"
 #include "tools/companion/importer/occurrences.h"
 #include "tools/companion/importer/owned_region.h"
+#include "tools/companion/stickfs/change.h"
 
 namespace importer {
 
@@ -174,6 +176,19 @@ ImportReport import_calendar(const ImportOptions& options) {
     if (!fs::is_directory(folder, ec)) {
         return fail(2, folder.string() + ": no such folder (the memory stick's top folder, "
                                          "holding " + options.plugin_folder + "/dayplate/)");
+    }
+
+    // The stick is held from before its files are read until the new ones are in place.
+    std::unique_ptr<stickfs::Change> change;
+    if (!options.dry_run) {
+        std::string why;
+        stickfs::Change::Refusal refusal = stickfs::Change::Refusal::none;
+        change = stickfs::Change::begin(options.stick, why, &refusal);
+        if (!change) {
+            return fail(refusal == stickfs::Change::Refusal::busy ? 2 : 1, why);
+        }
+        change->sweep(folder);
+        report.notes = change->notes();
     }
 
     // The stick's files as they are.
@@ -478,9 +493,13 @@ ImportReport import_calendar(const ImportOptions& options) {
         report.diff = diff_of(file_changes);
         return report;
     }
-    if (const std::string why = write_file_set(file_changes); !why.empty()) {
+    // One change: the new files and their NAME.bak (the state before this import) all replace
+    // the old ones, or none does.
+    if (const std::string why = write_file_set(*change, file_changes); !why.empty()) {
+        report.changed.clear();
         return fail(1, why);
     }
+    report.notes = change->notes();
     return report;
 }
 

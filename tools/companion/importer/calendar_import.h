@@ -44,6 +44,7 @@ struct ImportReport {
     std::vector<checker::Finding> findings; // losses per event, then any file error
     std::string diff;                       // a dry run's changes as a unified diff
     std::vector<std::string> changed;       // files written (or that a dry run would write)
+    std::vector<std::string> notes;         // what the stick layer did besides (stickfs::Change)
     std::size_t entries = 0;                // monthly entries in the regions
     std::size_t countdown_entries = 0;
 };

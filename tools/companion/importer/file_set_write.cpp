@@ -1,7 +1,6 @@
 // The diff and the writes of a set of changes.
 #include "tools/companion/importer/file_set_write.h"
 
-#include "tools/companion/importer/stick_writer.h"
 #include "tools/companion/importer/unified_diff.h"
 
 namespace importer {
@@ -15,23 +14,14 @@ std::string diff_of(const std::vector<FileChange>& changes) {
     return diff;
 }
 
-std::string write_file_set(const std::vector<FileChange>& changes) {
-    std::string done;
+std::string write_file_set(stickfs::Change& change, const std::vector<FileChange>& changes) {
     for (const FileChange& c : changes) {
-        std::string why;
         if (c.exists) {
-            why = write_atomically(backup_path(c.path), c.old_bytes);
+            change.put_file(c.path.parent_path() / (c.path.filename().string() + ".bak"), c.old_bytes);
         }
-        if (why.empty()) {
-            why = write_atomically(c.path, c.new_bytes);
-        }
-        if (!why.empty()) {
-            return why + (done.empty() ? "; nothing was replaced"
-                                       : "; already replaced (their backups are beside them): " + done);
-        }
-        done += (done.empty() ? "" : ", ") + c.path.string();
+        change.put_file(c.path, c.new_bytes);
     }
-    return "";
+    return change.commit();
 }
 
 } // namespace importer

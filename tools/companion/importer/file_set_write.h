@@ -1,10 +1,13 @@
 // Writing a set of changed stick files, shared by the calendar import and the holidays command:
-// as a unified diff for a dry run, or each old file kept as NAME.bak and each replaced whole.
+// as a unified diff for a dry run, or as one change of the stick layer, each old file kept as
+// NAME.bak.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tools/companion/stickfs/change.h"
 
 namespace importer {
 
@@ -18,8 +21,9 @@ struct FileChange {
 // The changes as `diff -u` prints them.
 std::string diff_of(const std::vector<FileChange>& changes);
 
-// Backups, then replacements, one file after the other. "" when all were written; otherwise what
-// failed, and which files had been replaced already.
-std::string write_file_set(const std::vector<FileChange>& changes);
+// The backups and the new files as one change: all of them replace the old ones, or none does
+// (stickfs/change.h). change must have been begun before the files were read, so that the
+// stick's lock covers what they were read from. "" when written; otherwise what failed.
+std::string write_file_set(stickfs::Change& change, const std::vector<FileChange>& changes);
 
 } // namespace importer

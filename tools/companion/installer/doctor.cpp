@@ -10,7 +10,12 @@
 #include "tools/companion/installer/install.h"
 #include "tools/companion/installer/module_file.h"
 #include "tools/companion/installer/plugin_list.h"
-#include "tools/companion/installer/stick_files.h"
+#include "tools/companion/installer/partial_copy.h"
+#include "tools/companion/installer/stick_root.h"
+#include "tools/companion/stickfs/journal.h"
+#include "tools/companion/stickfs/limits.h"
+#include "tools/companion/stickfs/stick_lock.h"
+#include "tools/companion/stickfs/temp_names.h"
 
 namespace installer {
 
@@ -41,6 +46,7 @@ bool names_module(const ListLine& line) {
 
 struct Doctor {
     fs::path stick;
+    fs::path example;
     checker::MemoryLayout layout; // the memory the checker assumes free for the plugin
     checker::CheckReport report;
     std::set<std::string> checked_folders;
@@ -185,6 +191,11 @@ struct Doctor {
             return;
         }
         if (checked_folders.insert(data->string()).second) {
+            report_leftovers(*data);
+            if (auto partial = partial_example_copy(*data, example))
+                add(*data, 0, Severity::warning,
+                    "holds only " + *partial +
+                        ": an install was stopped part way; run dayplate install to make it whole");
             checker::CheckReport data_report = checker::check_data_folder(*data, layout);
             report.unreadable |= data_report.unreadable;
             for (Finding& f : data_report.findings)
@@ -194,13 +205,30 @@ struct Doctor {
         }
     }
 
+    // What a command stopped part way left in a folder: its temporaries.
+    void report_leftovers(const fs::path& folder) {
+        for (const fs::path& t : stickfs::temporaries_in(folder))
+            add(t, 0, Severity::warning,
+                "a temporary file left by a command that was stopped part way; the next install, "
+                "uninstall or import removes it");
+    }
+
     void check_list(const fs::path& file) {
-        const auto bytes = read_bytes(file);
-        if (!bytes) {
-            add(file, 0, Severity::error, "cannot read the plugin list");
+        stickfs::ReadResult read = stickfs::read_file(file, stickfs::max_list_bytes);
+        if (read.kind == stickfs::ReadResult::Kind::too_large) {
+            std::error_code ec;
+            read.why = "is " + std::to_string(fs::file_size(file, ec)) +
+                       " bytes, too large for a plugin list";
+        }
+        if (!read.ok()) {
+            add(file, 0, Severity::error,
+                read.kind == stickfs::ReadResult::Kind::too_large
+                    ? "the plugin list " + read.why
+                    : "cannot read the plugin list: " + read.why);
             report.unreadable = true;
             return;
         }
+        const std::optional<std::string> bytes = std::move(read.bytes);
         PluginList list;
         std::string why;
         if (!parse_list_file(*bytes, file.filename().string(), list, why)) {
@@ -278,16 +306,29 @@ struct Doctor {
 
 bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
             const checker::MemoryLayout& layout, checker::CheckReport& report,
-            std::string& stick_error) {
-    Doctor d{stick, layout, {}, {}, false};
+            std::string& stick_error, const fs::path& example) {
+    Doctor d{stick, example, layout, {}, {}, false};
     if (auto why = not_a_stick(stick)) {
         stick_error = *why;
         return false;
     }
+    std::string journal_error;
+    if (stickfs::read_journal(stick, journal_error) || !journal_error.empty())
+        d.add(stick / stickfs::journal_name, 0, Severity::warning,
+              "a change that a command stopped part way left unfinished; the next install, "
+              "uninstall or import finishes it or takes it back");
+    bool stale = false;
+    if (const std::string lock = stickfs::StickLock::describe(stick, stale); !lock.empty())
+        d.add(stick / stickfs::lock_name, 0, stale ? Severity::note : Severity::warning,
+              stale ? "a lock " + lock + "; the next install, uninstall or import takes it over"
+                    : "the stick's lock is " + lock + ": a command is changing the stick now, "
+                      "so what follows may be out of date");
+    d.report_leftovers(stick);
     std::vector<fs::path> lists;
     if (!plugin_lists(stick, list, lists, stick_error))
         return false;
     const fs::path seplugins = find_entry(stick, "seplugins").value_or(stick / "seplugins");
+    d.report_leftovers(seplugins);
     if (lists.empty()) {
         d.add(seplugins, 0, Severity::warning,
               "no plugin list (vsh.txt or plugins.txt): the firmware loads no plugin in the home "

@@ -15,9 +15,11 @@ namespace installer {
 
 // False with stick_error ("STICK: error: ...") when stick is no memory stick or --list names no
 // file on it. Otherwise report holds the findings in the order found, unreadable when a list or
-// a data file cannot be read; the checker assumes layout's free memory.
+// a data file cannot be read; the checker assumes layout's free memory. A data folder that holds
+// only part of example (an install stopped part way) is named, as is what a stopped command
+// left: its journal, its lock, its temporaries.
 bool doctor(const std::filesystem::path& stick, const std::optional<std::filesystem::path>& list,
             const checker::MemoryLayout& layout, checker::CheckReport& report,
-            std::string& stick_error);
+            std::string& stick_error, const std::filesystem::path& example = {});
 
 } // namespace installer

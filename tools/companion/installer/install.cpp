@@ -1,87 +1,28 @@
-// Install and uninstall. Every change is planned first; the writes then go to temporary files
-// beside their targets, which replace the targets only once all of them are written, and a
-// failure at any step undoes the steps before it.
+// Install and uninstall. Every change is planned first, under the stick's lock, and then made
+// as one change of the stick layer (stickfs/change.h): all of it or none.
 #include "tools/companion/installer/install.h"
 
-#include <functional>
+#include <algorithm>
 
 #include "tools/companion/installer/module_file.h"
+#include "tools/companion/installer/partial_copy.h"
 #include "tools/companion/installer/plugin_list.h"
+#include "tools/companion/stickfs/change.h"
+#include "tools/companion/stickfs/limits.h"
 
 namespace installer {
 
 namespace {
 
-constexpr const char* temp_suffix = ".dayplate.tmp";
-
-// The steps done so far and how to take each back.
-class Transaction {
-  public:
-    explicit Transaction(StickWriter& writer) : writer_(writer) {}
-    ~Transaction() {
-        if (!committed_)
-            roll_back();
-    }
-
-    bool create_folder(const fs::path& path) {
-        if (!writer_.create_folder(path, error))
-            return false;
-        undo_.push_back([this, path] { writer_.remove(path); });
-        return true;
-    }
-
-    bool create_file(const fs::path& path, const std::string& bytes) {
-        undo_.push_back([this, path] { writer_.remove(path); });
-        return writer_.write_file(path, bytes, error);
-    }
-
-    // Writes bytes beside path now; replace_all() puts it in place. old: what path holds now.
-    bool stage(const fs::path& path, const std::string& bytes, std::optional<std::string> old) {
-        const fs::path temp = path.string() + temp_suffix;
-        undo_.push_back([this, temp] { writer_.remove(temp); });
-        if (!writer_.write_file(temp, bytes, error))
-            return false;
-        staged_.push_back({temp, path, std::move(old)});
-        return true;
-    }
-
-    bool replace_all() {
-        for (const Staged& s : staged_) {
-            if (!writer_.rename(s.temp, s.target, error))
-                return false;
-            undo_.push_back([this, s] {
-                std::string ignored;
-                if (s.old)
-                    writer_.write_file(s.target, *s.old, ignored);
-                else
-                    writer_.remove(s.target);
-            });
-        }
-        committed_ = true;
-        return true;
-    }
-
-    std::string error;
-
-  private:
-    struct Staged {
-        fs::path temp, target;
-        std::optional<std::string> old;
-    };
-
-    void roll_back() {
-        for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
-            (*it)();
-    }
-
-    StickWriter& writer_;
-    std::vector<std::function<void()>> undo_;
-    std::vector<Staged> staged_;
-    bool committed_ = false;
-};
-
 Outcome refused(std::string error) {
     return {2, {}, std::move(error)};
+}
+
+// The stick layer's "PATH: what" as the installer's "PATH: error: what".
+std::string as_error(const std::string& message) {
+    const std::size_t colon = message.find(": ");
+    return colon == std::string::npos ? "error: " + message
+                                      : message.substr(0, colon + 2) + "error: " + message.substr(colon + 2);
 }
 
 std::string line_place(const fs::path& list, int line) {
@@ -97,20 +38,44 @@ void say_changes(const fs::path& list, const std::vector<ListChange>& changes, O
 // The list file as it stands (empty when it does not exist yet) and read by the firmware's rules.
 bool load_list(const fs::path& path, std::optional<std::string>& old, PluginList& list,
                std::string& error) {
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
-        old = read_bytes(path);
-        if (!old || fs::is_directory(path, ec)) {
-            error = path.string() + ": error: cannot read the plugin list";
-            return false;
-        }
+    stickfs::ReadResult r = stickfs::read_file(path, stickfs::max_list_bytes);
+    if (r.kind == stickfs::ReadResult::Kind::too_large) {
+        std::error_code ec;
+        error = path.string() + ": error: the plugin list is " +
+                std::to_string(fs::file_size(path, ec)) + " bytes, too large for a plugin list";
+        return false;
     }
+    if (r.kind != stickfs::ReadResult::Kind::missing && !r.ok()) {
+        error = path.string() + ": error: cannot read the plugin list: " + r.why;
+        return false;
+    }
+    if (r.ok())
+        old = std::move(r.bytes);
     std::string why;
     if (!parse_list_file(old.value_or(""), path.filename().string(), list, why)) {
         error = path.string() + ": error: the plugin list " + why;
         return false;
     }
     return true;
+}
+
+// What the tools write they must be able to read again: a list past the limit is refused.
+std::optional<std::string> too_large_after(const fs::path& path, const std::string& bytes) {
+    if (bytes.size() <= stickfs::max_list_bytes)
+        return std::nullopt;
+    return path.string() + ": error: the plugin list would grow to " +
+           std::to_string(bytes.size()) + " bytes, past the " +
+           std::to_string(stickfs::max_list_bytes / 1024) +
+           " KiB a plugin list may hold; nothing was changed (remove lines it no longer needs)";
+}
+
+std::optional<std::string> refusal_of_change(std::unique_ptr<stickfs::Change>& change,
+                                             const fs::path& stick) {
+    std::string why;
+    change = stickfs::Change::begin(stick, why);
+    if (!change)
+        return as_error(why);
+    return std::nullopt;
 }
 
 // Files of the example folder by their place in it.
@@ -122,14 +87,20 @@ bool example_files(const fs::path& folder, std::vector<std::pair<fs::path, std::
         return false;
     }
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file())
+        if (it->is_directory(ec))
             continue;
-        auto bytes = read_bytes(it->path());
-        if (!bytes) {
-            error = it->path().string() + ": error: cannot read";
+        if (files.size() >= stickfs::max_example_files) {
+            error = folder.string() + ": error: more than " +
+                    std::to_string(stickfs::max_example_files) + " files: not an example data folder";
             return false;
         }
-        files.emplace_back(it->path().lexically_relative(folder), std::move(*bytes));
+        stickfs::ReadResult r = stickfs::read_file(it->path(), stickfs::max_data_file_bytes);
+        if (!r.ok()) {
+            error = r.message(it->path());
+            error.insert(it->path().string().size() + 2, "error: ");
+            return false;
+        }
+        files.emplace_back(it->path().lexically_relative(folder), std::move(r.bytes));
     }
     if (ec) {
         error = folder.string() + ": error: cannot read the folder: " + ec.message();
@@ -181,18 +152,27 @@ bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
     return true;
 }
 
-Outcome install(const InstallOptions& options, StickWriter& writer) {
+Outcome install(const InstallOptions& options) {
     if (auto why = not_a_stick(options.stick))
         return refused(*why);
 
-    const auto module = read_bytes(options.module);
-    std::error_code ec;
-    if (!module || fs::is_directory(options.module, ec))
+    stickfs::ReadResult module_file = stickfs::read_file(options.module, stickfs::max_module_bytes);
+    if (module_file.kind == stickfs::ReadResult::Kind::missing ||
+        module_file.kind == stickfs::ReadResult::Kind::unreadable)
         return refused(options.module.string() +
                        ": error: cannot read the module (build it with scripts/build-console.sh, "
                        "or give --module FILE)");
+    if (!module_file.ok())
+        return refused(options.module.string() + ": error: not a module to install: " +
+                       module_file.why);
+    const std::string& module = module_file.bytes;
     if (auto why = module_problem(options.module))
         return refused(options.module.string() + ": error: not a module to install: " + *why);
+
+    // From here the stick is held: what is read of it stays so until the change is made.
+    std::unique_ptr<stickfs::Change> change;
+    if (auto why = refusal_of_change(change, options.stick))
+        return refused(*why);
 
     std::vector<fs::path> lists;
     std::string error;
@@ -216,72 +196,75 @@ Outcome install(const InstallOptions& options, StickWriter& writer) {
         return refused(error);
     std::vector<ListChange> changes;
     const std::string new_list = install_edit(list, changes);
+    if (auto why = too_large_after(list_path, new_list))
+        return refused(*why);
 
+    std::error_code ec;
     const auto seplugins_found = find_entry(options.stick, "seplugins");
     const fs::path seplugins = seplugins_found.value_or(seplugins_guess);
     if (seplugins_found && !fs::is_directory(*seplugins_found, ec))
         return refused(seplugins.string() + ": error: a file where the plugin folder should be");
     if (!fs::is_directory(list_path.parent_path(), ec) && list_path.parent_path() != seplugins)
         return refused(list_path.parent_path().string() + ": error: no such folder for the list");
+    change->sweep(seplugins);
     const fs::path module_path =
         find_entry(seplugins, "dayplate.prx").value_or(seplugins / "dayplate.prx");
-    const auto old_module = read_bytes(module_path);
+    stickfs::ReadResult old_module = stickfs::read_file(module_path, stickfs::max_module_bytes);
     const auto data_found = find_entry(seplugins, "dayplate");
     if (data_found && !fs::is_directory(*data_found, ec))
         return refused(data_found->string() + ": error: a file where the data folder should be");
+    std::optional<std::string> partial;
+    if (data_found) {
+        change->sweep(*data_found);
+        partial = partial_example_copy(*data_found, options.example);
+    }
     std::vector<std::pair<fs::path, std::string>> examples;
-    if (!data_found && !example_files(options.example, examples, error))
+    if ((!data_found || partial) && !example_files(options.example, examples, error))
         return refused(error);
 
     Outcome out;
-    Transaction t(writer);
-    auto failed = [&] { return refused(t.error + "; nothing was changed"); };
-    if (!seplugins_found && !t.create_folder(seplugins))
-        return failed();
-    if (old_module != module) {
-        if (!t.stage(module_path, *module, old_module))
-            return failed();
-        out.said.push_back(
-            module_path.string() + ": " + (old_module ? "replaced with " : "copied from ") +
-            options.module.string() + " (" + std::to_string(module->size()) + " bytes)");
+    if (!old_module.ok() || old_module.bytes != module) {
+        change->put_file(module_path, module);
+        out.said.push_back(module_path.string() + ": " +
+                           (old_module.ok() ? "replaced with " : "copied from ") +
+                           options.module.string() + " (" + std::to_string(module.size()) +
+                           " bytes)");
     }
-    if (!data_found) {
-        const fs::path data = seplugins / "dayplate";
-        if (!t.create_folder(data))
-            return failed();
-        for (const auto& [name, bytes] : examples) {
-            if (name.has_parent_path() && !fs::exists(data / name.parent_path(), ec) &&
-                !t.create_folder(data / name.parent_path()))
-                return failed();
-            if (!t.create_file(data / name, bytes))
-                return failed();
-        }
-        out.said.push_back(data.string() + "/: made from the example " + options.example.string() +
-                           " (" + std::to_string(examples.size()) + " files)");
+    if (!data_found || partial) {
+        const fs::path data = data_found.value_or(seplugins / "dayplate");
+        const std::size_t count = examples.size();
+        change->put_folder(data, std::move(examples));
+        out.said.push_back(
+            data.string() + "/: " +
+            (partial ? "held only " + *partial +
+                           ", left by an install that was stopped part way; made anew from the "
+                           "example "
+                     : std::string("made from the example ")) +
+            options.example.string() + " (" + std::to_string(count) + " files)");
     }
     if (new_list != old_list.value_or("") || !old_list) {
-        if (old_list) {
-            const fs::path backup = list_path.string() + backup_suffix;
-            if (!t.stage(backup, *old_list, read_bytes(backup)))
-                return failed();
-        }
-        if (!t.stage(list_path, new_list, old_list))
-            return failed();
+        if (old_list)
+            change->put_file(list_path.string() + backup_suffix, *old_list);
+        change->put_file(list_path, new_list);
         say_changes(list_path, changes, out);
         if (old_list)
             out.said.push_back(list_path.string() + ": the list as it was is kept in " +
                                list_path.filename().string() + backup_suffix);
     }
-    if (!t.replace_all())
-        return failed();
+    if (std::string why = change->commit(); !why.empty())
+        return refused(as_error(why));
+    out.said.insert(out.said.begin(), change->notes().begin(), change->notes().end());
     if (out.said.empty())
         out.said.push_back("nothing to do: the module is in place and " + list_path.string() +
                            " loads it");
     return out;
 }
 
-Outcome uninstall(const UninstallOptions& options, StickWriter& writer) {
+Outcome uninstall(const UninstallOptions& options) {
     if (auto why = not_a_stick(options.stick))
+        return refused(*why);
+    std::unique_ptr<stickfs::Change> change;
+    if (auto why = refusal_of_change(change, options.stick))
         return refused(*why);
     std::vector<fs::path> lists;
     std::string error;
@@ -303,18 +286,19 @@ Outcome uninstall(const UninstallOptions& options, StickWriter& writer) {
             return refused(error);
         Edit e{path, *old, "", {}};
         e.bytes = uninstall_edit(list, options.remove, e.changes);
+        if (auto why = too_large_after(path, e.bytes))
+            return refused(*why);
         if (e.bytes != e.old)
             edits.push_back(std::move(e));
     }
     Outcome out;
-    Transaction t(writer);
     for (const Edit& e : edits) {
-        const fs::path backup = e.path.string() + backup_suffix;
-        if (!t.stage(backup, e.old, read_bytes(backup)) || !t.stage(e.path, e.bytes, e.old))
-            return refused(t.error + "; nothing was changed");
+        change->put_file(e.path.string() + backup_suffix, e.old);
+        change->put_file(e.path, e.bytes);
     }
-    if (!t.replace_all())
-        return refused(t.error + "; nothing was changed");
+    if (std::string why = change->commit(); !why.empty())
+        return refused(as_error(why));
+    out.said = change->notes();
     for (const Edit& e : edits) {
         say_changes(e.path, e.changes, out);
         out.said.push_back(e.path.string() + ": the list as it was is kept in " +

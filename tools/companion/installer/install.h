@@ -1,6 +1,7 @@
 // Installing the plugin on a memory stick and taking it off again: the module copied to
 // seplugins/, the data folder made from the example where there is none, and the plugin's line
-// in the firmware's home-menu list. Nothing is changed unless every step can be done.
+// in the firmware's home-menu list. Nothing is changed unless every step can be done: each
+// command is one change of the stick layer, under the stick's lock.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/companion/installer/stick_files.h"
+#include "tools/companion/installer/stick_root.h"
 
 namespace installer {
 
@@ -36,8 +37,8 @@ inline constexpr const char* module_on_stick = "seplugins/dayplate.prx";
 inline constexpr const char* data_folder_on_stick = "seplugins/dayplate";
 inline constexpr const char* backup_suffix = ".dayplate.bak";
 
-Outcome install(const InstallOptions& options, StickWriter& writer);
-Outcome uninstall(const UninstallOptions& options, StickWriter& writer);
+Outcome install(const InstallOptions& options);
+Outcome uninstall(const UninstallOptions& options);
 
 // The list files the firmware may read: --list if given (it must lie on the stick), otherwise
 // seplugins/plugins.txt and seplugins/vsh.txt where they exist. Fails with a reason.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/companion/stickfs/limits.h"
+
 namespace installer {
 
 enum class ListForm {
@@ -21,7 +23,7 @@ inline constexpr std::size_t comma_fields_line_limit = 1023;
 // The comma form's firmware keeps a plugin path in 64 bytes.
 inline constexpr std::size_t comma_fields_path_limit = 63;
 // A plugin list is a few lines; anything larger is not one.
-inline constexpr std::size_t list_file_limit = 64 * 1024;
+inline constexpr std::size_t list_file_limit = stickfs::max_list_bytes;
 
 struct ListLine {
     int number = 0;        // 1-based

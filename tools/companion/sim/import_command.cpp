@@ -111,6 +111,8 @@ int import_command(const CommandArgs& args) {
         options.stick = positional[1];
 
     const importer::ImportReport report = importer::import_calendar(options);
+    for (const std::string& note : report.notes)
+        std::cerr << note << "\n";
     int warnings = 0;
     for (const checker::Finding& f : report.findings) {
         std::cerr << checker::format_finding(f) << "\n";

@@ -63,7 +63,7 @@ int parse(const CommandSpec& spec, const CommandArgs& args, StickOptions& option
             if (!value(v))
                 return 2;
             options.module = v;
-        } else if (spec.install && arg == "--example") {
+        } else if ((spec.install || spec.doctor) && arg == "--example") {
             if (!value(options.example))
                 return 2;
         } else if (spec.doctor && arg == "--free-memory") {
@@ -125,11 +125,13 @@ constexpr CommandSpec uninstall_spec{
 
 constexpr CommandSpec doctor_spec{
     "doctor",
-    "STICK_ROOT [--list FILE] [--free-memory BYTES]\n"
+    "STICK_ROOT [--list FILE] [--free-memory BYTES] [--example DIR]\n"
     "  reports every reason the overlay would not appear or not show as meant; exit status 0\n"
     "  nothing to say (or notes only), 1 warnings, 2 something could not be read\n"
     "  --list FILE          the plugin list on the stick (default every one in seplugins/)\n"
-    "  --free-memory BYTES  user memory free for the plugin's blocks, as check takes it\n",
+    "  --free-memory BYTES  user memory free for the plugin's blocks, as check takes it\n"
+    "  --example DIR        the example data folder, to tell a data folder that an install\n"
+    "                       stopped part way (default examples/stick/seplugins/dayplate)\n",
     false, false, true};
 
 int report(const installer::Outcome& outcome, const char* command) {
@@ -153,8 +155,7 @@ int install_command(const CommandArgs& args) {
     options.module = o.module.value_or(std::string(module_folder) +
                                        edition::info(edition::linked_edition()).module_file);
     options.example = o.example;
-    installer::StickWriter writer;
-    return report(installer::install(options, writer), "install");
+    return report(installer::install(options), "install");
 }
 
 int uninstall_command(const CommandArgs& args) {
@@ -166,8 +167,7 @@ int uninstall_command(const CommandArgs& args) {
     if (o.list)
         options.list = *o.list;
     options.remove = o.remove;
-    installer::StickWriter writer;
-    return report(installer::uninstall(options, writer), "uninstall");
+    return report(installer::uninstall(options), "uninstall");
 }
 
 int doctor_command(const CommandArgs& args) {
@@ -181,7 +181,7 @@ int doctor_command(const CommandArgs& args) {
     layout.free_bytes = o.free_bytes;
     checker::CheckReport report;
     std::string stick_error;
-    if (!installer::doctor(*o.stick, list, layout, report, stick_error)) {
+    if (!installer::doctor(*o.stick, list, layout, report, stick_error, o.example)) {
         std::cerr << stick_error << "\n";
         return 2;
     }

@@ -1,0 +1,267 @@
+// A change over a set of files, broken at each of its steps by the fault hook and by a kill at
+// each of them: after each, the stick holds wholly the old set or wholly the new one.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/installer/stick_fixture.h"
+#include "tools/companion/stickfs/change.h"
+#include "tools/companion/stickfs/fault_hook.h"
+#include "tools/companion/stickfs/journal.h"
+#include "tools/companion/stickfs/temp_names.h"
+
+namespace {
+
+using namespace stick_fixture;
+using stickfs::Change;
+using stickfs::Step;
+
+// A stick with two months, a backup from before, and a folder that the change replaces whole.
+struct SetStick {
+    TempFolder temp{"dayplate-change"};
+    fs::path stick = temp.path();
+    fs::path data = stick / "seplugins" / "dayplate";
+
+    SetStick() {
+        fs::create_directories(stick / "PSP");
+        write(data / "msg01.txt", "[01]\n*old January\n");
+        write(data / "msg02.txt", "[02]\n*old February\n");
+        write(data / "msg01.txt.bak", "older January");
+        write(stick / "seplugins" / "pack" / "old.txt", "old pack");
+    }
+
+    // The change: a backup, two replacements, a new file, a new folder in a new folder, a
+    // folder replaced whole.
+    void put(Change& c) const {
+        c.put_file(data / "msg01.txt.bak", "[01]\n*old January\n");
+        c.put_file(data / "msg01.txt", "[01]\n*new January\n");
+        c.put_file(data / "msg02.txt", "[02]\n*new February\n");
+        c.put_file(data / "msg03.txt", "[03]\n*new March\n");
+        c.put_file(stick / "seplugins" / "extra" / "deep" / "x.txt", "x");
+        c.put_folder(stick / "seplugins" / "pack", {{"a.txt", "a"}, {"sub/b.txt", "b"}});
+    }
+};
+
+std::string change_error(const SetStick& s) {
+    std::string why;
+    auto c = Change::begin(s.stick, why);
+    if (!c)
+        return "begin: " + why;
+    s.put(*c);
+    return c->commit();
+}
+
+std::string snapshots(bool new_set) {
+    SetStick s;
+    if (new_set) {
+        EXPECT_EQ(change_error(s), "");
+    }
+    return snapshot(s.stick);
+}
+
+// The next command that changes the stick settles what was left.
+void settle(const SetStick& s) {
+    std::string why;
+    auto c = Change::begin(s.stick, why);
+    ASSERT_TRUE(c) << why;
+}
+
+TEST(Change, WritesTheWholeSetAndLeavesNothingBeside) {
+    const std::string after = snapshots(true);
+    EXPECT_NE(after.find("seplugins/dayplate/msg01.txt\n[01]\n*new January\n"), std::string::npos);
+    EXPECT_NE(after.find("seplugins/dayplate/msg01.txt.bak\n[01]\n*old January\n"), std::string::npos);
+    EXPECT_NE(after.find("seplugins/pack/sub/b.txt\nb\n"), std::string::npos);
+    EXPECT_EQ(after.find("old pack"), std::string::npos);
+    EXPECT_EQ(after.find("dayplate-tmp"), std::string::npos) << after;
+    EXPECT_EQ(after.find("dayplate.journal"), std::string::npos);
+    EXPECT_EQ(after.find("dayplate.lock"), std::string::npos);
+}
+
+TEST(Change, AFailureAtAnyStepOfAnyKindPutsEveryFileBack) {
+    const std::string before = snapshots(false), after = snapshots(true);
+    for (Step step : {Step::create, Step::write, Step::flush, Step::backup, Step::rename,
+                      Step::journal}) {
+        stickfs::lift_faults();
+        {
+            SetStick s;
+            ASSERT_EQ(change_error(s), "");
+        }
+        const std::uint64_t calls = stickfs::calls_made(step);
+        ASSERT_GT(calls, 0u) << static_cast<int>(step);
+        int failed = 0;
+        for (std::uint64_t n = 1; n <= calls; ++n) {
+            SetStick s;
+            std::string why;
+            auto c = Change::begin(s.stick, why);
+            ASSERT_TRUE(c) << why;
+            s.put(*c);
+            stickfs::fail_call(step, n);
+            why = c->commit();
+            stickfs::lift_faults();
+            c.reset();
+            if (why.empty()) {
+                // Only the journal's last flush, after every replacement, fails without undoing.
+                EXPECT_EQ(snapshot(s.stick), after) << static_cast<int>(step) << " " << n;
+                continue;
+            }
+            ++failed;
+            EXPECT_NE(why.find("No space left on device"), std::string::npos) << why;
+            EXPECT_NE(why.find("nothing was changed"), std::string::npos) << why;
+            EXPECT_EQ(snapshot(s.stick), before) << static_cast<int>(step) << " " << n << ": " << why;
+        }
+        EXPECT_GE(failed, static_cast<int>(calls) - 1) << static_cast<int>(step);
+    }
+}
+
+TEST(Change, AKillAtAnyStepIsFinishedOrTakenBackByTheNextChange) {
+    const std::string before = snapshots(false), after = snapshots(true);
+    int kills = 0, old_sets = 0, new_sets = 0;
+    for (std::uint64_t n = 1;; ++n) {
+        SetStick s;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string why;
+            auto c = Change::begin(s.stick, why);
+            if (!c)
+                ::_exit(3);
+            s.put(*c);
+            stickfs::fail_call(Step::any, n, stickfs::Fault::kill);
+            const bool done = c->commit().empty();
+            c.reset(); // the lock goes as at the program's end
+            ::_exit(done ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(snapshot(s.stick), after);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ++kills;
+        settle(s);
+        const std::string now = snapshot(s.stick);
+        EXPECT_TRUE(now == before || now == after) << "killed at step " << n << ":\n" << now;
+        (now == before ? old_sets : new_sets) += 1;
+    }
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(old_sets, 0);
+    EXPECT_GT(new_sets, 0);
+    std::printf("%d kills: %d left the old set, %d the new one\n", kills, old_sets, new_sets);
+}
+
+TEST(Change, AKillWhileSettlingIsSettledByTheRunAfter) {
+    const std::string before = snapshots(false), after = snapshots(true);
+    // Killed at each step of the change, then at each step of the settling.
+    for (std::uint64_t n = 5; n <= 60; n += 11) {
+        for (std::uint64_t m = 1; m <= 12; ++m) {
+            SetStick s;
+            for (int round = 0; round < 2; ++round) {
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    if (round == 1)
+                        stickfs::fail_call(Step::any, m, stickfs::Fault::kill);
+                    std::string why;
+                    auto c = Change::begin(s.stick, why);
+                    if (!c)
+                        ::_exit(3);
+                    if (round == 0) {
+                        s.put(*c);
+                        stickfs::fail_call(Step::any, n, stickfs::Fault::kill);
+                        (void)c->commit();
+                    }
+                    c.reset();
+                    ::_exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+            }
+            settle(s);
+            const std::string now = snapshot(s.stick);
+            EXPECT_TRUE(now == before || now == after) << n << " then " << m << ":\n" << now;
+        }
+    }
+}
+
+TEST(Change, TemporariesOfAnInterruptedRunAreRemovedAndNamed) {
+    SetStick s;
+    write(s.data / ".msg12.txt.Ab3dE9", "cut");             // an earlier version's import
+    write(s.data / ".msg01.txt.bak.Zz9yX8", "cut");
+    write(s.stick / "seplugins" / "vsh.txt.dayplate.tmp", "cut"); // an earlier version's install
+    write(s.data / ".msg01.txt.dayplate-tmp-new-1-1-abcdefgh", "cut");
+    write(s.data / ".hidden-of-the-user", "mine");
+    std::string why;
+    auto c = Change::begin(s.stick, why);
+    ASSERT_TRUE(c) << why;
+    c->sweep(s.data);
+    c->sweep(s.stick / "seplugins");
+    std::string notes;
+    for (const std::string& n : c->notes())
+        notes += n + "\n";
+    EXPECT_NE(notes.find(".msg12.txt.Ab3dE9"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("vsh.txt.dayplate.tmp"), std::string::npos) << notes;
+    EXPECT_FALSE(fs::exists(s.data / ".msg12.txt.Ab3dE9"));
+    EXPECT_FALSE(fs::exists(s.data / ".msg01.txt.bak.Zz9yX8"));
+    EXPECT_FALSE(fs::exists(s.data / ".msg01.txt.dayplate-tmp-new-1-1-abcdefgh"));
+    EXPECT_FALSE(fs::exists(s.stick / "seplugins" / "vsh.txt.dayplate.tmp"));
+    EXPECT_EQ(read(s.data / ".hidden-of-the-user"), "mine");
+}
+
+TEST(Change, AReadOnlyFileKeepsItsModeAndALinkItsTarget) {
+    SetStick s;
+    const fs::path list = s.stick / "seplugins" / "vsh.txt";
+    const fs::path real = s.stick / "lists" / "vsh-real.txt";
+    write(real, "old list");
+    fs::create_symlink("../lists/vsh-real.txt", list);
+    write(s.data / "dayplate.ini", "old settings");
+    ::chmod((s.data / "dayplate.ini").c_str(), 0444);
+    std::string why;
+    auto c = Change::begin(s.stick, why);
+    ASSERT_TRUE(c) << why;
+    c->put_file(list, "new list");
+    c->put_file(s.data / "dayplate.ini", "new settings");
+    ASSERT_EQ(c->commit(), "");
+    EXPECT_TRUE(fs::is_symlink(list));
+    EXPECT_EQ(fs::read_symlink(list), "../lists/vsh-real.txt");
+    EXPECT_EQ(read(real), "new list");
+    struct stat info {};
+    ASSERT_EQ(::stat((s.data / "dayplate.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(read(s.data / "dayplate.ini"), "new settings");
+    std::string notes;
+    for (const std::string& n : c->notes())
+        notes += n + "\n";
+    EXPECT_NE(notes.find("vsh.txt: a link to " + fs::weakly_canonical(real).string() +
+                         ": wrote its target, the link stays as it is"),
+              std::string::npos)
+        << notes;
+    EXPECT_NE(notes.find("dayplate.ini: kept its mode 0444 (read-only)"), std::string::npos) << notes;
+    EXPECT_TRUE(stickfs::temporaries_in(real.parent_path()).empty());
+}
+
+TEST(Change, RefusesALinkOffTheStickAndAFolderWhereAFileGoes) {
+    SetStick s;
+    TempFolder elsewhere("dayplate-elsewhere");
+    write(elsewhere.path() / "passwd", "not the stick's");
+    fs::create_symlink(elsewhere.path() / "passwd", s.stick / "seplugins" / "vsh.txt");
+    fs::create_directories(s.data / "msg02.txt.bak");
+    const std::string before = snapshot(s.stick);
+    for (const fs::path& target : {s.stick / "seplugins" / "vsh.txt", s.data / "msg02.txt.bak"}) {
+        std::string why;
+        auto c = Change::begin(s.stick, why);
+        ASSERT_TRUE(c) << why;
+        c->put_file(s.data / "msg02.txt", "new");
+        c->put_file(target, "new");
+        why = c->commit();
+        EXPECT_NE(why.find(target.string()), std::string::npos) << why;
+        c.reset();
+        EXPECT_EQ(snapshot(s.stick), before) << why;
+    }
+    EXPECT_EQ(read(elsewhere.path() / "passwd"), "not the stick's");
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+// The journal of a change: STICK/dayplate.journal, written before the first temporary and kept
+// until the last replacement is done, so that the next command that changes the stick can finish
+// or undo a change that a killed run left part way. It lists every target with its temporary
+// and its backup, relative to the stick's top folder:
+//
+//   dayplate change 1
+//   folder<TAB>PATH                          a folder the change makes (removed on undo)
+//   file<TAB>TARGET<TAB>TEMPORARY<TAB>BACKUP   BACKUP empty: TARGET did not exist
+//   tree<TAB>TARGET<TAB>TEMPORARY<TAB>ASIDE    a folder moved in whole; ASIDE: where the old one goes
+//   ready                                    every temporary and backup written and flushed
+//   undo                                     a replacement failed: the change is being taken back
+//
+// Without "ready" nothing was replaced: the temporaries are removed. With "ready" and without
+// "undo" the change is finished; with "undo" it is taken back.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stickfs {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* journal_name = "dayplate.journal";
+
+struct JournalEntry {
+    enum class Kind { file, tree } kind = Kind::file;
+    fs::path target, temp, backup; // absolute; backup empty when there is none
+};
+
+struct Journal {
+    std::vector<fs::path> folders; // made by the change, outermost first
+    std::vector<JournalEntry> entries;
+    bool ready = false;
+    bool undo = false;
+};
+
+// "" or what failed. The file is written whole and flushed before this returns.
+std::string write_journal(const fs::path& stick, const Journal& journal);
+// The journal there, if any; a line cut by a kill is left out.
+std::optional<Journal> read_journal(const fs::path& stick, std::string& error);
+void remove_journal(const fs::path& stick);
+
+// Brings an interrupted change to an end: finished when it was ready, else taken back. Adds to
+// notes what was done. "" or what failed (the journal then stays for the next run).
+std::string settle_journal(const fs::path& stick, const Journal& journal,
+                           std::vector<std::string>& notes);
+
+} // namespace stickfs

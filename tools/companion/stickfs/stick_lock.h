@@ -1,0 +1,40 @@
+// The stick's lock: STICK/dayplate.lock, a file created exclusively by the command that changes
+// the stick and removed when it ends. It names its process (pid, the PC's boot id and the
+// process's start time), so that a lock left by a killed run is known as stale and taken over,
+// while a live one makes a second command stop at once.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace stickfs {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* lock_name = "dayplate.lock";
+
+class StickLock {
+  public:
+    enum class Refusal {
+        none,
+        busy,   // another command holds it
+        failed, // it cannot be made (a read-only stick, a missing folder)
+    };
+
+    // Takes the lock of the stick whose top folder is stick; on refusal, why says so by name.
+    static std::optional<StickLock> take(const fs::path& stick, Refusal& refusal, std::string& why);
+
+    StickLock(StickLock&& other) noexcept;
+    StickLock& operator=(StickLock&&) = delete;
+    ~StickLock(); // removes the lock file
+
+    // "" when no lock is there; else who holds it, and "stale" when its process is gone.
+    static std::string describe(const fs::path& stick, bool& stale);
+
+  private:
+    explicit StickLock(fs::path path) : path_(std::move(path)) {}
+    fs::path path_; // empty once moved from
+};
+
+} // namespace stickfs
