@@ -7,6 +7,8 @@
 #include "tools/companion/checker/region_window.h"
 #include "tools/companion/holidays/write_holidays.h"
 #include "tools/companion/importer/owned_region.h"
+#include "tools/companion/stickfs/change.h"
+#include "tools/companion/stickfs/fault_hook.h"
 
 namespace {
 
@@ -141,6 +143,42 @@ TEST(WriteHolidays, BadRequestsChangeNothing) {
         EXPECT_EQ(report.status, 2) << c.name;
         EXPECT_NE(findings_text(report).find(c.says), std::string::npos) << c.name << findings_text(report);
         EXPECT_FALSE(stick.exists("msg01.txt")) << c.name;
+    }
+}
+
+TEST(WriteHolidays, AStickAnotherCommandHoldsIsLeftAlone) {
+    ImportStick stick;
+    std::string why;
+    auto other = stickfs::Change::begin(stick.root(), why);
+    ASSERT_TRUE(other) << why;
+    const auto report = write(stick, {2027, 1, 1}, 12);
+    EXPECT_EQ(report.status, 2);
+    EXPECT_FALSE(report.error.empty());
+    EXPECT_FALSE(stick.exists("msg01.txt"));
+    other.reset();
+    EXPECT_EQ(write(stick, {2027, 1, 1}, 12).status, 0);
+}
+
+// A step failing anywhere in the writes leaves every month as it was: the files are one change.
+TEST(WriteHolidays, AFailedStepLeavesEveryFileAsItWas) {
+    for (const stickfs::Step step : {stickfs::Step::write, stickfs::Step::backup, stickfs::Step::rename}) {
+        for (std::uint64_t n = 1; n <= 4; ++n) {
+            ImportStick stick;
+            ASSERT_EQ(write(stick, {2027, 1, 1}, 12).status, 0);
+            std::vector<std::string> before;
+            for (const char* name : {"msg01.txt", "msg05.txt", "msg11.txt"}) {
+                before.push_back(stick.read(name));
+            }
+            stickfs::fail_call(step, n);
+            const auto report = write(stick, {2028, 1, 1}, 12);
+            stickfs::lift_faults();
+            EXPECT_EQ(report.status, 1) << static_cast<int>(step) << " " << n;
+            std::vector<std::string> after;
+            for (const char* name : {"msg01.txt", "msg05.txt", "msg11.txt"}) {
+                after.push_back(stick.read(name));
+            }
+            EXPECT_EQ(after, before) << static_cast<int>(step) << " " << n;
+        }
     }
 }
 
