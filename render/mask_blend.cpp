@@ -1,7 +1,8 @@
-// Blending a mask of "@" and other characters into the framebuffer, pixel by pixel.
+// Blending a mask of "@" and other characters, or of bits, into the framebuffer, pixel by pixel.
 #include "render/mask_blend.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "runtime/overlay_state.h"
 
@@ -9,9 +10,9 @@ namespace {
 
 // One pixel: a kind of pixel without a blend is left alone.
 template <bool ink_drawn, bool back_drawn>
-inline void blend_mask_pixel(char mask, std::uint32_t& pixel, const PreparedBlend& ink,
+inline void blend_mask_pixel(bool is_ink, std::uint32_t& pixel, const PreparedBlend& ink,
                              const PreparedBlend& back) {
-    if (mask == '@') {
+    if (is_ink) {
         if (ink_drawn)
             pixel = blend_prepared(ink, pixel);
     } else if (back_drawn) {
@@ -22,8 +23,10 @@ inline void blend_mask_pixel(char mask, std::uint32_t& pixel, const PreparedBlen
 // Row by row, four pixels a step after the one to three left over from a width that is not a
 // multiple of four: the loop's own counting then costs a quarter as much per pixel.
 template <bool ink_drawn, bool back_drawn>
-void blend_rows(std::uint32_t* row, const char* mask, int width, int rows, const PreparedBlend ink,
-                const PreparedBlend back) {
+[[gnu::noinline]] void blend_rows(std::uint32_t* row, const char* mask, int width, int rows,
+                                  const PreparedBlend& ink_in, const PreparedBlend& back_in) {
+    const PreparedBlend ink = ink_in;
+    const PreparedBlend back = back_in;
     const bool one_over = (width & 1) != 0;
     const bool two_over = (width & 2) != 0;
     const int quad_chars = width & ~3;
@@ -31,20 +34,20 @@ void blend_rows(std::uint32_t* row, const char* mask, int width, int rows, const
     do {
         std::uint32_t* pixel = row;
         if (one_over)
-            blend_mask_pixel<ink_drawn, back_drawn>(*mask++, *pixel++, ink, back);
+            blend_mask_pixel<ink_drawn, back_drawn>(*mask++ == '@', *pixel++, ink, back);
         if (two_over) {
-            blend_mask_pixel<ink_drawn, back_drawn>(mask[0], pixel[0], ink, back);
-            blend_mask_pixel<ink_drawn, back_drawn>(mask[1], pixel[1], ink, back);
+            blend_mask_pixel<ink_drawn, back_drawn>(mask[0] == '@', pixel[0], ink, back);
+            blend_mask_pixel<ink_drawn, back_drawn>(mask[1] == '@', pixel[1], ink, back);
             mask += 2;
             pixel += 2;
         }
         if (quad_chars != 0) {
             const char* const row_end = mask + quad_chars;
             do {
-                blend_mask_pixel<ink_drawn, back_drawn>(mask[0], pixel[0], ink, back);
-                blend_mask_pixel<ink_drawn, back_drawn>(mask[1], pixel[1], ink, back);
-                blend_mask_pixel<ink_drawn, back_drawn>(mask[2], pixel[2], ink, back);
-                blend_mask_pixel<ink_drawn, back_drawn>(mask[3], pixel[3], ink, back);
+                blend_mask_pixel<ink_drawn, back_drawn>(mask[0] == '@', pixel[0], ink, back);
+                blend_mask_pixel<ink_drawn, back_drawn>(mask[1] == '@', pixel[1], ink, back);
+                blend_mask_pixel<ink_drawn, back_drawn>(mask[2] == '@', pixel[2], ink, back);
+                blend_mask_pixel<ink_drawn, back_drawn>(mask[3] == '@', pixel[3], ink, back);
                 mask += 4;
                 pixel += 4;
             } while (mask != row_end);
@@ -53,16 +56,109 @@ void blend_rows(std::uint32_t* row, const char* mask, int width, int rows, const
     } while (mask != end);
 }
 
+// A strip of a known number of columns, each row written out in full: a row then costs its
+// pixels and three instructions of counting, where the loop above also pays for the pixels
+// left over from its steps of four. Rows of the mask are stride characters apart.
+template <int columns, bool ink_drawn, bool back_drawn>
+[[gnu::noinline]] void blend_strip(std::uint32_t* row, const char* mask, int stride, int rows,
+                                   const PreparedBlend& ink_in, const PreparedBlend& back_in) {
+    const PreparedBlend ink = ink_in;
+    const PreparedBlend back = back_in;
+    const char* const end = mask + static_cast<std::ptrdiff_t>(rows) * stride;
+    do {
+        [&]<std::size_t... i>(std::index_sequence<i...>) {
+            (blend_mask_pixel<ink_drawn, back_drawn>(mask[i] == '@', row[i], ink, back), ...);
+        }(std::make_index_sequence<columns>{});
+        mask += stride;
+        row += framebuffer_line_pixels;
+    } while (mask != end);
+}
+
+// A strip of 1 to 8 columns.
+template <bool ink_drawn, bool back_drawn>
+void blend_narrow_strip(std::uint32_t* row, const char* mask, int columns, int stride, int rows,
+                        const PreparedBlend& ink, const PreparedBlend& back) {
+    switch (columns) {
+    case 1: return blend_strip<1, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
+    case 2: return blend_strip<2, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
+    case 3: return blend_strip<3, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
+    case 4: return blend_strip<4, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
+    case 5: return blend_strip<5, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
+    case 6: return blend_strip<6, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
+    case 7: return blend_strip<7, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
+    default: return blend_strip<8, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
+    }
+}
+
+// Ink and box together, the common case of a glyph's cell: written out for up to 8 columns
+// and for 16, the full cell of the kana and kanji; 9 to 15 columns are 8 and the rest, side by
+// side. Each strip costs code for every column, so the widths stop there.
+void blend_cell(std::uint32_t* top_left, const char* mask, int width, int rows,
+                const PreparedBlend& ink, const PreparedBlend& back) {
+    if (width == 16) {
+        blend_strip<16, true, true>(top_left, mask, width, rows, ink, back);
+    } else if (width > 16) {
+        blend_rows<true, true>(top_left, mask, width, rows, ink, back);
+    } else {
+        if (width > 8) {
+            blend_strip<8, true, true>(top_left, mask, width, rows, ink, back);
+            top_left += 8;
+            mask += 8;
+        }
+        blend_narrow_strip<true, true>(top_left, mask, width > 8 ? width - 8 : width, width,
+                                       rows, ink, back);
+    }
+}
+
+// Ink alone in strips of 8, for the turning frame's 32 columns; other widths take the loop.
+void blend_ink(std::uint32_t* top_left, const char* mask, int width, int rows,
+               const PreparedBlend& ink) {
+    if (width % 8 != 0) {
+        blend_rows<true, false>(top_left, mask, width, rows, ink, ink);
+        return;
+    }
+    for (int column = 0; column < width; column += 8)
+        blend_strip<8, true, false>(top_left + column, mask + column, width, rows, ink, ink);
+}
+
+// Bit rows of 16 columns, each row written out in full.
+template <bool ink_drawn, bool back_drawn>
+void blend_bit_rows(std::uint32_t* row, const std::uint16_t* bits, int rows,
+                    const PreparedBlend ink, const PreparedBlend back) {
+    const std::uint16_t* const end = bits + rows;
+    do {
+        const unsigned word = *bits++;
+        [&]<std::size_t... i>(std::index_sequence<i...>) {
+            (blend_mask_pixel<ink_drawn, back_drawn>((word & 0x8000u >> i) != 0, row[i], ink,
+                                                     back),
+             ...);
+        }(std::make_index_sequence<16>{});
+        row += framebuffer_line_pixels;
+    } while (bits != end);
+}
+
 } // namespace
+
+void blend_bit_mask(std::uint32_t* top_left, const std::uint16_t* rows, int row_count,
+                    const PreparedBlend* ink, const PreparedBlend* back) {
+    if (row_count <= 0)
+        return;
+    if (ink != nullptr && back != nullptr)
+        blend_bit_rows<true, true>(top_left, rows, row_count, *ink, *back);
+    else if (ink != nullptr)
+        blend_bit_rows<true, false>(top_left, rows, row_count, *ink, *ink);
+    else if (back != nullptr)
+        blend_bit_rows<false, true>(top_left, rows, row_count, *back, *back);
+}
 
 void blend_mask(std::uint32_t* top_left, const char* mask, int width, int rows,
                 const PreparedBlend* ink, const PreparedBlend* back) {
     if (width <= 0 || rows <= 0)
         return;
     if (ink != nullptr && back != nullptr)
-        blend_rows<true, true>(top_left, mask, width, rows, *ink, *back);
+        blend_cell(top_left, mask, width, rows, *ink, *back);
     else if (ink != nullptr)
-        blend_rows<true, false>(top_left, mask, width, rows, *ink, *ink);
+        blend_ink(top_left, mask, width, rows, *ink);
     else if (back != nullptr)
         blend_rows<false, true>(top_left, mask, width, rows, *back, *back);
 }

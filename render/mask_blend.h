@@ -1,4 +1,4 @@
-// Blending a mask of "@" and other characters into the framebuffer, pixel by pixel.
+// Blending a mask of "@" and other characters, or of bits, into the framebuffer, pixel by pixel.
 #pragma once
 
 #include <cstdint>
@@ -10,3 +10,8 @@
 // ink, every other pixel with back; a null blend leaves its pixels as the screen has them.
 void blend_mask(std::uint32_t* top_left, const char* mask, int width, int rows,
                 const PreparedBlend* ink, const PreparedBlend* back);
+
+// The same for a 16-column mask of one 16-bit word a row, the leftmost pixel in the top bit and
+// a set bit standing for "@".
+void blend_bit_mask(std::uint32_t* top_left, const std::uint16_t* rows, int row_count,
+                    const PreparedBlend* ink, const PreparedBlend* back);

@@ -28,18 +28,35 @@ std::uint32_t* pixel_address(int x, int y) {
     return reinterpret_cast<std::uint32_t*>(base) + x;
 }
 
-// Draws the glyph whose bitmap was looked up and gives its width. The colours, the box switch
-// and the box alpha are read once for the glyph: a change shows from the next glyph on, and
-// the next frame draws it whole. A blend at alpha 0 leaves the pixel as it is, so such pixels
-// are not touched at all.
-std::uint8_t draw_found_glyph(int x, int y, const char* bitmap, std::uint8_t alpha) {
-    const std::uint8_t width = decode_width(bitmap[-1]);
+// The blends of one text, prepared once for all its glyphs: a blend at alpha 0 leaves the
+// pixel as it is, so such pixels are not touched at all (a null blend).
+struct TextBlends {
+    PreparedBlend ink, back;
+    bool ink_drawn, back_drawn;
+};
+
+// The colours, the box switch and the box alpha are read once for the text: a change shows in
+// this frame or the next, which draws it whole.
+TextBlends prepare_text_blends(std::uint8_t alpha) {
     const std::uint8_t back_alpha =
         overlay.background_on.load(relaxed) != 0 ? overlay.back_alpha.load(relaxed) : 0;
-    const PreparedBlend ink = prepare_blend(alpha, overlay.text_color.load(relaxed));
-    const PreparedBlend back = prepare_blend(back_alpha, overlay.back_color.load(relaxed));
-    blend_mask(pixel_address(x, y), bitmap, width, glyph_rows, alpha != 0 ? &ink : nullptr,
-               back_alpha != 0 ? &back : nullptr);
+    return {prepare_blend(alpha, overlay.text_color.load(relaxed)),
+            prepare_blend(back_alpha, overlay.back_color.load(relaxed)), alpha != 0,
+            back_alpha != 0};
+}
+
+// Looks the glyph up, draws it and gives its width.
+std::uint8_t draw_code(int x, int y, std::uint32_t code, const TextBlends& blends) {
+    const PreparedBlend* ink = blends.ink_drawn ? &blends.ink : nullptr;
+    const PreparedBlend* back = blends.back_drawn ? &blends.back : nullptr;
+    const std::uint16_t* bit_rows = nullptr;
+    const char* bitmap = find_drawn_glyph(code, &bit_rows);
+    if (bitmap == nullptr) {
+        blend_bit_mask(pixel_address(x, y), bit_rows, glyph_rows, ink, back);
+        return bit_glyph_width;
+    }
+    const std::uint8_t width = decode_width(bitmap[-1]);
+    blend_mask(pixel_address(x, y), bitmap, width, glyph_rows, ink, back);
     return width;
 }
 
@@ -50,32 +67,31 @@ std::uint8_t glyph_width(std::uint32_t code) {
 }
 
 void draw_glyph(int x, int y, std::uint32_t code, std::uint8_t alpha) {
-    draw_found_glyph(x, y, find_glyph(code), alpha);
+    draw_code(x, y, code, prepare_text_blends(alpha));
 }
 
 // Each glyph is looked up once, for its drawing and its width alike.
 void draw_text(int x, int y, const char* text, std::uint8_t alpha) {
+    const TextBlends blends = prepare_text_blends(alpha);
     const std::size_t length = std::strlen(text);
     std::uint16_t advance = 0; // 16-bit on purpose: the pen position wraps like the console's
     std::size_t i = 0;
     while (i < length) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            advance = static_cast<std::uint16_t>(
-                advance + draw_found_glyph(x + advance, y, find_glyph(lead), alpha));
-            i += 1;
-            continue;
-        }
-        if (length - i < 3) {
+        std::uint32_t code = lead;
+        std::size_t bytes = 1;
+        if (lead >= 0x80 && length - i < 3) {
             // The NUL cuts the group short: one fallback box, and the text ends there.
-            draw_glyph(x + advance, y, code_without_glyph, alpha);
-            return;
+            code = code_without_glyph;
+            bytes = length - i;
+        } else if (lead >= 0x80) {
+            code = std::uint32_t{lead} << 16 |
+                   std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
+                   static_cast<unsigned char>(text[i + 2]);
+            bytes = 3;
         }
-        const std::uint32_t code = std::uint32_t{lead} << 16 |
-                                   std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
-                                   static_cast<unsigned char>(text[i + 2]);
-        advance = static_cast<std::uint16_t>(
-            advance + draw_found_glyph(x + advance, y, find_glyph(code), alpha));
-        i += 3;
+        // One call site, so the drawing is laid out inside this loop.
+        advance = static_cast<std::uint16_t>(advance + draw_code(x + advance, y, code, blends));
+        i += bytes;
     }
 }

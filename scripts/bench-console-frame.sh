@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Frame cost in console instructions: one draw_overlay frame with an 83-byte message and the
-# background box on, built with the console's flags and counted under qemu-mipsel.
+# Frame cost in console instructions: one draw_overlay frame with a message that fills the line
+# right of the frame and the background box on, built with the console's flags and counted
+# under qemu-mipsel; per message the pixels blended and the instructions per blended pixel.
 #
 # qemu runs one instruction per block (-singlestep) and logs each block it executes. Some qemu
 # versions keep a branch and its delay slot in one block: there the count adds the delay slot
@@ -21,7 +22,8 @@ count() {
     local program=$1 frames=$2
     mipsel-linux-gnu-objdump -d --no-show-raw-insn "$program" > "$log/dis"
     # shellcheck disable=SC2046
-    qemu-mipsel -singlestep -d exec,nochain -D "$log/trace" "$program" $(seq "$frames")
+    qemu-mipsel -singlestep -d exec,nochain -D "$log/trace" "$program" $(seq "$frames") \
+        > "$log/printed"
     awk '
     function hex(s,   i, n) { n = 0; for (i = 1; i <= length(s); i++) n = n * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return n }
     FNR == NR {
@@ -56,9 +58,12 @@ for kind in ascii kana kanji; do
     count "$program" 1 | sort > "$log/one"
     count "$program" 3 | sort > "$log/three"
     per_frame=$(join "$log/one" "$log/three" | awk '$1 == "TOTAL" { print ($3 - $2) / 2 }')
+    blended=$(awk '$1 == "blended" { print $2 }' "$log/printed")
     edition=standard
     [ "$kind" = kanji ] && edition=kanji
-    echo "draw_overlay, 83-byte $kind message, background on, $edition edition: $per_frame console instructions a frame"
+    echo "draw_overlay, $kind message, background on, $edition edition: $per_frame console" \
+        "instructions a frame, $blended pixels blended," \
+        "$(awk -v i="$per_frame" -v p="$blended" 'BEGIN { printf "%.2f", i / p }') a blended pixel"
     join -a 2 -e 0 -o 0,1.2,2.2 "$log/one" "$log/three" |
         awk '$1 != "TOTAL" && $3 > $2 { printf "    %-28s %8d\n", $1, ($3 - $2) / 2 }' | sort -k2 -nr | head -8
 done

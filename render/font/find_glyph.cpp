@@ -6,3 +6,8 @@
 const char* find_glyph(std::uint32_t code) {
     return find_standard_glyph(code, glyph_rows_of(glyph_fallback));
 }
+
+// The standard font has glyph strings only.
+const char* find_drawn_glyph(std::uint32_t code, const std::uint16_t**) {
+    return find_glyph(code);
+}

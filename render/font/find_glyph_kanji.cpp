@@ -1,9 +1,9 @@
 // Mapping a character code to its glyph: the kanji edition, the built-in font and then the
 // kanji of kanji_glyph_table, found by halving the sorted code points.
 //
-// The text drawer takes glyph strings; a kanji is stored at one bit a pixel, so the one found
-// is spelt out into a glyph string here, four pixels a step. The string is the caller's until
-// the next lookup: only the drawing thread draws, and it uses each glyph before the next.
+// A kanji is stored at one bit a pixel. The text drawer blends those bits as they are
+// (find_drawn_glyph); find_glyph, whose callers take glyph strings, spells the one found out
+// into a string, four pixels a step. The string is the caller's until the next lookup.
 #include "render/font/find_glyph.h"
 
 #include <bit>
@@ -74,9 +74,10 @@ int kanji_index(std::uint32_t code_point) {
     return -1;
 }
 
-const char* spell_out(const std::uint16_t (&rows)[glyph_rows]) {
+const char* spell_out(const std::uint16_t* rows) {
     std::uint32_t* out = spelt_glyph + 1;
-    for (const std::uint16_t row : rows) {
+    for (const std::uint16_t* const end = rows + glyph_rows; rows != end; ++rows) {
+        const std::uint16_t row = *rows;
         out[0] = nibble_words[row >> 12];
         out[1] = nibble_words[row >> 8 & 0xF];
         out[2] = nibble_words[row >> 4 & 0xF];
@@ -89,11 +90,21 @@ const char* spell_out(const std::uint16_t (&rows)[glyph_rows]) {
 } // namespace
 
 const char* find_glyph(std::uint32_t code) {
+    const std::uint16_t* bit_rows = nullptr;
+    const char* glyph = find_drawn_glyph(code, &bit_rows);
+    return glyph != nullptr ? glyph : spell_out(bit_rows);
+}
+
+const char* find_drawn_glyph(std::uint32_t code, const std::uint16_t** bit_rows) {
     const char* glyph = find_standard_glyph(code, nullptr);
     if (glyph != nullptr) {
         return glyph;
     }
     const std::uint32_t code_point = code_point_of(code);
     const int index = code_point != 0 ? kanji_index(code_point) : -1;
-    return index >= 0 ? spell_out(kanji_glyph_rows[index]) : glyph_rows_of(glyph_fallback);
+    if (index < 0) {
+        return glyph_rows_of(glyph_fallback);
+    }
+    *bit_rows = kanji_glyph_rows[index];
+    return nullptr;
 }

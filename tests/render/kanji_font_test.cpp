@@ -10,6 +10,7 @@
 #include "render/font/find_glyph.h"
 #include "render/font/glyph_table.h"
 #include "render/font/kanji_glyph_table.h"
+#include "render/blend.h"
 #include "render/font/standard_glyphs.h"
 #include "render/text.h"
 #include "runtime/overlay_state.h"
@@ -151,6 +152,54 @@ TEST(KanjiFont, DrawTextAdvancesSixteenForEachKanji) {
         }
     }
     EXPECT_EQ(frame, expected);
+}
+
+// The kanji are blended from their bits, not from the spelt string: every kanji of the table,
+// with ink and box at alphas that mix, with the box off, and with the ink faded out, gives the
+// pixels that blending its glyph string pixel by pixel gives.
+TEST(KanjiFont, EveryKanjiDrawsAsItsGlyphStringBlends) {
+    constexpr int line_pixels = 512;
+    constexpr std::uint32_t ink = 0xBB30C0F0;
+    constexpr std::uint32_t box = 0xBB402010;
+    const struct {
+        std::uint8_t alpha, back_alpha, background_on;
+    } cases[] = {{0x80, 0x60, 1}, {0xBB, 0x60, 0}, {0, 0xBB, 1}, {255, 255, 1}};
+    std::vector<std::uint32_t> screen(line_pixels * 20);
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        screen[i] = static_cast<std::uint32_t>(i * 2654435761u);
+    }
+    overlay.y_offset.store(0, relaxed);
+    overlay.text_color.store(ink, relaxed);
+    overlay.back_color.store(box, relaxed);
+    for (const auto& c : cases) {
+        overlay.background_on.store(c.background_on, relaxed);
+        overlay.back_alpha.store(c.back_alpha, relaxed);
+        for (int index = 0; index < kanji_glyph_count; ++index) {
+            const std::uint32_t code = code_of(kanji_code_points[index]);
+            const char text[] = {static_cast<char>(code >> 16), static_cast<char>(code >> 8),
+                                 static_cast<char>(code), 0};
+            std::vector<std::uint32_t> frame = screen;
+            overlay.framebuffer.store(frame.data(), relaxed);
+            draw_text(5, 2, text, c.alpha);
+            overlay.framebuffer.store(nullptr, relaxed);
+
+            std::vector<std::uint32_t> expected = screen;
+            const std::string rows = spelt(index);
+            for (int r = 0; r < 16; ++r) {
+                for (int x = 0; x < 16; ++x) {
+                    std::uint32_t& pixel =
+                        expected[static_cast<std::size_t>((2 + r) * line_pixels + 5 + x)];
+                    if (rows[static_cast<std::size_t>(r * 16 + x)] == '@') {
+                        pixel = blend_pixel(c.alpha, ink, pixel);
+                    } else if (c.background_on != 0) {
+                        pixel = blend_pixel(c.back_alpha, box, pixel);
+                    }
+                }
+            }
+            ASSERT_EQ(frame, expected) << "kanji U+" << std::hex << kanji_code_points[index]
+                                       << " at alpha " << int{c.alpha};
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Shared by the frame-cost program's parts: the standing clock and the displayed buffer.
+// Shared by the frame-cost program's parts: the standing clock, the displayed buffer and the
+// write call.
 #pragma once
 
 #include <cstdint>
@@ -9,3 +10,5 @@ inline constexpr ScePspDateTime frame_cost_date{2025, 3, 7, 8, 30, 0, 0};
 inline constexpr int frame_cost_weekday = 5; // a Friday
 
 std::uint32_t* frame_cost_buffer();
+// Writes count bytes to the descriptor (start.S).
+extern "C" int frame_cost_write(int descriptor, const char* bytes, int count);

@@ -1,5 +1,6 @@
 # Entry of the frame-cost program under qemu-mipsel: the frame count is the argument count
-# less one; the program's result is the exit status (Linux o32 exit call).
+# less one; the program's result is the exit status (Linux o32 exit call). frame_cost_write
+# (descriptor, bytes, count) is the Linux o32 write call, for the figures the program prints.
 	.text
 	.globl	__start
 	.ent	__start
@@ -12,3 +13,12 @@ __start:
 	li	$v0, 4001
 	syscall
 	.end	__start
+
+	.globl	frame_cost_write
+	.ent	frame_cost_write
+frame_cost_write:
+	li	$v0, 4004
+	syscall
+	jr	$ra
+	nop
+	.end	frame_cost_write
