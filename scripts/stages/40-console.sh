@@ -93,4 +93,7 @@ mapfile -t graphs < <(find "$cross" \( -path "$cross/frame_cost" -o -name "$othe
 size=$(stat -c %s "$prx")
 memory=$(($(mipsel-linux-gnu-readelf -lW "$prx" | awk '$1 == "LOAD" { print $6 }')))
 echo "--- module size: $size bytes in the file, $memory bytes in the console's memory"
+# The kanji edition's goal: at most 192 KB in the console's memory, beside the home menu.
+[ "$edition" != kanji ] || [ "$memory" -le 196608 ] ||
+    fail "the kanji module needs $memory bytes in memory, over 196,608 (192 KB)"
 [ $failed -eq 0 ] || exit 1
