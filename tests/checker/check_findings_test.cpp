@@ -67,9 +67,9 @@ TEST(CheckFindings, EveryTrapOfTheFixtureStickOnItsLine) {
         "BACK_COLOR4 becomes 00000000 instead of staying as it was (an invisible box, and while it "
         "is selected the messages stop changing); save the file with LF line ends",
         "dayplate.ini:16: warning: BACK_COLOR5 has no value: the line changes nothing",
-        "dayplate.ini:17: warning: unknown key \"\\u{FEFF}OFFSET\": the line is ignored; the keys "
-        "are TEXT_COLOR1 to TEXT_COLOR5, BACK_COLOR1 to BACK_COLOR5, FADEIN_SPEED, FADEOUT_SPEED "
-        "and OFFSET",
+        "dayplate.ini:17: warning: unknown key \"\\u{FEFF}OFFSET\": an invisible character, "
+        "U+FEFF (byte-order mark), stands in it, so the plugin does not read it as OFFSET; remove "
+        "it",
         "dayplate.ini:18: warning: a NUL byte ends the line for the plugin: \"ff\" behind it is "
         "not read; remove the NUL byte",
         "dayplate.ini:19: warning: the line starts with a NUL byte, so the plugin skips it: "

@@ -9,6 +9,7 @@
 
 #include "tools/companion/checker/countdown_check.h"
 #include "tools/companion/checker/data_file.h"
+#include "tools/companion/checker/file_form_check.h"
 #include "tools/companion/checker/month_check.h"
 #include "tools/companion/checker/settings_check.h"
 
@@ -108,8 +109,9 @@ std::string dates_text(const std::set<std::pair<int, int>>& dates) {
 
 bool countdown_shows_on(const StickModel& model, const Date& date) {
     std::string message;
-    return std::any_of(model.countdown.entries.begin(), model.countdown.entries.end(),
-                       [&](const CountdownEntry& e) { return countdown_message(e, date, message); });
+    return std::any_of(
+        model.countdown.entries.begin(), model.countdown.entries.end(),
+        [&](const CountdownEntry& e) { return countdown_message(e, date, message); });
 }
 
 // Files and messages that do not fit the memory the plugin gets, replayed as the plugin takes
@@ -132,7 +134,7 @@ void report_memory(CheckReport& report, const MemoryLayout& layout,
         std::set<std::pair<int, int>> dates;
         std::size_t most_lost = 0;
     };
-    std::map<std::pair<std::string, int>, Shortage> by_line; // the first message without a node
+    std::map<std::pair<std::string, int>, Shortage> by_line;     // the first message without a node
     std::map<std::string, std::set<std::pair<int, int>>> unread; // files whose buffer was refused
     for (int year : {2023, 2024}) {
         for (int month = 1; month <= 12; ++month) {
@@ -164,15 +166,16 @@ void report_memory(CheckReport& report, const MemoryLayout& layout,
         }
         // A countdown file that fits on its own lacks room only beside a day's monthly nodes.
         const bool beside_monthly =
-            countdown_file && block_span(std::uint64_t{bytes} + layout.header_bytes, layout) <=
-                                  layout.free_bytes;
+            countdown_file &&
+            block_span(std::uint64_t{bytes} + layout.header_bytes, layout) <= layout.free_bytes;
         report.findings.push_back(
             {file, 0, Severity::warning,
              "the file's " + std::to_string(bytes) + " bytes do not fit " +
                  (beside_monthly ? "beside the day's monthly messages in the " + free +
                                        ": no countdown message shows on " + dates_text(dates)
-                                 : "the " + free + ": the plugin cannot read it, so none of its "
-                                                   "messages shows")});
+                                 : "the " + free +
+                                       ": the plugin cannot read it, so none of its "
+                                       "messages shows")});
     }
     for (const auto& [where, shortage] : by_line) {
         report.findings.push_back(
@@ -225,10 +228,10 @@ std::filesystem::path data_folder(const std::filesystem::path& stick,
 CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryLayout& layout) {
     CheckReport report;
     if (const std::string problem = folder_problem(folder); !problem.empty()) {
-        report.findings.push_back(
-            {folder.string(), 0, Severity::error,
-             problem == "no such folder" ? "no such folder: the plugin would find none of its files"
-                                         : problem});
+        report.findings.push_back({folder.string(), 0, Severity::error,
+                                   problem == "no such folder"
+                                       ? "no such folder: the plugin would find none of its files"
+                                       : problem});
         report.unreadable = true;
         return report;
     }
@@ -240,8 +243,11 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
         report.findings.push_back(
             {settings.path, 0, Severity::note, "no settings file: the built-in settings apply"});
     } else if (usable(settings, report.findings, report.unreadable)) {
-        report.model.settings = check_settings(settings, report.findings);
+        std::vector<Finding> own;
+        report.model.settings = check_settings(settings, own);
         report.model.settings_bytes = static_cast<std::uint32_t>(settings.bytes.size());
+        report_file_form(settings, settings_effect(report.model.settings), own);
+        report.findings.insert(report.findings.end(), own.begin(), own.end());
     }
 
     std::string missing;
@@ -253,7 +259,10 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
             continue;
         }
         if (usable(file, report.findings, report.unreadable)) {
-            report.model.months[month] = check_month_file(month, file, report.findings);
+            std::vector<Finding> own;
+            report.model.months[month] = check_month_file(month, file, own);
+            report_file_form(file, month_effect(report.model.months[month]), own);
+            report.findings.insert(report.findings.end(), own.begin(), own.end());
         }
     }
     if (!missing.empty()) {
@@ -268,7 +277,10 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
         report.findings.push_back(
             {countdown.path, 0, Severity::note, "no countdown file: no countdown messages"});
     } else if (usable(countdown, report.findings, report.unreadable)) {
-        report.model.countdown = check_countdown_file(countdown, report.findings);
+        std::vector<Finding> own;
+        report.model.countdown = check_countdown_file(countdown, own);
+        report_file_form(countdown, countdown_effect(report.model.countdown), own);
+        report.findings.insert(report.findings.end(), own.begin(), own.end());
     }
 
     report_full_lists(report);
@@ -280,7 +292,9 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
 }
 
 int exit_status(const CheckReport& report) {
-    if (report.unreadable) {
+    if (report.unreadable ||
+        std::any_of(report.findings.begin(), report.findings.end(),
+                    [](const Finding& f) { return f.severity == Severity::error; })) {
         return 2;
     }
     bool warnings = std::any_of(report.findings.begin(), report.findings.end(),

@@ -26,10 +26,10 @@ struct CheckReport {
 
 // The memory findings assume the layout's free memory (by default the home menu's, as the
 // simulated console has it).
-CheckReport check_data_folder(const std::filesystem::path& folder,
-                              const MemoryLayout& layout = {});
+CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryLayout& layout = {});
 
-// 2 when something could not be read, 1 when there are warnings, 0 otherwise: notes alone
+// 2 when something could not be read (by the checker, or by the plugin as the file is meant:
+// UTF-16 or Shift-JIS text), 1 when there are warnings, 0 otherwise: notes alone
 // describe a stick that shows what its author meant.
 int exit_status(const CheckReport& report);
 

@@ -32,8 +32,52 @@ std::string two_digits(std::uint32_t v) {
     return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10);
 }
 
+// A line whose date a person reads as [MM/DD], though it is written with full-width brackets,
+// digits or slash, or holds an invisible character: why the plugin takes it for no entry, or "".
+std::string lookalike_date(std::string_view line) {
+    std::string read; // the line's start as a person reads it
+    bool full_width = false;
+    std::string invisible;
+    std::size_t end = 0; // of the date as written
+    for (const Utf8Char& c : decode_utf8(line)) {
+        if (c.valid && is_invisible(c.code_point)) {
+            if (invisible.empty()) {
+                invisible = describe_char(c, line);
+            }
+            continue;
+        }
+        const char ascii = !c.valid              ? 0
+                           : c.code_point < 0x80 ? static_cast<char>(c.code_point)
+                                                 : ascii_lookalike(c.code_point);
+        if (ascii == 0) {
+            return "";
+        }
+        full_width = full_width || c.code_point >= 0x80;
+        read += ascii;
+        if (read.size() == 7) {
+            end = c.offset + c.length;
+            break;
+        }
+    }
+    if (!is_entry(read) || (!full_width && invisible.empty())) {
+        return "";
+    }
+    const std::string date = in_quotes(line.substr(0, end));
+    if (full_width) {
+        return "the date " + date +
+               " is written in full-width characters, and the plugin reads "
+               "only ASCII ones: write " +
+               read + "; the line is ignored";
+    }
+    return "an invisible character, " + invisible + ", stands in the date " + date +
+           ", so the plugin does not read it as " + read + ": the line is ignored; remove it";
+}
+
 // Why a line that is not an entry was probably meant as one.
 std::string not_an_entry(std::string_view line) {
+    if (std::string lookalike = lookalike_date(line); !lookalike.empty()) {
+        return lookalike;
+    }
     if (line[0] != '[') {
         return "not an entry, which starts with [MM/DD], e.g. [12/25]Xmas: the line is ignored";
     }

@@ -12,7 +12,7 @@ namespace checker {
 enum class Severity {
     note,    // worth knowing; the plugin shows what the author most likely meant
     warning, // the plugin ignores or changes what the author most likely meant
-    error,   // the checker itself could not read something
+    error,   // a file that cannot be read: by the checker, or by the plugin as it is meant
 };
 
 struct Finding {
@@ -39,6 +39,11 @@ class FileFindings {
   protected:
     void add(int line, Severity severity, std::string message) {
         findings_.push_back({path_, line, severity, std::move(message)});
+    }
+    // For a checker that finds one cause behind the findings it has just made.
+    std::size_t findings_count() const { return findings_.size(); }
+    void drop_findings_from(std::size_t count) {
+        findings_.erase(findings_.begin() + static_cast<std::ptrdiff_t>(count), findings_.end());
     }
 
   private:

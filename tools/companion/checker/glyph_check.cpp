@@ -101,7 +101,7 @@ std::string glyph_message(const GlyphReport& report) {
     for (const std::string& name : report.missing) {
         names += (names.empty() ? "" : ", ") + name;
     }
-    std::string out = "no glyph for " + names + ": drawn as " +
+    std::string out = std::string(glyph_finding_start) + names + ": drawn as " +
                       (report.missing.size() == 1 ? "a box" : "boxes") + ", " +
                       in_quotes(report.drawn);
     if (report.misread) {

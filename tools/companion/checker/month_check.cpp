@@ -45,54 +45,96 @@ std::string lost_below(std::size_t n) {
     return entries_below(n) + (n == 1 ? " is" : " are") + " shown on no day";
 }
 
-// A line that begins, after blanks, with something meant as a day tag: '[', digits, ']'.
-struct TagLine {
-    bool proper = false;   // exactly "[" two digits "]"
-    int day = 0;           // the digits' value
-    std::string written;   // the tag as it stands
-    std::string_view rest; // the line behind the tag
-};
-
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A line that begins, after blanks, with something meant as a day tag: '[', digits, ']', as a
+// person reads them: full-width brackets and digits, and invisible characters among them, are
+// read as the tag the author meant, though the plugin's search finds none of them.
+struct TagLine {
+    bool proper = false;     // exactly "[" two ASCII digits "]"
+    int day = 0;             // the digits' value
+    std::string written;     // the tag as it stands
+    std::string_view rest;   // the line behind the tag
+    bool full_width = false; // a bracket or digit in its full-width form
+    std::string invisible;   // the first invisible character inside the tag, described
+};
+
 std::optional<TagLine> tag_at_line_start(std::string_view line) {
+    const std::vector<Utf8Char> chars = decode_utf8(line);
     std::size_t i = 0;
-    while (i < line.size() && is_blank(line[i])) {
+    auto ascii_at = [&](std::size_t k) -> char {
+        if (k >= chars.size() || !chars[k].valid) {
+            return 0;
+        }
+        const std::uint32_t cp = chars[k].code_point;
+        return cp < 0x80 ? static_cast<char>(cp) : ascii_lookalike(cp);
+    };
+    auto invisible_at = [&](std::size_t k) {
+        return k < chars.size() && chars[k].valid && is_invisible(chars[k].code_point);
+    };
+    auto wide_at = [&](std::size_t k) { return chars[k].code_point >= 0x80; };
+    while (i < chars.size() && (is_blank(ascii_at(i)) || invisible_at(i))) {
         ++i;
     }
-    const std::size_t start = i;
-    if (i == line.size() || line[i] != '[') {
+    if (ascii_at(i) != '[') {
         return std::nullopt;
     }
+    TagLine tag;
+    const std::size_t start = i;
+    tag.full_width = wide_at(i);
     ++i;
     bool inner_blanks = false;
-    while (i < line.size() && is_blank(line[i])) {
-        ++i;
-        inner_blanks = true;
-    }
+    auto skip_gaps = [&] {
+        while (i < chars.size() && (is_blank(ascii_at(i)) || invisible_at(i))) {
+            if (invisible_at(i) && tag.invisible.empty()) {
+                tag.invisible = describe_char(chars[i], line);
+            }
+            inner_blanks = inner_blanks || is_blank(ascii_at(i));
+            ++i;
+        }
+    };
+    skip_gaps();
     int digits = 0;
     int value = 0;
-    while (i < line.size() && is_digit(line[i])) {
-        value = std::min(value * 10 + (line[i] - '0'), 1000);
+    while (is_digit(ascii_at(i)) || (digits > 0 && invisible_at(i))) {
+        if (invisible_at(i)) {
+            if (tag.invisible.empty()) {
+                tag.invisible = describe_char(chars[i], line);
+            }
+            ++i;
+            continue;
+        }
+        tag.full_width = tag.full_width || wide_at(i);
+        value = std::min(value * 10 + (ascii_at(i) - '0'), 1000);
         ++digits;
         ++i;
     }
-    while (i < line.size() && is_blank(line[i])) {
-        ++i;
-        inner_blanks = true;
-    }
-    if (digits == 0 || i == line.size() || line[i] != ']') {
+    skip_gaps();
+    if (digits == 0 || ascii_at(i) != ']') {
         return std::nullopt;
     }
+    tag.full_width = tag.full_width || wide_at(i);
     ++i;
-    TagLine tag;
-    tag.proper = digits == 2 && !inner_blanks;
+    const std::size_t begin = chars[start].offset;
+    const std::size_t end = i < chars.size() ? chars[i].offset : line.size();
+    tag.proper = digits == 2 && !inner_blanks && !tag.full_width && tag.invisible.empty();
     tag.day = value;
-    tag.written = std::string(line.substr(start, i - start));
-    tag.rest = line.substr(i);
+    tag.written = std::string(line.substr(begin, end - begin));
+    tag.rest = line.substr(end);
     return tag;
+}
+
+// Where a line's text begins for a reader: behind blanks and invisible characters.
+std::size_t start_behind_gaps(std::string_view line) {
+    for (const Utf8Char& c : decode_utf8(line)) {
+        if (!(c.valid &&
+              (c.code_point == ' ' || c.code_point == '\t' || is_invisible(c.code_point)))) {
+            return c.offset;
+        }
+    }
+    return line.size();
 }
 
 std::string_view trim_blanks(std::string_view s) {
@@ -223,10 +265,15 @@ class MonthChecker : FileFindings {
                     "that starts with '*'");
             }
             if (!tag->proper) {
+                const bool a_day = tag->day >= 1 && tag->day <= 31;
                 std::string fix =
-                    tag->day >= 1 && tag->day <= 31
-                        ? "the plugin looks for the day in two digits, " + day_tag(tag->day)
-                        : "there is no day " + std::to_string(tag->day);
+                    !a_day ? "there is no day " + std::to_string(tag->day)
+                    : tag->full_width
+                        ? "the plugin reads only ASCII brackets and digits, " + day_tag(tag->day)
+                    : !tag->invisible.empty()
+                        ? "an invisible character stands in it, " + tag->invisible +
+                              ", and the plugin looks for exactly " + day_tag(tag->day)
+                        : "the plugin looks for the day in two digits, " + day_tag(tag->day);
                 add(number, Severity::warning,
                     "day tag " + in_quotes(tag->written) + " is never found: " + fix + "; " +
                         lost_entries(i, "it has no entries either"));
@@ -305,8 +352,20 @@ class MonthChecker : FileFindings {
     void report_entry_groups() {
         for (std::size_t i = 0; i < lines_.size(); ++i) {
             std::string_view bytes = lines_[i].bytes;
-            std::size_t star = bytes.find_first_not_of(" \t");
-            if (star != npos && star > 0 && bytes[star] == '*') {
+            const std::size_t star = start_behind_gaps(bytes);
+            const std::string invisible = first_invisible(bytes.substr(0, star));
+            if (star < bytes.size() && star > 0 && bytes[star] == '*' && !invisible.empty()) {
+                std::size_t n = unshown_below(i);
+                add(lines_[i].number, Severity::warning,
+                    "the line starts with " + in_quotes(bytes.substr(0, star + 1)) +
+                        ": an invisible character, " + invisible +
+                        ", stands before '*', so this line is not an entry, and a day's entries "
+                        "end above it; remove it" +
+                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"));
+                explained_[i] = true;
+                continue;
+            }
+            if (star < bytes.size() && star > 0 && bytes[star] == '*') {
                 std::size_t n = unshown_below(i);
                 add(lines_[i].number, Severity::warning,
                     "a blank before '*': this line is not an entry, and a day's entries end "

@@ -107,6 +107,22 @@ std::string unknown_key_message(std::string_view line) {
         }
     }
     std::string shown = in_quotes(key);
+    if (const std::string invisible = first_invisible(key);
+        !invisible.empty() && equals != std::string_view::npos) {
+        std::string visible;
+        for (const Utf8Char& c : decode_utf8(key)) {
+            if (!(c.valid && is_invisible(c.code_point))) {
+                visible += key.substr(c.offset, c.length);
+            }
+        }
+        for (const Key& k : keys) {
+            if (visible == k.name) {
+                return "unknown key " + shown + ": an invisible character, " + invisible +
+                       ", stands in it, so the plugin does not read it as " + k.name +
+                       "; remove it";
+            }
+        }
+    }
     if (equals == std::string_view::npos) {
         for (const Key& k : keys) {
             if (big.rfind(k.name, 0) == 0) {
@@ -186,17 +202,66 @@ class SettingsChecker : FileFindings {
             return;
         }
         assignments_.push_back({key, number});
-        switch (key->kind) {
+        const std::size_t before = findings_count();
+        apply_value(*key, value, number);
+        if (const std::string invisible = invisible_inside(value); !invisible.empty()) {
+            drop_findings_from(before);
+            add(number, Severity::warning,
+                std::string(key->name) + " = " + in_quotes(value) + ": an invisible character, " +
+                    invisible +
+                    ", stands in the value, and the plugin reads the number only up "
+                    "to it: " +
+                    key->name + " becomes " + value_now(*key) + "; remove it");
+        }
+    }
+
+    // The first invisible character that has visible text behind it in the value, described.
+    static std::string invisible_inside(std::string_view value) {
+        const std::vector<Utf8Char> chars = decode_utf8(value);
+        std::size_t end = chars.size();
+        while (end > 0 && chars[end - 1].valid &&
+               (chars[end - 1].code_point == '\r' || is_invisible(chars[end - 1].code_point))) {
+            --end;
+        }
+        for (std::size_t i = 0; i < end; ++i) {
+            if (chars[i].valid && is_invisible(chars[i].code_point)) {
+                return describe_char(chars[i], value);
+            }
+        }
+        return "";
+    }
+
+    // The key's setting as the lines so far leave it, as a finding names it.
+    std::string value_now(const Key& key) const {
+        switch (key.kind) {
+        case Kind::text_colour:
+            return hex8(settings_.text_palette[key.index]);
+        case Kind::back_colour:
+            return hex8(settings_.back_palette[key.index]);
+        case Kind::fade_in:
+            return std::to_string(settings_.fade_in_speed);
+        case Kind::fade_out:
+            return std::to_string(settings_.fade_out_speed);
+        case Kind::offset:
+            break;
+        }
+        const std::uint32_t rows = settings_.y_offset / bytes_per_row;
+        return std::to_string(rows) + (rows == 1 ? " row" : " rows");
+    }
+
+    void apply_value(const Key& key, std::string_view value, int number) {
+        const Key* const k = &key;
+        switch (k->kind) {
         case Kind::text_colour:
         case Kind::back_colour:
-            apply_colour(*key, value, number);
+            apply_colour(*k, value, number);
             break;
         case Kind::fade_in:
         case Kind::fade_out:
-            apply_speed(*key, value, number);
+            apply_speed(*k, value, number);
             break;
         case Kind::offset:
-            apply_offset(*key, value, number);
+            apply_offset(*k, value, number);
             break;
         }
     }

@@ -75,6 +75,8 @@ constexpr CodeRange invisible_ranges[] = {
     {0xE0000, 0xE0FFF}, // tags and variation selectors
 };
 
+} // namespace
+
 bool is_invisible(std::uint32_t cp) {
     for (const CodeRange& r : invisible_ranges) {
         if (cp >= r.first && cp <= r.last) {
@@ -84,7 +86,32 @@ bool is_invisible(std::uint32_t cp) {
     return false;
 }
 
-} // namespace
+char ascii_lookalike(std::uint32_t cp) {
+    if (cp >= 0xFF10 && cp <= 0xFF19) {
+        return static_cast<char>('0' + (cp - 0xFF10));
+    }
+    switch (cp) {
+    case 0xFF3B: // FULLWIDTH LEFT SQUARE BRACKET
+    case 0x3010: // LEFT BLACK LENTICULAR BRACKET
+        return '[';
+    case 0xFF3D:
+    case 0x3011:
+        return ']';
+    case 0xFF0F: // FULLWIDTH SOLIDUS
+        return '/';
+    default:
+        return 0;
+    }
+}
+
+std::string first_invisible(std::string_view text) {
+    for (const Utf8Char& c : decode_utf8(text)) {
+        if (c.valid && is_invisible(c.code_point)) {
+            return describe_char(c, text);
+        }
+    }
+    return "";
+}
 
 std::vector<Utf8Char> decode_utf8(std::string_view text) {
     std::vector<Utf8Char> out;

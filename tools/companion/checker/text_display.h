@@ -33,6 +33,17 @@ std::string printable(std::string_view text);
 // The last few characters of a text behind "…", or the whole text when it is that short.
 std::string ending(std::string_view text, std::size_t characters);
 
+// A character that shows as nothing or as a plain space though it is not one (the \u{XXXX}
+// escapes above).
+bool is_invisible(std::uint32_t code_point);
+
+// The ASCII character a full-width form stands for to a reader ('０'-'９', '［', '］', and the
+// lenticular brackets '【' '】' for '[' ']'), or 0 for any other character.
+char ascii_lookalike(std::uint32_t code_point);
+
+// The first invisible character of the text described ("U+200B (invisible)"), or "".
+std::string first_invisible(std::string_view text);
+
 // "U+6F22 漢", "U+000D (carriage return)", "byte 0xFF (not UTF-8)".
 std::string describe_char(const Utf8Char& c, std::string_view text);
 
