@@ -110,7 +110,7 @@ struct Block {
     std::string name;
     std::uint32_t size;   // as requested
     std::uint64_t offset; // place in the partition's address range (first fit)
-    std::uint64_t span;   // size rounded up to the placement granule
+    std::uint64_t span;   // the console's size of the block rounded up to the placement granule
     unsigned char* host;  // the block's own host allocation, so overruns are caught
 };
 

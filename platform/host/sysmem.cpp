@@ -1,4 +1,5 @@
-// The user memory partition: named blocks placed first fit in a fixed address range.
+// The user memory partition: named blocks placed first fit in a fixed address range, each taking
+// the span the console's block of the plugin's request takes (console_abi.h).
 // Every block is its own host allocation of exactly the requested size, so a write past a block
 // is caught by the address sanitizer instead of landing in its neighbour.
 #include "platform/sysmem.h"
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/host/console_abi.h"
 #include "platform/host/console_state.h"
 
 namespace sim::detail {
@@ -85,7 +87,8 @@ extern "C" SceUID sceKernelAllocPartitionMemory(SceUID partition, const char* na
         return error(error_illegal_memory_size);
     if (c.allocations_left == 0)
         return error(error_no_memory);
-    std::uint64_t span = rounded_span(size);
+    // Placed as the console places it: at the console's sizes of the plugin's node and header.
+    std::uint64_t span = rounded_span(console_block_bytes(name, size, !c.files.empty()));
     std::int64_t offset =
         find_hole(c.blocks, c.config.partition_bytes, span, type == type_highest_address);
     if (offset < 0)

@@ -233,9 +233,10 @@ std::vector<std::string> disagreements(const std::filesystem::path& stick,
                                        const std::vector<checker::Date>& dates,
                                        std::uint32_t free_bytes) {
     std::vector<std::string> out;
-    // The plugin here runs on this PC's data model, so the checker replays its memory with the
-    // PC's node and header sizes.
-    const checker::MemoryLayout layout = checker::host_layout(free_bytes);
+    // The simulated partition charges the plugin's blocks at the console's sizes on any build
+    // (the PC's, and the 32-bit cross build's, which has them), so the replay takes the console's.
+    checker::MemoryLayout layout; // the console's sizes, which the simulated partition charges
+    layout.free_bytes = free_bytes;
     checker::CheckReport report =
         checker::check_data_folder(checker::data_folder(stick, "seplugins"), layout);
     const std::vector<std::vector<std::string>> plugin_lists =

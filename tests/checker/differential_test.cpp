@@ -7,6 +7,7 @@
 #include "tests/checker/differential.h"
 #include "tests/temp_folder.h"
 #include "tools/companion/checker/check_stick.h"
+#include "tools/companion/checker/plugin_readback.h"
 #include "tools/companion/checker/text_display.h"
 
 namespace {
@@ -99,6 +100,44 @@ TEST_F(TempStick, WhateverTheFreeMemoryTheCheckerKnowsWhatFits) {
                   std::vector<std::string>{})
             << free << " bytes free";
     }
+}
+
+// A day of 255 messages beside a monthly file of 246,425 bytes: near the memory floor the list
+// loses its last messages. check, the agenda and the plugin on the simulated console (on the
+// PC's data model and on the console's, in the 32-bit cross build) lose the same ones.
+TEST_F(TempStick, NearTheMemoryFloorCheckAndThePluginLoseTheSameMessages) {
+    differential::StickFiles files;
+    std::string month = "[15]\n";
+    for (int i = 0; i < 255; ++i) {
+        month += "*m" + std::to_string(i) + "\n";
+    }
+    for (int i = 0; i < 2450; ++i) {
+        month += "note " + std::string(94, 'p') + "\n";
+    }
+    ASSERT_EQ(month.size(), 246425u);
+    files.months[5] = month;
+    differential::write_stick(stick_, files);
+    const checker::Date day{2024, 5, 15};
+    for (std::uint32_t free = 246500; free <= 276000; free += 1013) {
+        EXPECT_EQ(differential::disagreements(stick_, {day}, free), std::vector<std::string>{})
+            << free << " bytes free";
+    }
+    // At the floor itself the monthly buffer (246,432 bytes in whole units) leaves 15,712: 163
+    // nodes of 96 bytes behind the head, so 164 messages show, and check says so.
+    const auto lists = checker::plugin_messages_on(stick_.string(), "seplugins", {day});
+    EXPECT_EQ(lists.front().size(), 164u);
+    checker::CheckReport report =
+        checker::check_data_folder(checker::data_folder(stick_, "seplugins"));
+    std::vector<std::string> memory;
+    for (const checker::Finding& f : report.findings) {
+        if (f.message.find("--free-memory") != std::string::npos) {
+            memory.push_back(std::to_string(f.line) + ": " + f.message);
+        }
+    }
+    EXPECT_EQ(memory, (std::vector<std::string>{
+                          "166: no memory is left for this message in the 262144 bytes of free "
+                          "memory the plugin gets (--free-memory BYTES): from this one on, "
+                          "messages are left out on May 15 (91 of them on the worst day)"}));
 }
 
 TEST_F(TempStick, FilesAndMessagesBeyondTheFreeMemoryAreReported) {

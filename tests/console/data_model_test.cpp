@@ -45,4 +45,25 @@ TEST(DataModel, BlockHeaderIsOneWord) {
     EXPECT_TRUE(sim::live_blocks().empty());
 }
 
+// However wide the build's pointers, the simulated partition places the plugin's blocks at the
+// console's sizes: a message node with its header takes 92 bytes, 96 in whole units, so a
+// partition of ten such units holds ten nodes, on the PC as on the cross build.
+TEST(DataModel, PartitionChargesTheConsolesBlockSizes) {
+    sim::Config config;
+    config.partition_bytes = 10 * 96;
+    sim::reset(config);
+    void* nodes[11] = {};
+    int granted = 0;
+    for (void*& node : nodes) {
+        node = block_alloc(sizeof(MessageNode));
+        granted += node != nullptr;
+    }
+    EXPECT_EQ(granted, 10);
+    for (void* node : nodes) {
+        if (node != nullptr)
+            block_free(node);
+    }
+    EXPECT_TRUE(sim::live_blocks().empty());
+}
+
 } // namespace

@@ -65,7 +65,9 @@ TEST_F(PartitionTest, RefusesWhatDoesNotFitOrIsMalformed) {
         SceSize size;
     };
     const Case cases[] = {
-        {"larger than the partition", user_partition, "mem", 0, 4097},
+        // "mem" blocks are the plugin's, charged at the console's header size: another name
+        // is charged exactly what it asks for.
+        {"larger than the partition", user_partition, "blk", 0, 4097},
         {"kernel partition", 1, "mem", 0, 16},
         {"no name", user_partition, nullptr, 0, 16},
         {"fixed-address type", user_partition, "mem", 2, 16},
@@ -74,7 +76,7 @@ TEST_F(PartitionTest, RefusesWhatDoesNotFitOrIsMalformed) {
     for (const Case& c : cases)
         EXPECT_LT(sceKernelAllocPartitionMemory(c.partition, c.name, c.type, c.size, nullptr), 0)
             << c.why;
-    EXPECT_GT(sceKernelAllocPartitionMemory(user_partition, "mem", 0, 4096, nullptr), 0)
+    EXPECT_GT(sceKernelAllocPartitionMemory(user_partition, "blk", 0, 4096, nullptr), 0)
         << "exactly the capacity";
     EXPECT_TRUE(sim::live_blocks().size() == 1);
 }

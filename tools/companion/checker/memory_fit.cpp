@@ -48,10 +48,6 @@ class Partition {
 
 } // namespace
 
-MemoryLayout host_layout(std::uint32_t free_bytes) {
-    return {free_bytes, sim::partition_block_unit, alignof(MessageNode), sizeof(MessageNode)};
-}
-
 std::uint64_t block_span(std::uint64_t size, const MemoryLayout& layout) {
     return (size + layout.unit - 1) / layout.unit * layout.unit;
 }

@@ -1,7 +1,8 @@
 // The plugin's use of the user partition replayed for one date: the settings buffer at start-up,
 // then the monthly file's buffer with a node for each message behind the first, the buffer
 // returned, then the countdown file's buffer and its nodes. Blocks are placed first fit in the
-// simulated console's units, so the checker and the simulator agree on what fits.
+// simulated console's units at the console's sizes, as the simulated partition charges them on
+// any build, so the checker, the simulator and the console agree on what fits.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +25,6 @@ struct MemoryLayout {
     std::uint32_t header_bytes = console_header_bytes;         // in front of a "mem" block
     std::uint32_t node_bytes = console_node_bytes;             // one MessageNode
 };
-
-// The layout of the PC this runs on, for comparing with the plugin's loaders on the simulator.
-MemoryLayout host_layout(std::uint32_t free_bytes);
 
 // Bytes of the partition that one block of the size takes.
 std::uint64_t block_span(std::uint64_t size, const MemoryLayout& layout);
