@@ -66,7 +66,10 @@ TEST(WriteHolidays, TheCalendarImportsRegionAndTheUsersBytesStayAsTheyWere) {
                                              "[03] 2027-05-03\n*けんぽうきねんび\n"
                                              "[04] 2027-05-04\n*みどりのひ\n");
     const std::string after = stick.read("msg05.txt");
-    EXPECT_EQ(after, ours + imported);
+    // Both regions stand behind the byte-order mark, which stays the file's first bytes.
+    const std::string bom = "\xEF\xBB\xBF";
+    ASSERT_EQ(imported.substr(0, 3), bom);
+    EXPECT_EQ(after, bom + ours + imported.substr(3));
     EXPECT_EQ(stick.read("msg05.txt.bak"), imported);
     EXPECT_EQ(stick.messages_on({2027, 5, 20}), std::vector<std::string>{"Trip"});
     EXPECT_EQ(stick.messages_on({2027, 5, 5}), std::vector<std::string>{"mine\r"});
@@ -76,7 +79,7 @@ TEST(WriteHolidays, TheCalendarImportsRegionAndTheUsersBytesStayAsTheyWere) {
     const std::string second = stick.calendar(vcalendar(
         "BEGIN:VEVENT\nUID:b\nDTSTART;VALUE=DATE:20270521\nSUMMARY:Back\nEND:VEVENT\n"), "second.ics");
     ASSERT_EQ(stick.import(second, {2027, 1, 1}).status, 0);
-    EXPECT_EQ(stick.read("msg05.txt").substr(0, ours.size()), ours);
+    EXPECT_EQ(stick.read("msg05.txt").substr(0, 3 + ours.size()), bom + ours);
     EXPECT_EQ(stick.messages_on({2027, 5, 4}), std::vector<std::string>{"みどりのひ"});
     EXPECT_EQ(stick.messages_on({2027, 5, 21}), std::vector<std::string>{"Back"});
 }

@@ -73,7 +73,9 @@ TEST(CalendarImport, BirthdayEveryYearWithCountdownBesideTheUsersOwnBytes) {
     ASSERT_EQ(report.status, 0) << findings_text(report);
     EXPECT_EQ(warnings(report), 0) << findings_text(report);
 
-    EXPECT_EQ(stick.read("msg01.txt"), month_region("[13] 2025-01-13\n*Rui Birthday\n") + user_month);
+    // The region goes behind the byte-order mark, which stays the file's first bytes.
+    EXPECT_EQ(stick.read("msg01.txt"),
+              "\xEF\xBB\xBF" + month_region("[13] 2025-01-13\n*Rui Birthday\n") + user_month.substr(3));
     EXPECT_EQ(stick.read("msg01.txt.bak"), user_month);
     EXPECT_EQ(stick.read("msg_cd.txt"), region("[01/13]Rui　Birthday\n") + "[01/20]Party\n");
     EXPECT_EQ(stick.messages_on({2025, 1, 13}),

@@ -208,6 +208,9 @@ class MonthChecker : FileFindings {
             }
             std::size_t line = line_index_at(pos);
             first_tag_line_[day] = line;
+            if (lines_[line].offset + lines_[line].bytes.size() < bytes_.size()) {
+                model_.read_tag_offset[day] = pos;
+            }
             for (std::size_t next = line + 1; next < lines_.size(); ++next) {
                 // The line before must have ended with a line feed for this one to be read.
                 if (entry_of_line_[next] == npos) {

@@ -46,6 +46,13 @@ struct MonthFileModel {
     std::vector<MonthEntry> entries;
     // For each day 1..31, the entries the loader appends on that day, in order.
     std::array<std::vector<std::size_t>, 32> day_entries;
+    // For each day 1..31, the byte offset of the day tag the loader reads: the first in the file,
+    // before any NUL byte, with a line feed behind its line. npos when the loader reads none.
+    std::array<std::size_t, 32> read_tag_offset = [] {
+        std::array<std::size_t, 32> none;
+        none.fill(std::string::npos);
+        return none;
+    }();
 };
 
 // A countdown line that passed the entry format check.

@@ -3,6 +3,7 @@
 #include "tools/companion/importer/calendar_import.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,8 +15,11 @@
 #include "runtime/limits.h"
 #include "tools/companion/checker/agenda.h"
 #include "tools/companion/checker/check_stick.h"
+#include "tools/companion/checker/countdown_check.h"
 #include "tools/companion/checker/data_file.h"
 #include "tools/companion/checker/region_window.h"
+#include "tools/companion/checker/file_form_check.h"
+#include "tools/companion/checker/month_check.h"
 #include "tools/companion/checker/text_display.h"
 #include "tools/companion/importer/calendar_file.h"
 #include "tools/companion/importer/entry_text.h"
@@ -57,6 +61,9 @@ struct StickFile {
     bool exists = false;
     std::string bytes;
     RegionSplit split;
+    // For each day, where the loader reads the user's own tag of that day in the user's lines,
+    // as the checker's model of the file has it; npos where it reads none.
+    std::array<std::size_t, 32> user_tag = checker::MonthFileModel{}.read_tag_offset;
 
     std::string user_bytes() const { return split.before + split.after; }
     std::string with_region(const std::string& body) const {
@@ -205,6 +212,20 @@ ImportReport import_calendar(const ImportOptions& options) {
             return report;
         }
         f.bytes = data.bytes;
+        // What the plugin makes of the file, in the checker's words.
+        std::vector<Finding> ignored;
+        const std::string effect =
+            month <= 12 ? checker::month_effect(checker::check_month_file(month, data, ignored))
+                        : checker::countdown_effect(checker::check_countdown_file(data, ignored));
+        if (const std::string problem = checker::encoding_problem(f.bytes, effect);
+            f.exists && !problem.empty()) {
+            // Writing UTF-8 lines into it would leave a file of two encodings that neither the
+            // user's editor nor the plugin reads whole.
+            report.findings.push_back(
+                {f.path.string(), 0, Severity::error, problem + "; nothing was written"});
+            report.status = 2;
+            return report;
+        }
         std::string error;
         std::optional<RegionSplit> split = split_region(f.bytes, error);
         if (!split) {
@@ -213,6 +234,13 @@ ImportReport import_calendar(const ImportOptions& options) {
             return report;
         }
         f.split = *split;
+        if (month <= 12) {
+            checker::DataFile user;
+            user.path = f.path.string();
+            user.present = user.readable = true;
+            user.bytes = f.user_bytes();
+            f.user_tag = checker::check_month_file(month, user, ignored).read_tag_offset;
+        }
         files.push_back(std::move(f));
     }
     StickFile& countdown_file = files[12];
@@ -278,8 +306,10 @@ ImportReport import_calendar(const ImportOptions& options) {
         for (const OccurrenceDay& day : event.days) {
             const StickFile& f = files[static_cast<std::size_t>(day.date.month - 1)];
             const std::string tag = "[" + two_digits(day.date.day) + "]";
-            const std::string user = f.user_bytes();
-            if (const std::size_t at = user.find(tag); at != std::string::npos) {
+            // Only a tag the loader reads can show the user's entries of the day, and an
+            // imported tag in front of it would hide them.
+            if (const std::size_t at = f.user_tag[static_cast<std::size_t>(day.date.day)];
+                at != std::string::npos) {
                 // The user's bytes stand around the region in the file.
                 const std::size_t in_file = at < f.split.before.size() ? at : at + f.split.region.size();
                 const int user_line = line_number_at(f.bytes, in_file);

@@ -22,6 +22,53 @@ bool is_line(const std::string& bytes, std::size_t start, std::size_t end, const
     return line == text;
 }
 
+// The words both marker lines start with ("#dayplate import"): a line that starts so and is
+// neither marker was one.
+std::string_view marker_start(const RegionMarkers& markers) {
+    const std::string_view begin = markers.begin;
+    const std::string_view end = markers.end;
+    std::size_t n = 0;
+    while (n < begin.size() && n < end.size() && begin[n] == end[n]) {
+        ++n;
+    }
+    while (n > 0 && begin[n - 1] == ' ') {
+        --n;
+    }
+    return begin.substr(0, n);
+}
+
+std::string_view without_cr(const std::string& bytes, std::size_t start, std::size_t end) {
+    std::string_view line(bytes.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+// What a line that starts like a marker lacks of the marker it is nearest to.
+std::string what_it_lacks(std::string_view line, const RegionMarkers& markers) {
+    const std::string_view begin = markers.begin;
+    const std::string_view end = markers.end;
+    auto common = [&](std::string_view marker) {
+        std::size_t n = 0;
+        while (n < line.size() && n < marker.size() && line[n] == marker[n]) {
+            ++n;
+        }
+        return n;
+    };
+    const bool is_begin =
+        common(begin) > marker_start(markers).size() || line.find("begin") != line.npos;
+    const std::string_view marker = is_begin ? begin : end;
+    const std::size_t same = common(marker);
+    const std::string name = std::string(markers.owner) + (is_begin ? " begin line" : " end line");
+    const std::string rest = "\"" + std::string(marker.substr(same)) + "\"";
+    if (same == line.size()) {
+        return "it lacks " + rest + " at the end of " + name;
+    }
+    return "behind \"" + std::string(line.substr(0, same)) + "\" it reads \"" +
+           std::string(line.substr(same)) + "\", where " + name + " reads " + rest;
+}
+
 } // namespace
 
 std::optional<RegionSplit> split_region(const std::string& bytes, std::string& error) {
@@ -32,6 +79,7 @@ std::optional<RegionSplit> split_region(const std::string& bytes, const RegionMa
                                         std::string& error) {
     std::vector<MarkerLine> begins;
     std::vector<MarkerLine> ends;
+    std::string near; // the first line that starts like a marker and is none
     std::size_t start = 0;
     int line = 1;
     while (start < bytes.size()) {
@@ -42,13 +90,28 @@ std::optional<RegionSplit> split_region(const std::string& bytes, const RegionMa
             begins.push_back({start, next, line});
         } else if (is_line(bytes, start, stop, markers.end)) {
             ends.push_back({start, next, line});
+        } else if (near.empty() &&
+                   without_cr(bytes, start, stop).starts_with(marker_start(markers))) {
+            const std::string_view text = without_cr(bytes, start, stop);
+            near = "line " + std::to_string(line) + ", \"" + std::string(text) + "\", is not one of " +
+                   markers.owner + " marker lines: " + what_it_lacks(text, markers);
         }
         start = next;
         ++line;
     }
     RegionSplit split;
+    if (!near.empty()) {
+        // A marker the user edited: the region's bounds are not known, and an import beside it
+        // would leave the old entries as the user's own.
+        error = near + "; write the marker line in full, or remove " + markers.owner +
+                " marker lines";
+        return std::nullopt;
+    }
     if (begins.empty() && ends.empty()) {
-        split.after = bytes;
+        // A byte-order mark belongs to the file's start: the region goes behind it.
+        const std::size_t bom = bytes.rfind(byte_order_mark, 0) == 0 ? byte_order_mark.size() : 0;
+        split.before = bytes.substr(0, bom);
+        split.after = bytes.substr(bom);
         return split;
     }
     if (begins.size() != 1 || ends.size() != 1 || ends[0].start < begins[0].start) {

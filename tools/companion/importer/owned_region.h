@@ -5,12 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace importer {
 
 inline constexpr char region_begin[] =
     "#dayplate import begin: each calendar import rewrites the lines down to the end line";
 inline constexpr char region_end[] = "#dayplate import end";
+inline constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 constexpr bool safe_marker(const char* text) {
     if (text[0] != '#') {
@@ -26,7 +28,8 @@ constexpr bool safe_marker(const char* text) {
 static_assert(safe_marker(region_begin) && safe_marker(region_end));
 
 // A file cut around its region. Without a region, the region is taken to stand empty at the
-// start of the file: the import's tags then come before any of the user's.
+// start of the file, behind a UTF-8 byte-order mark if the file has one: the import's tags then
+// come before any of the user's.
 struct RegionSplit {
     std::string before;   // bytes up to the begin marker's line
     std::string region;   // the marker lines and what stands between them, or ""
