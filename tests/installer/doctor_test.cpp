@@ -98,7 +98,29 @@ const Case cases[] = {
     {"no device", "vsh.txt", "/seplugins/dayplate.prx 1\n", no_change,
      "/seplugins/vsh.txt:1: warning: the path /seplugins/dayplate.prx names no device", 1},
     {"device in capitals", "vsh.txt", "MS0:/seplugins/dayplate.prx 1\n", no_change,
-     "/seplugins/vsh.txt:1: warning: the device is written MS0:; the console's name for it is ms0:",
+     "/seplugins/vsh.txt:1: note: the device is written MS0:; the console's name for it is ms0:, "
+     "and it ignores the case of the device as of the names behind it, so the module is found",
+     0},
+    {"near file name", "vsh.txt", good_line,
+     [](Installed& s) {
+         fs::rename(s.stick / "seplugins/dayplate.prx", s.stick / "seplugins/dayplte.prx");
+     },
+     "/seplugins/vsh.txt:1: warning: names ms0:/seplugins/dayplate.prx, but there is no such file "
+     "on the stick; seplugins/dayplte.prx on the stick is a near name: rename it to dayplate.prx, "
+     "or write its name in the line",
+     1},
+    {"near folder name", "vsh.txt", "ms0:/seplugin/dayplate.prx 1\n", no_change,
+     "/seplugins/vsh.txt:1: warning: names ms0:/seplugin/dayplate.prx, but there is no such file "
+     "on the stick; the module is at ms0:/seplugins/dayplate.prx",
+     1},
+    {"another plugin out of the stick", "vsh.txt", good_line + "ms0:/../x.prx 1\n", no_change,
+     "/seplugins/vsh.txt:2: warning: names ms0:/../x.prx, which leads out of the memory stick: "
+     "\"..\" stands above its top folder, where the console finds no file",
+     1},
+    {"out of the stick", "vsh.txt", "ms0:/../x/dayplate.prx 1\n", no_change,
+     "/seplugins/vsh.txt:1: warning: names ms0:/../x/dayplate.prx, which leads out of the memory "
+     "stick: \"..\" stands above its top folder, where the console finds no file; write "
+     "ms0:/seplugins/dayplate.prx",
      1},
     {"other case", "vsh.txt", "ms0:/SEPLUGINS/DayPlate.PRX 1\n", no_change,
      "/seplugins/vsh.txt:1: note: the path ms0:/SEPLUGINS/DayPlate.PRX differs in case", 0},

@@ -65,6 +65,29 @@ TEST(Install, KeepsTheUsersDataFolderAndFindsNamesInAnyCase) {
     EXPECT_FALSE(fs::exists(s.stick / "seplugins"));
 }
 
+// The console ignores case in the device as in the names on the stick: a line in capitals is the
+// plugin's line, enabled where it stands, and no second line is added.
+TEST(Install, ALineWithTheDeviceInCapitalsIsThePluginsLine) {
+    struct Case {
+        const char* list_name;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"vsh.txt", "MS0:/seplugins/dayplate.prx 0\r\n", "MS0:/seplugins/dayplate.prx 1\r\n"},
+        {"plugins.txt", "vsh, MS0:/SEPLUGINS/DayPlate.prx, off\n",
+         "vsh, MS0:/SEPLUGINS/DayPlate.prx, on\n"},
+        {"vsh.txt", "EF0:/seplugins/dayplate.prx 1\n", "EF0:/seplugins/dayplate.prx 1\n"},
+    };
+    for (const Case& c : cases) {
+        Sticks s;
+        write(s.stick / "seplugins" / c.list_name, c.before);
+        Outcome o = install(options_for(s));
+        ASSERT_EQ(o.status, 0) << o.error;
+        EXPECT_EQ(read(s.stick / "seplugins" / c.list_name), c.after) << c.before;
+        EXPECT_EQ(joined(o).find("added"), std::string::npos) << joined(o);
+    }
+}
+
 TEST(Install, ListOptionOnAFreshStickCreatesTheListAndFolder) {
     Sticks s;
     fs::remove(s.stick / "seplugins");

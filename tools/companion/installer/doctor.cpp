@@ -29,6 +29,8 @@ using checker::Severity;
 constexpr std::size_t plugin_folder_limit = path_buffer_bytes - 1 - month_file_suffix_chars;
 
 const char* const canonical_path = "ms0:/seplugins/dayplate.prx";
+const std::string out_of_stick =
+    "\"..\" stands above its top folder, where the console finds no file";
 
 bool mentions_module(const std::string& text) {
     std::string lower = text;
@@ -56,25 +58,88 @@ struct Doctor {
         report.findings.push_back({file.string(), line, severity, std::move(message)});
     }
 
-    // The file a console path names on this stick, found as the stick's file system finds it.
-    std::optional<fs::path> on_stick(const std::string& path) {
+    // Where a console path leads on this stick, found as the stick's file system finds it: the
+    // file, or the folder where the path's first missing name was looked for, and that name.
+    struct Lookup {
+        std::optional<fs::path> found;
+        fs::path folder;     // the last folder reached
+        std::string missing; // the name not found in it
+        bool outside = false; // ".." above the stick's top folder
+    };
+
+    Lookup look_up(const std::string& path) {
+        Lookup result;
         fs::path at = stick;
+        int depth = 0;
         std::size_t from = path.find(":/") + 2;
         while (from <= path.size()) {
             std::size_t slash = path.find('/', from);
             const std::string part =
                 path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-            if (!part.empty()) {
+            if (part == "..") {
+                // Never followed on the PC past the stick's top folder, where the console's
+                // file system has nothing either.
+                if (depth == 0) {
+                    result.outside = true;
+                    return result;
+                }
+                at = at.parent_path();
+                --depth;
+            } else if (!part.empty() && part != ".") {
                 auto next = find_entry(at, part);
-                if (!next)
-                    return std::nullopt;
+                if (!next) {
+                    result.folder = at;
+                    result.missing = part;
+                    return result;
+                }
                 at = *next;
+                ++depth;
             }
             if (slash == std::string::npos)
                 break;
             from = slash + 1;
         }
-        return at;
+        result.found = at;
+        return result;
+    }
+
+    std::optional<fs::path> on_stick(const std::string& path) { return look_up(path).found; }
+
+    // A name in the folder within two typed letters of the one looked for (case ignored), the
+    // nearest first: what a misspelt file or folder name most likely meant.
+    static std::optional<std::string> near_name(const fs::path& folder, const std::string& name) {
+        auto lower = [](std::string t) {
+            for (char& c : t)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return t;
+        };
+        const std::string wanted = lower(name);
+        std::optional<std::string> best;
+        std::size_t best_distance = 3;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string candidate = it->path().filename().string();
+            const std::string low = lower(candidate);
+            std::vector<std::size_t> row(low.size() + 1);
+            for (std::size_t j = 0; j <= low.size(); ++j)
+                row[j] = j;
+            for (std::size_t i = 1; i <= wanted.size(); ++i) {
+                std::size_t diagonal = row[0];
+                row[0] = i;
+                for (std::size_t j = 1; j <= low.size(); ++j) {
+                    const std::size_t up = row[j];
+                    row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                                       diagonal + (wanted[i - 1] == low[j - 1] ? 0 : 1)});
+                    diagonal = up;
+                }
+            }
+            if (row[low.size()] < best_distance ||
+                (row[low.size()] == best_distance && best && candidate < *best)) {
+                best_distance = row[low.size()];
+                best = candidate;
+            }
+        }
+        return best;
     }
 
     void check_form(const fs::path& file, const PluginList& list, const ListLine& line) {
@@ -135,9 +200,10 @@ struct Doctor {
             std::string lower = device;
             for (char& c : lower)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            add(file, line.number, Severity::warning,
+            add(file, line.number, Severity::note,
                 "the device is written " + device + "; the console's name for it is " + lower +
-                    ", in lower case as firmwares and plugins write it");
+                    ", and it ignores the case of the device as of the names behind it, so the "
+                    "module is found; firmwares and plugins write it in lower case");
         } else if (device != "ms0:" && device != "ef0:") {
             add(file, line.number, Severity::warning,
                 "the path " + path +
@@ -158,15 +224,29 @@ struct Doctor {
                 "the module's folder is " + std::to_string(last_slash) +
                     " characters; the plugin's paths hold " + std::to_string(plugin_folder_limit) +
                     " before a data file's name, so it would find no data");
-        const auto module = on_stick(path);
+        const Lookup lookup = look_up(path);
+        const auto& module = lookup.found;
         std::error_code ec;
+        if (lookup.outside) {
+            add(file, line.number, Severity::warning,
+                "names " + path + ", which leads out of the memory stick: " + out_of_stick +
+                    "; write " + canonical_path);
+            return;
+        }
         if (!module || !fs::is_regular_file(*module, ec)) {
             const auto installed = on_stick(canonical_path);
+            const auto near = lookup.missing.empty() ? std::nullopt
+                                                     : near_name(lookup.folder, lookup.missing);
+            std::string pointer =
+                installed && !is_module_path(path)
+                    ? std::string("; the module is at ") + canonical_path
+                    : std::string("; run dayplate install");
+            if (near && !(installed && !is_module_path(path)))
+                pointer = "; " + (lookup.folder / *near).lexically_relative(stick).generic_string() +
+                          " on the stick is a near name: rename it to " + lookup.missing +
+                          ", or write its name in the line";
             add(file, line.number, Severity::warning,
-                "names " + path + ", but there is no such file on the stick" +
-                    (installed && !is_module_path(path)
-                         ? std::string("; the module is at ") + canonical_path
-                         : std::string("; run dayplate install")));
+                "names " + path + ", but there is no such file on the stick" + pointer);
             return;
         }
         if (path.substr(colon + 2) != module->lexically_relative(stick).generic_string())
@@ -251,6 +331,11 @@ struct Doctor {
         int first_enabled = 0;
         for (const ListLine& line : list.lines) {
             check_form(file, list, line);
+            if (line.entry && !line.comment && !names_module(line) &&
+                line.path.find(":/") != std::string::npos && look_up(line.path).outside)
+                add(file, line.number, Severity::warning,
+                    "names " + line.path + ", which leads out of the memory stick: " +
+                        out_of_stick);
             if (!names_module(line) || (line.number == 1 && list.bom))
                 continue; // a line glued to a byte-order mark loads nothing
             if (!line.home_menu) {

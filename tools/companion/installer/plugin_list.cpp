@@ -315,13 +315,15 @@ std::string module_path_for(const PluginList& list) {
         if (!l.entry || is_plugin_line(l) || l.path.size() < 4 || l.path[3] != ':')
             continue;
         any = true;
-        all_ef0 &= l.path.compare(0, 4, "ef0:") == 0;
+        all_ef0 &= same_ignoring_case(l.path.substr(0, 4), "ef0:");
     }
     return std::string(any && all_ef0 ? "ef0:" : "ms0:") + module_place;
 }
 
+// The console ignores the case of the device name as of the FAT names behind it.
 bool is_module_path(const std::string& path) {
-    return (path.compare(0, 4, "ms0:") == 0 || path.compare(0, 4, "ef0:") == 0) &&
+    const std::string device = path.substr(0, 4);
+    return (same_ignoring_case(device, "ms0:") || same_ignoring_case(device, "ef0:")) &&
            same_ignoring_case(path.substr(4), module_place);
 }
 
