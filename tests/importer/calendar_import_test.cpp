@@ -256,6 +256,44 @@ TEST(CalendarImport, EachLossIsReportedAtItsLine) {
     }
 }
 
+// An export of many years: what lies wholly outside the window is said in a line a side, with
+// the span of the events' first days; an event that could have shown and did not keeps its own
+// finding at its line.
+TEST(CalendarImport, EventsOutsideTheWindowAreSummedUp) {
+    std::string components;
+    for (int year = 2015; year <= 2024; ++year) {
+        components += "BEGIN:VEVENT\nUID:p" + std::to_string(year) + "\nDTSTART;VALUE=DATE:" +
+                      std::to_string(year) + "0610\nSUMMARY:past\nEND:VEVENT\n";
+    }
+    components += "BEGIN:VEVENT\nUID:w\nDTSTART;VALUE=DATE:20230102\n"
+                  "RRULE:FREQ=WEEKLY;UNTIL=20231225\nSUMMARY:weekly\nEND:VEVENT\n";
+    components += "BEGIN:VEVENT\nUID:f1\nDTSTART;VALUE=DATE:20260301\nSUMMARY:later\nEND:VEVENT\n"
+                  "BEGIN:VEVENT\nUID:f2\nDTSTART;VALUE=DATE:20270415\nSUMMARY:later\nEND:VEVENT\n";
+    // In the window, but its one date is excluded (its DTSTART on line 72 of the calendar).
+    components += "BEGIN:VEVENT\nUID:x\nDTSTART;VALUE=DATE:20250505\nEXDATE;VALUE=DATE:20250505\n"
+                  "SUMMARY:gone\nEND:VEVENT\n";
+    components += "BEGIN:VEVENT\nUID:n\nDTSTART;VALUE=DATE:20250506\nSUMMARY:now\nEND:VEVENT\n";
+    ImportStick stick;
+    const std::string path = stick.calendar(vcalendar(components));
+    const auto report = stick.import(path, {2025, 1, 1});
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    std::vector<std::string> printed;
+    for (const Finding& f : report.findings) {
+        printed.push_back(checker::format_finding(f).substr(path.size()));
+    }
+    EXPECT_EQ(printed,
+              (std::vector<std::string>{
+                  ": warning: 11 events lie wholly before the window, 2025-01-01 to 2025-12-31 "
+                  "(they begin from 2015-06-10 to 2024-06-10): not imported; --from and --months "
+                  "set the window",
+                  ": warning: 2 events lie wholly after the window, 2025-01-01 to 2025-12-31 (they "
+                  "begin from 2026-03-01 to 2027-04-15): not imported; --from and --months set the "
+                  "window",
+                  ":72: warning: no occurrence of this event falls in the window, 2025-01-01 to "
+                  "2025-12-31: nothing imported"}));
+    EXPECT_EQ(stick.messages_on({2025, 5, 6}), std::vector<std::string>{"now"});
+}
+
 TEST(CalendarImport, BadInputStopsWithTheLineAndTouchesNothing) {
     struct Case {
         const char* name;

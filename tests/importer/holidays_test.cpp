@@ -111,12 +111,20 @@ TEST(HolidayCalendar, AYearFromAprilShowsEveryHolidayOnItsDayAndNothingElse) {
         holidays += !day.messages.empty();
     }
     EXPECT_EQ(holidays, 16);
-    // The equinox events of the other 39 years each say that they fall outside the window.
-    int outside = 0;
+    // The equinox events of the other 39 years lie outside the window: said in a line a side.
+    std::vector<std::string> outside;
     for (const checker::Finding& f : report.findings) {
-        outside += f.message.find("outside the window") != std::string::npos;
+        if (f.message.find("the window") != std::string::npos) {
+            outside.push_back(std::to_string(f.line) + ": " + f.message);
+        }
     }
-    EXPECT_EQ(outside, 2 * 40 - 2);
+    EXPECT_EQ(outside, (std::vector<std::string>{
+                           "0: 51 events lie wholly before the window, 2025-04-01 to 2026-03-31 "
+                           "(they begin from 2000-03-20 to 2025-03-20): not imported; --from and "
+                           "--months set the window",
+                           "0: 27 events lie wholly after the window, 2025-04-01 to 2026-03-31 "
+                           "(they begin from 2026-09-23 to 2039-09-23): not imported; --from and "
+                           "--months set the window"}));
 }
 
 } // namespace

@@ -142,6 +142,48 @@ struct Expander {
     }
 };
 
+// The events whose every occurrence lies on one side of the window. One alone is reported at its
+// line; more are counted in one finding with the span of their first days.
+struct OutsideEvents {
+    std::size_t count = 0;
+    int line = 0; // of the first one's DTSTART
+    bool recurring = false;
+    Date first{9999, 12, 31};
+    Date last{0, 1, 1};
+
+    void add(int at, const Date& day, bool repeats) {
+        if (count++ == 0) {
+            line = at;
+            recurring = repeats;
+        }
+        first = before(day, first) ? day : first;
+        last = before(last, day) ? day : last;
+    }
+
+    void report(const std::string& path, const char* side, const std::string& span,
+                std::vector<Finding>& findings) const {
+        if (count == 0) {
+            return;
+        }
+        if (count == 1) {
+            findings.push_back(
+                {path, line, Severity::warning,
+                 recurring ? "no occurrence of this event falls in the window, " + span +
+                                 ": nothing imported"
+                           : "the event is on " + iso_date(first) + ", outside the window, " +
+                                 span + ": not imported"});
+            return;
+        }
+        const std::string dates = before(first, last) ? "from " + iso_date(first) + " to " +
+                                                            iso_date(last)
+                                                      : "on " + iso_date(first);
+        findings.push_back({path, 0, Severity::warning,
+                            std::to_string(count) + " events lie wholly " + side +
+                                " the window, " + span + " (they begin " + dates +
+                                "): not imported; --from and --months set the window"});
+    }
+};
+
 // The instants (in UTC) that bound the instances worth walking: a margin of two days for the
 // zones, and the event's length before the window so that events that began earlier still count.
 struct Bounds {
@@ -238,6 +280,9 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
         }
     }
 
+    const std::string span = iso_date(window.first) + " to " + iso_date(last_day(window));
+    OutsideEvents earlier;
+    OutsideEvents later;
     const time_t window_low = icaltime_as_timet(midnight_of(window.first)) - 2 * seconds_per_day;
     const time_t window_high = icaltime_as_timet(midnight_of(window.end)) + 2 * seconds_per_day;
 
@@ -419,16 +464,20 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
             }
         }
         if (out.days.empty()) {
-            const bool recurring = instances.size() > 1 || rules > 0;
-            const std::string span = iso_date(window.first) + " to " + iso_date(last_day(window));
-            x.warn("DTSTART", recurring || !any_instance
-                                  ? "no occurrence of this event falls in the window, " + span +
-                                        ": nothing imported"
-                                  : "the event is on " + iso_date(outside_first) +
-                                        ", outside the window, " + span + ": not imported");
+            if (any_instance) {
+                // Wholly before or after the window: an old export holds thousands of these, said
+                // together once the calendar is read.
+                OutsideEvents& side = before(outside_first, window.first) ? earlier : later;
+                side.add(c.line_of("DTSTART"), outside_first, instances.size() > 1 || rules > 0);
+            } else {
+                x.warn("DTSTART", "no occurrence of this event falls in the window, " + span +
+                                      ": nothing imported");
+            }
         }
         events.push_back(std::move(out));
     }
+    earlier.report(path, "before", span, findings);
+    later.report(path, "after", span, findings);
     return true;
 }
 
