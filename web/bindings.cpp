@@ -5,6 +5,7 @@
 // that did, so every call returns nothing and leaves its answer for dp_result.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -134,7 +135,10 @@ EMSCRIPTEN_KEEPALIVE void dp_state() {
 }
 
 // The checker's findings for the stick's data folder, as JSON: file name, line, severity and
-// the text the command-line checker prints.
+// the text the command-line checker prints; the first max_findings of them, and how many more
+// (a huge file can give a finding a line: the page shows the first ones and says how many more).
+constexpr std::size_t max_findings = 2000;
+
 EMSCRIPTEN_KEEPALIVE void dp_check() {
     // From the stick's top, so that findings name seplugins/dayplate/FILE as the command-line
     // checker names them under the stick folder it was given.
@@ -144,11 +148,12 @@ EMSCRIPTEN_KEEPALIVE void dp_check() {
     }
     const std::filesystem::path folder = checker::data_folder("", checker::default_plugin_folder);
     const checker::CheckReport report = checker::check_data_folder(folder);
-    result = "{\"status\":" + std::to_string(checker::exit_status(report)) + ",\"findings\":[";
-    bool first = true;
-    for (const checker::Finding& finding : report.findings) {
-        result += first ? "" : ",";
-        first = false;
+    const std::size_t shown = std::min(report.findings.size(), max_findings);
+    result = "{\"status\":" + std::to_string(checker::exit_status(report)) +
+             ",\"more\":" + std::to_string(report.findings.size() - shown) + ",\"findings\":[";
+    for (std::size_t i = 0; i < shown; ++i) {
+        const checker::Finding& finding = report.findings[i];
+        result += i == 0 ? "" : ",";
         result += "{\"file\":" + json_string(std::filesystem::path(finding.file).filename()) +
                   ",\"line\":" + std::to_string(finding.line) + ",\"severity\":\"" +
                   checker::severity_word(finding.severity) +

@@ -1,5 +1,7 @@
 // The WebAssembly program (web/bindings.cpp): the stick laid out in its in-memory file system,
-// the checker, the agenda and the simulated console running the plugin.
+// the checker, the agenda and the simulated console running the plugin. The checker runs on a
+// second instance in a worker, so that no keystroke waits for it (a large file takes it
+// seconds); where a worker cannot start, on the page's own.
 
 const STICK_DATA = "/stick/seplugins/dayplate";
 export const BUFFER_WIDTH = 512;
@@ -28,13 +30,78 @@ export async function loadEngine(edition = EDITIONS[0]) {
     if (typeof window[edition.factory] !== "function") await loadScript(edition.script);
     if (typeof window[edition.factory] !== "function") throw new Error(`${edition.script} holds no program`);
     const m = await window[edition.factory]();
-    return new Engine(m);
+    return new Engine(m, startChecker(window[edition.factory]));
+}
+
+// The worker's code: the program's files and its checker, answering each check with its report.
+function checkerWorker(factory) {
+    const folder = "/stick/seplugins/dayplate";
+    const ready = factory().then((m) => { m.FS.mkdirTree(folder); return m; });
+    const clear = (fs, dir) => {
+        for (const name of fs.readdir(dir)) {
+            if (name === "." || name === "..") continue;
+            const p = `${dir}/${name}`;
+            if (fs.isDir(fs.stat(p).mode)) { clear(fs, p); fs.rmdir(p); } else fs.unlink(p);
+        }
+    };
+    const write = (m, name, bytes) => {
+        const path = `${folder}/${name}`;
+        const dir = path.slice(0, path.lastIndexOf("/"));
+        if (dir !== folder) m.FS.mkdirTree(dir);
+        m.FS.writeFile(path, bytes);
+    };
+    self.onmessage = async (ev) => {
+        const m = await ready;
+        const msg = ev.data;
+        if (msg.op === "set") {
+            clear(m.FS, folder);
+            for (const [name, bytes] of msg.files) write(m, name, bytes);
+        } else if (msg.op === "write") write(m, msg.name, msg.bytes);
+        else if (msg.op === "check") {
+            m._dp_check();
+            self.postMessage({ id: msg.id, report: m.UTF8ToString(m._dp_result()) });
+        }
+    };
+}
+
+// The factory's own text (the module is inside it) with the worker's code, as a worker.
+function startChecker(factory) {
+    try {
+        const source = `var _scriptDir;\nvar factory = ${factory.toString()};\n(${checkerWorker.toString()})(factory);\n`;
+        const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+        const worker = new Worker(url);
+        URL.revokeObjectURL(url);
+        return worker;
+    } catch {
+        return null;
+    }
 }
 
 export class Engine {
-    constructor(m) {
+    constructor(m, worker) {
         this.m = m;
         m.FS.mkdirTree(STICK_DATA);
+        this.worker = worker;
+        this.asked = 0; // the last check asked for; older answers are dropped
+        this.waiting = new Map(); // check id -> resolve
+        this.inFlight = false; // one check at a time: changes meanwhile make one more, not a queue
+        if (worker) {
+            worker.onmessage = (ev) => {
+                this.inFlight = false;
+                const report = ev.data.id === this.asked ? JSON.parse(ev.data.report) : null;
+                for (const [id, resolve] of this.waiting)
+                    if (id <= ev.data.id) { this.waiting.delete(id); resolve(id === this.asked ? report : null); }
+                if (this.waiting.size) this.send(this.asked);
+            };
+            // A worker that fails: the checks it was asked go to the page's own instance.
+            worker.onerror = (ev) => {
+                ev.preventDefault();
+                this.worker = null;
+                worker.terminate();
+                for (const [id, resolve] of this.waiting) resolve(id === this.asked ? this.checkHere() : null);
+                this.waiting.clear();
+            };
+        }
     }
 
     result() {
@@ -52,17 +119,40 @@ export class Engine {
             }
         };
         clear(STICK_DATA);
-        for (const [name, bytes] of files) this.writeFile(name, bytes);
+        for (const [name, bytes] of files) this.writeFile(name, bytes, false);
+        if (this.worker) this.worker.postMessage({ op: "set", files });
     }
 
-    writeFile(name, bytes) {
+    writeFile(name, bytes, toChecker = true) {
+        if (toChecker && this.worker) this.worker.postMessage({ op: "write", name, bytes });
         const path = `${STICK_DATA}/${name}`;
         const dir = path.slice(0, path.lastIndexOf("/"));
-        this.m.FS.mkdirTree(dir);
+        if (dir !== STICK_DATA) this.m.FS.mkdirTree(dir);
         this.m.FS.writeFile(path, bytes);
     }
 
+    // The checker's report on the files as they are now: {status, findings, more}; null when a
+    // later check was asked for before this one answered.
     check() {
+        const id = ++this.asked;
+        if (!this.worker) return Promise.resolve(this.checkHere());
+        return new Promise((resolve) => {
+            this.waiting.set(id, resolve);
+            if (!this.inFlight) this.send(id);
+        });
+    }
+
+    send(id) {
+        this.inFlight = true;
+        this.worker.postMessage({ op: "check", id });
+    }
+
+    close() {
+        if (this.worker) this.worker.terminate();
+        this.worker = null;
+    }
+
+    checkHere() {
         this.m._dp_check();
         return JSON.parse(this.result());
     }

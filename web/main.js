@@ -18,6 +18,7 @@ window.dayplate = {
     ...preview.previewHooks,
     ...files.filesHooks,
     findings: () => app.findings,
+    checksOffThePage: () => !!app.engine.worker,
 };
 
 async function main() {

@@ -1,6 +1,7 @@
 // What every panel of the page shares: the running program, the open stick and the checker's
-// findings, the message line, and the two moments panels follow: the files changed (checked
-// again first) and the date the page pretends it is changed.
+// findings, the message line, and the moments panels follow: the files changed, the checker's
+// findings on them came (later: the checker runs off the page's thread), and the date the page
+// pretends it is changed.
 
 export const $ = (id) => document.getElementById(id);
 
@@ -18,7 +19,9 @@ export const app = {
     edition: null, // that edition (EDITIONS entry)
     stick: null, // the open stick (stick.js)
     meta: new Map(), // name -> how its bytes read as text (text_file.js)
-    findings: [], // the checker's, for the files as they are now
+    findings: [], // the checker's, for the files as they were last checked
+    moreFindings: 0, // how many more it found than it lists
+    checking: false, // a check is on its way
     at: null, // the date-time the page pretends it is
 };
 
@@ -37,16 +40,24 @@ export function actualName(name) {
 
 // Panels hear in the order main.js sets them up. The preview is set up last: the agenda runs a
 // console of its own, and the preview is started again after it.
-const listeners = { files: [], date: [] };
+const listeners = { files: [], findings: [], date: [] };
 
 export function on(event, fn) {
     listeners[event].push(fn);
 }
 
-// The stick's files changed (opened, typed, created, another edition): checked again, then shown.
-export function filesChanged() {
-    app.findings = app.engine.check().findings;
+// The stick's files changed (opened, typed, created, another edition): shown at once, then
+// checked; resolves once the findings are shown (or a later change took over).
+export async function filesChanged() {
     for (const fn of listeners.files) fn();
+    app.checking = true;
+    for (const fn of listeners.findings) fn();
+    const report = await app.engine.check();
+    if (!report) return;
+    app.findings = report.findings;
+    app.moreFindings = report.more || 0;
+    app.checking = false;
+    for (const fn of listeners.findings) fn();
 }
 
 // The date the page pretends it is changed.

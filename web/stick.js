@@ -1,9 +1,10 @@
 // A memory stick opened in the page: where its data folder is, that folder's files as they were
 // read and as they are now, and saving them: a zip laid out as seplugins/dayplate/, or written
 // back into the opened folder. A file the user did not change is never rewritten.
-import { unzipSync, zipSync } from "fflate";
+import { zipSync } from "fflate";
 
 import { sameBytes } from "./text_file.js";
+import { readDirectory, readEntry } from "./zip_reader.js";
 
 export const DATA_FOLDER = "seplugins/dayplate/";
 // The plugin reads a whole file into memory; one far larger than any reminder list is kept as it
@@ -97,24 +98,22 @@ export async function entryTree(root) {
 }
 
 export function zipTree(bytes, name) {
-    let names;
+    let entries;
     try {
-        names = [];
-        unzipSync(bytes, { filter: (f) => { names.push({ name: f.name, size: f.originalSize }); return false; } });
+        entries = readDirectory(bytes);
     } catch (e) {
         throw new StickError(`${name} is not a zip that can be read (${e.message || e}); nothing was opened`);
     }
-    // Each file is unpacked on its own when read: only the data folder's files ever are.
-    return names.filter((f) => !f.name.endsWith("/")).map((f) => ({
-        path: f.name, size: f.size,
+    // The directory is read once; each file is unpacked on its own when read, and only the data
+    // folder's files ever are.
+    return entries.filter((e) => !e.name.endsWith("/")).map((e) => ({
+        path: e.name, size: e.size,
         read: async () => {
-            let files;
             try {
-                files = unzipSync(bytes, { filter: (g) => g.name === f.name });
-            } catch (e) {
-                throw new Error(`damaged in the zip (${e.message || e})`);
+                return readEntry(bytes, e);
+            } catch (err) {
+                throw new Error(`damaged in the zip: ${err.message || err}`);
             }
-            return files[f.name];
         },
     }));
 }

@@ -60,6 +60,9 @@ for (const { name, launch } of BROWSERS) {
             try {
                 assert.match(await page.evaluate(() => document.getElementById("stick-label").textContent),
                     /the example stick/);
+                // The checker runs in a worker there too, and answers.
+                assert.equal(await page.evaluate(() => dayplate.checksOffThePage()), true);
+                await page.waitForFunction(() => document.getElementById("findings").getAttribute("aria-busy") === "false");
                 const at = ["--at", "2024-12-24@18:00:00", "--for", "4.2"];
                 const shot = () => page.evaluate(() => {
                     dayplate.pause(); dayplate.boot("2024-12-24T18:00:00"); dayplate.runTo(4200000);

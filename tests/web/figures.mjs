@@ -1,10 +1,32 @@
 // The web page's figures (a benchmark, not a test): what a browser downloads, compressed; the
 // time from opening the page to the first preview; the preview's cost per frame in headless
-// Chromium. Run with: node tests/web/figures.mjs (after scripts/web.sh --build-only).
+// Chromium; how long a zip of 20,000 entries and a 50 MB month file take to open, and the check
+// of the latter (off the page's thread). Run with: node tests/web/figures.mjs (after scripts/web.sh --build-only).
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { launch, openPage, pageFolder, serve } from "./browser.mjs";
+import { launch, openPage, pageFolder, serve, webRequire } from "./browser.mjs";
+
+const { zipSync, strToU8 } = webRequire("fflate");
+
+// From the zip's being chosen to the stick's being open, and to the checker's findings, in the
+// page's own clock.
+async function openTimes(page, name, files) {
+    await page.evaluate(() => {
+        window.figure = {};
+        document.getElementById("zip-input").addEventListener("change", () => {
+            figure.chosen = performance.now();
+            const label = document.getElementById("stick-label"), list = document.getElementById("findings");
+            new MutationObserver(() => { figure.opened ??= performance.now(); }).observe(label, { childList: true });
+            new MutationObserver(() => {
+                if (list.getAttribute("aria-busy") === "false") figure.checked ??= performance.now();
+            }).observe(list, { attributes: true });
+        }, { capture: true, once: true });
+    });
+    await page.locator("#zip-input").setInputFiles({ name, mimeType: "application/zip", buffer: Buffer.from(zipSync(files, { level: 1 })) });
+    await page.waitForFunction(() => figure.opened && figure.checked, null, { timeout: 300000 });
+    return page.evaluate(() => [figure.opened - figure.chosen, figure.checked - figure.chosen]);
+}
 
 function files(dir) {
     return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
@@ -42,6 +64,15 @@ try {
                 return dayplate.frameCostMs(1200);
             });
             console.log(`preview: ${cost.toFixed(3)} ms a frame (one vertical blank run and drawn; goal under 2 ms)`);
+            const many = { "seplugins/dayplate/dayplate.ini": strToU8("OFFSET = 4\n") };
+            for (let i = 0; i < 20000; i++) many[`seplugins/dayplate/notes/n${i}.txt`] = strToU8(`note ${i}\n`);
+            const [manyOpen, manyChecked] = await openTimes(page, "many.zip", many);
+            console.log(`a zip of 20,000 entries: open in ${Math.round(manyOpen)} ms, checked in ${Math.round(manyChecked)} ms`);
+            const line = "[01]\n*" + "y".repeat(60) + "\n";
+            const big = { "seplugins/dayplate/msg01.txt": strToU8(line.repeat(Math.ceil(50e6 / line.length))) };
+            const [bigOpen, bigChecked] = await openTimes(page, "big.zip", big);
+            console.log(`a 50 MB month file: open (read-only) in ${Math.round(bigOpen)} ms, checked off the page in ` +
+                `${Math.round(bigChecked)} ms`);
             await close();
         }
     }

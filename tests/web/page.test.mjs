@@ -103,6 +103,7 @@ test("the kanji edition checks and draws the kanji the standard one lacks", asyn
         await page.locator("#zip-input").setInputFiles({ name: "kanji.zip", mimeType: "application/zip",
             buffer: Buffer.from(zipSync(zip)) });
         await page.locator("#stick-label", { hasText: "kanji.zip" }).waitFor();
+        await page.locator("#findings[aria-busy=false]").waitFor();
         assert.notDeepEqual(lacking(await page.locator("#findings li").allTextContents()), []);
 
         await page.locator("#edition").selectOption("kanji");

@@ -17,12 +17,13 @@ async function switchEdition(edition) {
         wanted = app.edition;
         return;
     }
-    if (wanted !== edition) return;
+    if (wanted !== edition) return engine.close();
+    app.engine.close();
     app.engine = engine;
     app.edition = edition;
     if (app.stick) app.engine.setFiles([...app.stick.files].map(([name, f]) => [name, f.bytes]));
+    await filesChanged();
     say(`The preview, the checker and the agenda now run the ${edition.label} edition.`);
-    filesChanged();
 }
 
 export function setUp() {

@@ -53,7 +53,7 @@ export async function openTree(loadTree, label, source, folder) {
     const first = DATA_FILES.find((f) => actualName(f.name)) || DATA_FILES[0];
     renderFiles();
     showFile(first.name);
-    filesChanged();
+    await filesChanged();
 }
 
 export const openExample = () => openTree(() => exampleTree(), "the example stick", { kind: "example" });
@@ -61,10 +61,13 @@ export const openExample = () => openTree(() => exampleTree(), "the example stic
 function renderFiles() {
     const list = $("files");
     list.replaceChildren();
+    const counts = new Map();
+    for (const x of app.findings)
+        if (x.severity !== "note") counts.set(x.file.toLowerCase(), (counts.get(x.file.toLowerCase()) || 0) + 1);
     for (const f of DATA_FILES) {
         const li = document.createElement("li");
         const actual = actualName(f.name);
-        const count = app.findings.filter((x) => x.file.toLowerCase() === f.name && x.severity !== "note").length;
+        const count = counts.get(f.name) || 0;
         li.dataset.file = f.name;
         li.className = (actual ? "present" : "missing") +
             (actual && app.stick.changed(actual) ? " changed" : "") +
@@ -197,6 +200,10 @@ export function setUp() {
     on("files", () => {
         clearTimeout(pending);
         pending = null;
+        renderFiles();
+    });
+    on("findings", () => {
+        if (app.checking) return;
         editors.showFindings(app.findings);
         renderFiles();
     });

@@ -1,18 +1,31 @@
 // The checker's findings for the open files, in the command line's words; one clicked shows its
-// file.
+// file. A huge file can give thousands: the first ones are listed, and how many more.
 import { $, app, on } from "../state.js";
 import { showFile } from "./files.js";
 
+const MAX_SHOWN = 500;
+
 export function setUp() {
-    on("files", () => {
+    on("findings", () => {
         const list = $("findings");
-        list.replaceChildren(...app.findings.map((f) => {
+        list.setAttribute("aria-busy", String(app.checking));
+        if (app.checking) return;
+        const shown = app.findings.slice(0, MAX_SHOWN);
+        list.replaceChildren();
+        for (const f of shown) {
             const li = document.createElement("li");
             li.className = f.severity;
             li.textContent = f.text;
             li.onclick = () => showFile(f.file.toLowerCase());
-            return li;
-        }));
+            list.appendChild(li);
+        }
+        const more = app.findings.length - shown.length + app.moreFindings;
+        if (more > 0) {
+            const p = document.createElement("p");
+            p.className = "small";
+            p.textContent = `and ${more} more (dayplate check lists them all)`;
+            list.appendChild(p);
+        }
         if (app.findings.length === 0) list.textContent = "The checker has nothing to say.";
     });
 }
