@@ -1,10 +1,14 @@
 // The page on stick files that are damaged or large: a zip entry whose size or CRC-32 does not
-// match what the zip declares, a zip of 20,000 entries, a 50 MB month file. In Chromium.
+// match what the zip declares, a zip of 20,000 entries, a 50 MB month file. In Chromium, against
+// the command line's checker.
 // Run with: node --test tests/web/ (after scripts/web.sh --build-only).
 import test, { after, before } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import { launch, openPage, serve, webRequire } from "./browser.mjs";
+import path from "node:path";
+import { spawnSync } from "node:child_process";
+import { launch, openPage, serve, tempFolder, webRequire } from "./browser.mjs";
+import { sim } from "./screen.mjs";
 
 const { zipSync, unzipSync, strToU8 } = webRequire("fflate");
 
@@ -120,8 +124,15 @@ test("a 50 MB month file opens read-only, the checker answers off the page, and 
         assert.match(await page.locator("#file-note").textContent(), /msg01\.txt is 47\.7 MB, too large to edit here/);
         assert.equal(await page.locator(".cm-content").getAttribute("contenteditable"), "false");
         await page.locator("#findings[aria-busy=false]").waitFor({ timeout: 120000 });
-        assert.match((await page.locator("#findings li").allTextContents()).join("\n"),
-            /msg01\.txt: warning: the file's 50000\d+ bytes do not fit/);
+        // The command line's words on the same files.
+        const stick = tempFolder();
+        fs.mkdirSync(path.join(stick, "seplugins/dayplate"), { recursive: true });
+        for (const [name, bytes] of Object.entries({ ...kept, "seplugins/dayplate/msg01.txt": big }))
+            fs.writeFileSync(path.join(stick, name), bytes);
+        const cli = spawnSync(sim, ["check", stick], { encoding: "utf8" });
+        const lines = cli.stdout.trim().split("\n").map((l) => l.slice(l.indexOf("seplugins/dayplate")));
+        assert.match(lines.join("\n"), /msg01\.txt/);
+        assert.deepEqual(await page.locator("#findings li").allTextContents(), lines);
         await page.locator("#files li[data-file='msg02.txt']").click();
         await page.locator(".cm-content").click();
         await page.keyboard.press("Control+End");
