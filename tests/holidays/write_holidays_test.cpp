@@ -99,6 +99,52 @@ TEST(WriteHolidays, ATagTakenElsewhereIsReportedAtItsLineAndLeftAlone) {
     EXPECT_EQ(stick.messages_on({2027, 1, 11}), std::vector<std::string>{"せいじんのひ"});
 }
 
+// Each region's tag of a day holds the day against the other, and the words say whose it is.
+TEST(WriteHolidays, TheOtherRegionsTagIsNamedForWhatItIs) {
+    ImportStick stick;
+    const std::string ics = stick.calendar(vcalendar(
+        "BEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE:20270101\nSUMMARY:Party\nEND:VEVENT\n"));
+    ASSERT_EQ(stick.import(ics, {2027, 1, 1}).status, 0);
+    const auto report = write(stick, {2027, 1, 1}, 1);
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    ASSERT_EQ(report.findings.size(), 1u) << findings_text(report);
+    EXPECT_EQ(checker::format_finding(report.findings[0]),
+              stick.file("msg01.txt").string() +
+                  ":3: warning: 2027-01-01 がんじつ: this line holds the calendar import's [01], and the plugin "
+                  "reads only the first [01] of a file: the holiday is not written; the imported entries show on "
+                  "that day");
+
+    ImportStick other;
+    ASSERT_EQ(write(other, {2027, 1, 1}, 1).status, 0);
+    const auto imported = other.import(other.calendar(vcalendar(
+        "BEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE:20270101\nSUMMARY:Party\nEND:VEVENT\n")), {2027, 1, 1});
+    ASSERT_EQ(imported.status, 0);
+    ASSERT_EQ(imported.findings.size(), 1u);
+    EXPECT_NE(imported.findings[0].message.find(
+                  "2027-01-01: msg01.txt has the holidays command's [01] (line 3), and the plugin reads only the "
+                  "first [01] of a file: not imported; the holiday shows on that day"),
+              std::string::npos)
+        << imported.findings[0].message;
+    EXPECT_EQ(other.messages_on({2027, 1, 1}), std::vector<std::string>{"がんじつ"});
+}
+
+// As the import: only a tag the loader reads keeps a holiday off its day, and a file the loader
+// cannot read as UTF-8 is not written into.
+TEST(WriteHolidays, TheUsersFileAsTheLoaderReadsIt) {
+    ImportStick stick;
+    stick.write("msg01.txt", std::string("notes\n\0[01]\n*hidden\n", 20));
+    ASSERT_EQ(write(stick, {2027, 1, 1}, 1).status, 0);
+    EXPECT_EQ(stick.messages_on({2027, 1, 1}), std::vector<std::string>{"がんじつ"});
+
+    ImportStick utf16;
+    const std::string wide("\xFF\xFE[\0" "0\0" "5\0]\0\n\0", 12);
+    utf16.write("msg05.txt", wide);
+    const auto report = write(utf16, {2027, 5, 1}, 1);
+    EXPECT_EQ(report.status, 2);
+    EXPECT_NE(findings_text(report).find("UTF-16"), std::string::npos) << findings_text(report);
+    EXPECT_EQ(utf16.read("msg05.txt"), wide);
+}
+
 TEST(WriteHolidays, ARerunReplacesItsRegionAndADryRunWritesNothing) {
     ImportStick stick;
     ASSERT_EQ(write(stick, {2027, 1, 1}, 12).status, 0);

@@ -3,6 +3,7 @@
 #include "tools/companion/holidays/write_holidays.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "tools/companion/checker/agenda.h"
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/checker/data_file.h"
+#include "tools/companion/checker/file_form_check.h"
+#include "tools/companion/checker/month_check.h"
 #include "tools/companion/checker/region_window.h"
 #include "tools/companion/checker/text_display.h"
 #include "tools/companion/holidays/japan_holidays.h"
@@ -28,11 +31,7 @@ using checker::Date;
 using checker::Finding;
 using checker::Severity;
 
-constexpr importer::RegionMarkers holidays_markers{checker::holidays_region_begin,
-                                                   checker::holidays_region_end,
-                                                   "the holidays command's"};
-static_assert(importer::safe_marker(checker::holidays_region_begin) &&
-              importer::safe_marker(checker::holidays_region_end));
+using importer::holidays_markers;
 
 std::string two_digits(int value) {
     return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
@@ -66,6 +65,9 @@ struct MonthFile {
     bool exists = false;
     std::string bytes;
     importer::RegionSplit split;
+    // For each day, where the loader reads a tag of that day outside our region, as the
+    // checker's model of the file has it; npos where it reads none.
+    std::array<std::size_t, 32> user_tag = checker::MonthFileModel{}.read_tag_offset;
     std::string user_bytes() const { return split.before + split.after; }
 };
 
@@ -137,6 +139,18 @@ HolidaysPlan plan_holidays(const DataFiles& files, const HolidaysRequest& reques
             f.exists = true;
             f.bytes = it->second;
         }
+        std::vector<Finding> ignored;
+        checker::DataFile data;
+        data.path = f.name;
+        data.present = data.readable = f.exists;
+        data.bytes = f.bytes;
+        const std::string effect = checker::month_effect(checker::check_month_file(month, data, ignored));
+        if (const std::string problem = checker::encoding_problem(f.bytes, effect); f.exists && !problem.empty()) {
+            // UTF-8 lines in front of it would leave a file of two encodings.
+            plan.findings.push_back({f.name, 0, Severity::error, problem + "; nothing was written"});
+            plan.status = 2;
+            return plan;
+        }
         std::optional<importer::RegionSplit> split = importer::split_region(f.bytes, holidays_markers, error);
         if (!split) {
             plan.findings.push_back({f.name, 0, Severity::error, error + "; nothing was written"});
@@ -144,6 +158,11 @@ HolidaysPlan plan_holidays(const DataFiles& files, const HolidaysRequest& reques
             return plan;
         }
         f.split = *split;
+        checker::DataFile user;
+        user.path = f.name;
+        user.present = user.readable = true;
+        user.bytes = f.user_bytes();
+        f.user_tag = checker::check_month_file(month, user, ignored).read_tag_offset;
     }
 
     std::vector<Date> dates;
@@ -175,19 +194,20 @@ HolidaysPlan plan_holidays(const DataFiles& files, const HolidaysRequest& reques
     for (const HolidayEntry& h : entries) {
         const MonthFile& f = months[static_cast<std::size_t>(h.date.month - 1)];
         const std::string tag = "[" + two_digits(h.date.day) + "]";
-        const std::string user = f.user_bytes();
-        if (const std::size_t at = user.find(tag); at != std::string::npos) {
+        // Only a tag the loader reads shows its entries, and ours in front would hide them.
+        if (const std::size_t at = f.user_tag[static_cast<std::size_t>(h.date.day)]; at != std::string::npos) {
             const std::size_t in_file = at < f.split.before.size() ? at : at + f.split.region.size();
             std::string calendar_error;
             const auto calendar = importer::split_region(f.bytes, importer::calendar_markers, calendar_error);
             const bool imported = calendar && calendar->found && in_file >= calendar->before.size() &&
                                   in_file < calendar->before.size() + calendar->region.size();
+            const std::string why = iso_date(h.date) + " " + h.text + ": this line holds " +
+                                    (imported ? "the calendar import's " + tag : "a " + tag + " of your own") +
+                                    ", and the plugin reads only the first " + tag + " of a file: the holiday is not written";
             plan.findings.push_back(
                 {f.name, line_number_at(f.bytes, in_file), Severity::warning,
-                 iso_date(h.date) + " " + h.text + ": this line holds " +
-                     (imported ? "the calendar import's " + tag : "a " + tag + " of your own") +
-                     ", and the plugin reads only the first " + tag + " of a file: the holiday is not written; "
-                     "to see it, add it below that " + tag + " as a line beginning with *"});
+                 why + (imported ? "; the imported entries show on that day"
+                                 : "; to see it, add it below that " + tag + " as a line beginning with *")});
             continue;
         }
         const std::size_t i = static_cast<std::size_t>(

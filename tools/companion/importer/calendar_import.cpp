@@ -313,12 +313,22 @@ ImportReport import_calendar(const ImportOptions& options) {
                 // The user's bytes stand around the region in the file.
                 const std::size_t in_file = at < f.split.before.size() ? at : at + f.split.region.size();
                 const int user_line = line_number_at(f.bytes, in_file);
+                // The holidays command's tag is no tag of the user's: its region is rewritten
+                // by that command, so a line added below it would not stay.
+                std::string holidays_error;
+                const auto holidays = split_region(f.bytes, holidays_markers, holidays_error);
+                const bool holiday = holidays && holidays->found && in_file >= holidays->before.size() &&
+                                     in_file < holidays->before.size() + holidays->region.size();
                 findings.add({ics, c.line_of("DTSTART"), Severity::warning,
-                            iso_date(day.date) + ": " + f.path.filename().string() + " has a " + tag +
-                                " of your own (line " + std::to_string(user_line) +
-                                "), and the plugin reads only the first " + tag +
-                                " of a file: not imported; to see it, add it below your " + tag +
-                                " as a line beginning with *"});
+                              holiday ? iso_date(day.date) + ": " + f.path.filename().string() +
+                                            " has the holidays command's " + tag + " (line " +
+                                            std::to_string(user_line) + "), and the plugin reads only the first " +
+                                            tag + " of a file: not imported; the holiday shows on that day"
+                                      : iso_date(day.date) + ": " + f.path.filename().string() + " has a " + tag +
+                                            " of your own (line " + std::to_string(user_line) +
+                                            "), and the plugin reads only the first " + tag +
+                                            " of a file: not imported; to see it, add it below your " + tag +
+                                            " as a line beginning with *"});
                 continue;
             }
             // The age the day marks: on the first occurrence itself there is none yet.

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/companion/checker/region_window.h"
+
 namespace importer {
 
 inline constexpr char region_begin[] =
@@ -44,6 +46,10 @@ struct RegionMarkers {
     const char* owner; // "the import's"
 };
 inline constexpr RegionMarkers calendar_markers{region_begin, region_end, "the import's"};
+// The holidays command's region, beside the import's in the monthly files.
+inline constexpr RegionMarkers holidays_markers{checker::holidays_region_begin, checker::holidays_region_end,
+                                                "the holidays command's"};
+static_assert(safe_marker(checker::holidays_region_begin) && safe_marker(checker::holidays_region_end));
 
 // The split, or nothing with error set (1-based line numbers in it) when the markers are not one
 // begin line followed by one end line.
