@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { BROWSERS, pageFolder, serve } from "./browser.mjs";
-import { canvasWords, firstDifference, picturePng, simWords, transparentPng, visible } from "./screen.mjs";
+import { canvasWords, firstDifference, picturePng, programPng, simWords, transparentPng, visible } from "./screen.mjs";
 
 let server;
 before(async () => { server = await serve(); });
@@ -28,7 +28,7 @@ for (const { name, launch } of BROWSERS) {
 
         test("the preview equals the simulator program's buffer, word for word, at each moment", async () => {
             const backgrounds = [["the wallpaper", null], ["a picture", picturePng()],
-                ["a picture with transparency", transparentPng()]];
+                ["a picture with transparency", transparentPng()], ["a picture libpng wrote", programPng()]];
             const { page, errors, close } = await browser.openPage(server.url);
             try {
                 for (const [label, png] of backgrounds) {

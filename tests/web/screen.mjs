@@ -91,3 +91,12 @@ export function encodeRgbaPng(width, height, rgba) {
     return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
         pngChunk("IHDR", header), pngChunk("IDAT", zlib.deflateSync(rows)), pngChunk("IEND", Buffer.alloc(0))]);
 }
+
+// A picture as libpng writes it (its filters chosen per line, unlike the two above): the
+// program's own still of the example stick on a plain colour.
+export function programPng() {
+    const file = path.join(tempFolder(), "still.png");
+    execFileSync(sim, ["preview", "--stick", path.join(root, "examples/stick"), "--at", "2024-12-24@18:00:00",
+        "--background", "#336699", "--png", file]);
+    return file;
+}
