@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,32 @@ TEST_F(SimProgram, TraceNamesEachChangeWithItsVirtualTime) {
     EXPECT_NE(out.find(" ready 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" mode cycle\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" reload 2026-12-24 count 8\n"), std::string::npos) << out;
+}
+
+TEST_F(SimProgram, TraceStepsShowEveryTickOfTheFrameAndTheFades) {
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(preview({"--trace", "--png", path("t.png")}), 0);
+    const std::string plain = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(plain.find(" spinner "), std::string::npos) << plain;
+    EXPECT_EQ(plain.find(" alpha "), std::string::npos) << plain;
+
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(preview({"--trace-steps", "--for", "5", "--png", path("t.png")}), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(" mode cycle\n"), std::string::npos) << out; // the plain trace's lines too
+    EXPECT_NE(out.find(" text alpha "), std::string::npos) << out;
+    EXPECT_NE(out.find(" back alpha "), std::string::npos) << out;
+    // The frame turns once a tick: one step about every 102.4 ms from the first tick on.
+    std::vector<double> turns;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" spinner ") != std::string::npos)
+            turns.push_back(std::stod(line));
+    ASSERT_GE(turns.size(), 15u) << out;
+    for (std::size_t i = 1; i < turns.size(); ++i) {
+        EXPECT_GE(turns[i] - turns[i - 1], 0.1024) << out;
+        EXPECT_LT(turns[i] - turns[i - 1], 0.1034) << out;
+    }
 }
 
 struct BadScenario {

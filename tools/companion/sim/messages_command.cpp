@@ -43,7 +43,7 @@ int messages_command(const CommandArgs& args) {
 
     boot_plugin(config);
     if (options.trace)
-        start_trace(stderr);
+        start_trace(stderr, options.trace_steps);
     const bool loaded = run_until_list_loaded(start_up_limit_us);
     if (options.trace)
         stop_trace();

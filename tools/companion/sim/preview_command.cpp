@@ -185,7 +185,7 @@ int preview_command(const CommandArgs& args) {
     boot_plugin(config);
     schedule_scenario(scenario);
     if (o.session.trace)
-        start_trace(stdout);
+        start_trace(stdout, o.session.trace_steps);
     Animation animation(sim::visible_width, sim::screen_lines);
     std::map<std::string, FrameSpanWriter> spans;
     for (const Capture& capture : plan_captures(o, scenario)) {

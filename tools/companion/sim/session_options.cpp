@@ -15,7 +15,9 @@ const char* const session_options_help =
     "                     user memory free for the plugin's blocks (default 262144, the\n"
     "                     floor assumed for the home menu: docs/checking.md)\n"
     "  --trace            print every change of mode, message, list, offset, colour and\n"
-    "                     background with its virtual time\n";
+    "                     background with its virtual time\n"
+    "  --trace-steps      --trace, and every step of the turning frame and of the fades\n"
+    "                     (\"spinner N\", \"text alpha N\", \"back alpha N\")\n";
 
 bool option_value(const std::vector<std::string>& args, std::size_t& i, std::string& value,
                   std::string& error) {
@@ -31,8 +33,9 @@ OptionResult take_session_option(const std::vector<std::string>& args, std::size
                                  SessionOptions& options, std::string& error) {
     const std::string& name = args[i];
     std::string value;
-    if (name == "--trace") {
+    if (name == "--trace" || name == "--trace-steps") {
         options.trace = true;
+        options.trace_steps = options.trace_steps || name == "--trace-steps";
         return OptionResult::taken;
     }
     if (name != "--stick" && name != "--at" && name != "--background" && name != "--free-memory")

@@ -13,6 +13,7 @@ struct SessionOptions {
     bool start_given = false;             // otherwise the host's local time
     std::string background = "wallpaper";
     bool trace = false;
+    bool trace_steps = false; // the trace also shows the turning frame's and the fades' steps
     std::uint32_t free_bytes = sim::home_menu_free_user_bytes; // the partition's capacity
 };
 

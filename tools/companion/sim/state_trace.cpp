@@ -21,6 +21,9 @@ struct Snapshot {
     std::uint32_t text_color;
     std::uint32_t back_color;
     int background_on;
+    int spinner;
+    int text_alpha;
+    int back_alpha;
 };
 
 Snapshot take_snapshot() {
@@ -29,10 +32,12 @@ Snapshot take_snapshot() {
             overlay.shown_year.load(relaxed),    overlay.shown_month.load(relaxed),
             overlay.shown_day.load(relaxed),     overlay.y_offset.load(relaxed),
             overlay.text_color.load(relaxed),    overlay.back_color.load(relaxed),
-            overlay.background_on.load(relaxed)};
+            overlay.background_on.load(relaxed), overlay.spinner_frame.load(relaxed),
+            overlay.text_alpha.load(relaxed),    overlay.back_alpha.load(relaxed)};
 }
 
 std::FILE* trace_out = nullptr;
+bool trace_steps = false;
 Snapshot last;
 
 void line(std::uint64_t us, const char* format, auto... values) {
@@ -62,6 +67,12 @@ void report_changes(std::uint64_t us) {
         line(us, "back colour %08X", now.back_color);
     if (now.background_on != last.background_on)
         line(us, "background %s", now.background_on ? "on" : "off");
+    if (trace_steps && now.spinner != last.spinner)
+        line(us, "spinner %d", now.spinner);
+    if (trace_steps && now.text_alpha != last.text_alpha)
+        line(us, "text alpha %d", now.text_alpha);
+    if (trace_steps && now.back_alpha != last.back_alpha)
+        line(us, "back alpha %d", now.back_alpha);
     last = now;
 }
 
@@ -80,8 +91,9 @@ const char* mode_name(int mode) {
     }
 }
 
-void start_trace(std::FILE* out) {
+void start_trace(std::FILE* out, bool steps) {
     trace_out = out;
+    trace_steps = steps;
     last = take_snapshot();
     sim::set_run_end_observer(report_changes);
 }
