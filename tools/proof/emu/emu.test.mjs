@@ -8,7 +8,9 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { compareBuffers, compareScreen, parseMask } from "./compare.mjs";
 import { BUFFER_BYTES, BUFFER_WIDTH, decodePng, framebufferPng } from "./png.mjs";
-import { consoleClockOffset, loadScenario, padSteps } from "./run.mjs";
+import vm from "node:vm";
+import { clockPrelude, consoleClockOffset, loadScenario, padSteps } from "./run.mjs";
+import { blanksTicksMayShift, judgeShifts, tickMoments } from "./ticks.mjs";
 
 function scenarioFile(content) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), "emu-test-"));
@@ -111,13 +113,20 @@ test("power events and spans are checked", async () => {
     const cases = [
         ["unknown event", { ...good, power: [{ at: 4, event: "reboot" }] }, /power event 1 .*suspend, resume, both/],
         ["span of no frames", { ...good, captures: [{ at: 4, name: "a", frames: 0 }] }, /"frames" is a count/],
-        ["allowance without a span", { ...good, captures: [{ at: 4, name: "a", allow_shifted_frames: 2 }] }, /for a span/],
+        ["an allowance given by hand", { ...good, captures: [{ at: 4, name: "a", frames: 60, allow_shifted_frames: 2 }] },
+         /not given by hand/],
+        ["a capture just before midnight", { ...good, time: "2026-03-31T23:59:55", captures: [{ at: 4.7, name: "a" }] },
+         /capture 1: at 4.7 s it lies within 0.5 s of a change of date/],
         ["two captures of one name", { ...good, captures: [{ at: 4, name: "a" }, { at: 5, name: "a" }] }, /names must differ/],
     ];
     for (const [why, content, message] of cases)
         assert.throws(() => loadScenario(scenarioFile(content)), message, why);
     const ok = loadScenario(scenarioFile({ ...good, power: [{ at: 5, event: "both" }, { at: 6, event: "none" }] }));
     assert.equal(ok.power.length, 2);
+    // a span may run across midnight, and a capture stand clear of it on either side
+    const midnight = loadScenario(scenarioFile({ ...good, time: "2026-03-31T23:59:55",
+        captures: [{ at: 2.5, name: "span", frames: 600 }, { at: 4.4, name: "before" }, { at: 5.1, name: "after" }] }));
+    assert.equal(midnight.captures.length, 3);
 });
 
 test("spans compare frame by frame and tell a picture one blank apart", async () => {
@@ -162,4 +171,38 @@ test("the screen output is compared on the 270 lines it shows, colour only", () 
 test("the console's clock offset counts from the scenario's local time", () => {
     const report = { start_date: 20260401, start_second: 2, start_microsecond: 44000 };
     assert.equal(consoleClockOffset("2026-03-31T23:59:55", report), 7.044);
+});
+
+test("the core's host clock stands at the case's time in every thread, however long the boot takes", async () => {
+    const thread = { Date };
+    thread.self = thread;
+    vm.runInNewContext(clockPrelude("2026-03-31T23:59:55"), thread);
+    const at = Date.parse("2026-03-31T23:59:55Z");
+    const first = thread.self.Date.now();
+    await new Promise((resolve) => setTimeout(resolve, 1100));  // a slow host's boot
+    assert.deepEqual([first, thread.self.Date.now(), new thread.self.Date().getTime()], [at, at, at]);
+    assert.equal(new thread.self.Date(0).getTime(), 0, "a given time is kept");
+});
+
+test("a tick just before a blank, or in its frame's drawing, may move that blank's frame, and only that one", () => {
+    const trace = [
+        "   3.000026 ready 1",
+        "   3.032192 text alpha 204",   // blank 182 begins at 3.036366: 4.2 ms before it
+        "   3.134618 spinner 2",        // blank 188 at 3.136466: 1.8 ms before
+        "   3.134618 text alpha 191",
+        "   3.237033 spinner 3",        // blank 194 at 3.236566: 0.467 ms after, in its drawing
+        "   3.337366 spinner 4",        // blank 200 at 3.336666: 0.7 ms after, drawn by then
+        "   3.435500 spinner 1",        // blank 206 at 3.436766: 1.266 ms before
+        "   3.440000 mode steady",      // not a tick
+    ].join("\n") + "\n";
+    const ticks = tickMoments(trace);
+    assert.deepEqual(ticks, [3032192, 3134618, 3237033, 3337366, 3435500]);
+    const may = blanksTicksMayShift(ticks, 180, 600);
+    assert.deepEqual(may, [{ blank: 194, from_blank_us: 467 }, { blank: 206, from_blank_us: -1266 }]);
+    assert.deepEqual(blanksTicksMayShift(ticks, 200, 600), [{ blank: 206, from_blank_us: -1266 }], "the span's own blanks");
+    const frames = [{ blank: 194, shifted: true }, { blank: 206, shifted: false }, { blank: 188, shifted: true }];
+    const judged = judgeShifts(frames, may);
+    assert.deepEqual(judged.explained.map((f) => f.blank), [194]);
+    // a picture that is not the simulator's of a blank apart, and a shift where no tick came near
+    assert.deepEqual(judged.unexplained.map((f) => f.blank), [206, 188]);
 });

@@ -17,15 +17,17 @@
 // and the console's service timings the loader measured.
 // --reuse yes compares the emulator runs already in DIR/runs again (for work on the simulator).
 // Exit status: 1 if an emulator run failed (after its retry) or the simulator failed, or, with
-// --require-match yes, if any capture differs, or a span has a differing frame other than one
-// the simulator shows a blank apart, or more of those than its "allow_shifted_frames"; 2 for bad
-// arguments.
+// --require-match yes, if any capture differs, or a span has a differing frame other than one the
+// simulator shows a blank apart at a blank that one of its ticks lies within a millisecond of
+// (tools/proof/emu/ticks.mjs); 2 for bad arguments. Prints each case's drift: the console's clock
+// at the plugin's start and, for each span, the frames a tick moved.
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { spawnSync } from "node:child_process";
 import { blankAtOrAfter, blankTimeUs, loadScenario, padSteps } from "./run.mjs";
 import { changeOffsets, compareSpans } from "./span.mjs";
+import { TICK_EARLY_US, TICK_LATE_US, blanksTicksMayShift, judgeShifts, tickMoments } from "./ticks.mjs";
 import { encodePng, framebufferPng } from "./png.mjs";
 import { compareBuffers } from "./compare.mjs";
 import { parseMask } from "./compare.mjs";
@@ -96,19 +98,23 @@ export function simulatorStart(time, clockOffsetSeconds) {
 }
 
 // The simulator's pictures of the same moments: the plugin booted at the case's date-time over
-// the same wallpaper, with the same pad timeline.
+// the same wallpaper, with the same pad timeline. Returns the moments of its ticks (its trace,
+// written beside the timeline).
 function simulate(args, scenario, run, timelineFile, fileFor) {
     fs.writeFileSync(timelineFile, simulatorTimeline(scenario, run, fileFor));
     const simArgs = ["preview", "--edition", scenario.edition, "--stick", scenario.stick, "--at", simulatorStart(scenario.time, run.clock_offset),
-                     "--background", args.wallpaper, "--scenario", timelineFile,
+                     "--background", args.wallpaper, "--scenario", timelineFile, "--trace-steps",
                      // its picture at the end, which it would otherwise write into the current folder
                      "--png", timelineFile.replace(/\.txt$/, ".end.png")];
-    const run_ = spawnSync(args.sim, simArgs, { encoding: "utf8", timeout: SIM_SECONDS * 1000 });
+    const run_ = spawnSync(args.sim, simArgs, { encoding: "utf8", timeout: SIM_SECONDS * 1000,
+                                                maxBuffer: 256 * 1024 * 1024 });
     const wanted = [...run.captures.map((c) => fileFor(c, "raw")), ...run.spans.map((c) => fileFor(c, "span"))];
     const missing = wanted.filter((f) => !fs.existsSync(f));
     if (run_.status !== 0 || missing.length)
         throw new Error(`simulator failed (${run_.error ? run_.error.message : "status " + run_.status}): ` +
                         `${args.sim} ${simArgs.join(" ")}\n${run_.stderr}`);
+    fs.writeFileSync(timelineFile.replace(/\.txt$/, ".trace.txt"), run_.stdout);
+    return tickMoments(run_.stdout);
 }
 
 // One line for a span; pictures of its first differing frame.
@@ -127,8 +133,8 @@ function compareSpan(emuFile, simFile, prefix) {
     }
     if (r.differing_frames) line += `; ${r.shifted} of them one blank apart from the simulator's same picture`;
     if (r.missing.length) line += `; ${r.missing.length} emulator frames have no simulator frame`;
-    return { line, differing: r.differing_frames + r.missing.length, shifted: r.shifted,
-             offsets: changeOffsets(emuFile, simFile) };
+    return { line, differing: r.differing_frames + r.missing.length, shifted: r.shifted, frames: r.frames,
+             missing: r.missing.length, offsets: changeOffsets(emuFile, simFile) };
 }
 
 function emulate(args, caseFile, scenario, outDir) {
@@ -164,7 +170,7 @@ function main() {
         return 2;
     }
     fs.mkdirSync(args.out, { recursive: true });
-    const rows = [], drift = [], timings = [];
+    const rows = [], drift = [], timings = [], caseDrift = [];
     let failed = false;
     for (const caseFile of args.cases) {
         const name = path.basename(caseFile, ".json");
@@ -179,8 +185,9 @@ function main() {
         }
         const run = JSON.parse(fs.readFileSync(path.join(runDir, "run.json"), "utf8"));
         const fileFor = (capture, kind) => path.join(runDir, `${capture.name}.sim.${kind}`);
+        let ticks;
         try {
-            simulate(args, scenario, run, path.join(runDir, "timeline.txt"), fileFor);
+            ticks = simulate(args, scenario, run, path.join(runDir, "timeline.txt"), fileFor);
         } catch (e) {
             console.error(e.message);
             rows.push(`${name}: SIMULATOR FAILURE`);
@@ -188,6 +195,7 @@ function main() {
             continue;
         }
         timings.push({ name, ...run.timings });
+        const spanDrift = [];
         for (const capture of scenario.captures.filter((c) => c.frames === undefined)) {
             const label = `${name}-${capture.name}`;
             const figures = compare(path.join(runDir, `${capture.name}.raw`), fileFor(capture, "raw"),
@@ -202,20 +210,30 @@ function main() {
         for (const span of run.spans) {
             const label = `${name}-${span.name}`;
             const r = compareSpan(path.join(runDir, `${span.name}.span`), fileFor(span, "span"), path.join(args.out, label));
-            // A case may allow a few frames whose picture the simulator shows one blank apart
-            // (docs/emulator-proof.md: the drift left); any other difference fails.
-            const allowed = scenario.captures.find((c) => c.name === span.name).allow_shifted_frames || 0;
-            const unexplained = r.differing - r.shifted;
+            // Only the frame of a blank that a simulator tick lies just before or after may
+            // differ, and only by showing the simulator's picture of a blank before or after
+            // (tools/proof/emu/ticks.mjs, docs/emulator-proof.md: the drift left); any other
+            // difference fails.
+            const mayShift = blanksTicksMayShift(ticks, span.blank, span.frames);
+            const judged = judgeShifts(r.frames, mayShift);
+            const unexplained = judged.unexplained.length + r.missing;
             rows.push(r.line + (span.missed ? ` (${span.missed} blanks missed by the emulator run)` : "") +
-                      (r.differing ? ` [allowed: ${allowed} one blank apart]` : ""));
+                      (r.differing ? `; ${judged.explained.length} at the ${mayShift.length} blanks a tick lies ` +
+                       `up to ${TICK_LATE_US / 1000} ms before or ${TICK_EARLY_US / 1000} ms after (may shift)` : "") +
+                      (judged.unexplained.length ? `; NOT EXPLAINED at blanks ${judged.unexplained.map((f) => f.blank).join(", ")}` : ""));
             const o = r.offsets;
             const drawn = (span.wake_after_blank_us || []).filter((us) => us > 50);  // frames with an overlay
             const drawing = drawn.length ? `; its frames took ${Math.min(...drawn)} to ${Math.max(...drawn)} us ` +
                 `to draw (mean ${Math.round(drawn.reduce((a, b) => a + b, 0) / drawn.length)})` : "";
             drift.push(`${label}: of ${o.changes} picture changes, ${o.same} on the simulator's blank, ` +
                        `${o.late} later, ${o.early} earlier (mean ${(o.mean * 1001 / 60).toFixed(1)} ms)${drawing}`);
-            if ((unexplained !== 0 || r.shifted > allowed || span.missed) && args["require-match"] === "yes") failed = true;
+            spanDrift.push(`${span.name}: ${judged.explained.length} of ${span.frames} frames one blank apart ` +
+                           `(${mayShift.length} may), ${judged.unexplained.length + r.missing} not explained, ` +
+                           `picture changes ${Math.abs(o.mean * 1001 / 60).toFixed(1)} ms ${o.mean < 0 ? "early" : "late"} on average`);
+            if ((unexplained !== 0 || span.missed) && args["require-match"] === "yes") failed = true;
         }
+        caseDrift.push(`${name}: the console's clock ${run.clock_offset.toFixed(6)} s ahead of ${scenario.time} at the ` +
+                       `plugin's start; ` + (spanDrift.length ? spanDrift.join("; ") : "captures only, each compared word for word"));
     }
     console.log("\n=== the console's services as the loader timed them (microseconds of the console's clock)");
     for (const t of timings.slice(0, 1)) {
@@ -228,6 +246,8 @@ function main() {
     }
     console.log("\n=== where the picture changes, emulator against simulator (a blank is 16.7 ms)");
     for (const row of drift) console.log(row);
+    console.log("\n=== each case's drift: the clock at the start, and over each span the frames a tick moved");
+    for (const row of caseDrift) console.log(row);
     console.log("\n=== emulator against simulator, pixel differences per capture");
     for (const row of rows) console.log(row);
     return failed ? 1 : 0;

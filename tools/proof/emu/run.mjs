@@ -10,8 +10,7 @@
 // Scenario file: { "stick": folder (relative to the scenario file), "time": "YYYY-MM-DDTHH:MM:SS",
 //   "pad": [{ "at": seconds, "hold": ["cross", "r", "stick_up", ...], "for": seconds }],
 //   "power": [{ "at": seconds, "event": "suspend" | "resume" | "both" | "none" }],
-//   "captures": [{ "at": seconds, "name": "...", "screen": true|false, "frames": N,
-//                  "allow_shifted_frames": M }],
+//   "captures": [{ "at": seconds, "name": "...", "screen": true|false, "frames": N }],
 //   "menu": "half-rate" }.
 // Times count from the plugin's start, on the console's clock. The one rule for every moment: a
 // time t stands for the first vertical blank at or after t (blank k begins k * 1001000 / 60 us,
@@ -36,8 +35,8 @@ const BOOT_SECONDS = 90;
 const SLOWEST_EMULATION = 1.5;
 const LATE_CAPTURE_BLANKS = 6;  // a capture may come this many blanks after its own (screen ones)
 const MAX_SPAN_FRAMES = 36000;
-// The console's clock at the plugin's start is the scenario's time plus the emulated boot (tens
-// of milliseconds); cases keep their captures seconds away from a change of date.
+// The console's clock at the plugin's start is the scenario's time plus the emulated boot (0.233 s,
+// the same on any host: clockPrelude); cases keep their moments seconds away from a change of date.
 const CLOCK_TOLERANCE_SECONDS = 0.5;
 const PROBE_PATH = "emu_read_probe.txt";
 const PROBE_TEXT = "dayplate read probe 0123456789\n";  // as tools/proof/psp_loader/loader.cpp expects
@@ -118,12 +117,23 @@ export function loadScenario(file) {
         if (c.frames !== undefined && (!Number.isInteger(c.frames) || c.frames < 1 || c.frames > MAX_SPAN_FRAMES))
             bad(`capture ${i + 1}: "frames" is a count from 1 to ${MAX_SPAN_FRAMES}`);
         if (c.frames !== undefined && c.screen) bad(`capture ${i + 1}: a span of frames has no screen output`);
-        if (c.allow_shifted_frames !== undefined && (c.frames === undefined || !Number.isInteger(c.allow_shifted_frames) ||
-                                                     c.allow_shifted_frames < 0))
-            bad(`capture ${i + 1}: "allow_shifted_frames" is a count, for a span of frames`);
+        if (c.allow_shifted_frames !== undefined)
+            bad(`capture ${i + 1}: "allow_shifted_frames" is not given by hand: the frames a tick may move ` +
+                "follow from the simulator's ticks");
+        if (c.frames === undefined && nearDateChange(s.time, c.at))
+            bad(`capture ${i + 1}: at ${c.at} s it lies within ${CLOCK_TOLERANCE_SECONDS} s of a change of date ` +
+                "on the console's clock, which starts up to that far from the case's time");
     });
     if (new Set(s.captures.map((c) => c.name)).size !== s.captures.length) bad("capture names must differ");
     return s;
+}
+
+// Whether a moment of a case (seconds from the plugin's start) could fall on either side of a
+// change of date, the console's clock starting anywhere from the case's time to
+// CLOCK_TOLERANCE_SECONDS after it.
+export function nearDateChange(time, at) {
+    const day = (seconds) => Math.floor((Date.parse(time + "Z") + seconds * 1000) / 86400000);
+    return day(at) !== day(at + CLOCK_TOLERANCE_SECONDS);
 }
 
 // The pad timeline as ordered state changes: presses at "at", releases at "at" + "for".
@@ -183,20 +193,23 @@ function makePlan(s) {
     };
 }
 
-// The core reads the host clock for the console's clock; this prelude, put before the core's
-// script (which its worker threads load too), starts that clock at the scenario's time.
-// The page restarts it from that time just before the core boots (startScenarioClock).
-function clockPrelude(time) {
+// The emulator takes the console's clock from the host's once, in whole seconds (its RTC base,
+// read by the thread that boots the console), and moves it on with emulated time from there. So
+// the host's clock, as the core's script sees it in every thread (its workers load this prelude
+// too), stands still at the scenario's time: the console then starts at that time plus the
+// emulated boot, however long the boot takes in real time. A clock that ran from the page's
+// start would be read a second or more late by a slow host's booting thread, and the whole
+// seconds would move the console's clock. The core paces itself with the monotonic clock, which
+// is left alone.
+export function clockPrelude(time) {
     const start = Date.parse(time + "Z");
     return `(function () {
   const Real = Date;
-  let offset = ${start} - Real.now();
   class ScenarioDate extends Real {
-    constructor(...a) { if (a.length === 0) super(Real.now() + offset); else super(...a); }
-    static now() { return Real.now() + offset; }
+    constructor(...a) { if (a.length === 0) super(${start}); else super(...a); }
+    static now() { return ${start}; }
   }
   self.Date = ScenarioDate;
-  self.startScenarioClock = () => { offset = ${start} - Real.now(); };
 })();\n`;
 }
 
@@ -264,7 +277,15 @@ async function attempt(chromium, cache, s, args, logFile) {
         const runSeconds = attemptSeconds(s);
         const deadline = Date.now() + runSeconds * 1000;
         const shots = [];
-        let clockOffset = 0;
+        // From the loader's report, which holds the console's clock at the plugin's start from
+        // then on: the first capture's, or the end's in a case of spans alone.
+        const clockAtStart = (report) => {
+            const offset = consoleClockOffset(s.time, report);
+            if (Math.abs(offset) > CLOCK_TOLERANCE_SECONDS)
+                throw new EmulatorFailure(`the console's clock started ${offset} s away from ${s.time}`);
+            return offset;
+        };
+        let clockOffset = null;
         for (;;) {
             const left = deadline - Date.now();
             if (left <= 0) throw new EmulatorFailure(`no result within ${runSeconds.toFixed(0)} s`);
@@ -277,6 +298,7 @@ async function attempt(chromium, cache, s, args, logFile) {
                 const end = await page.evaluate(() => ({ applied: emu.applied, report: emu.report,
                     spans: Object.fromEntries(Object.entries(emu.spans).map(([k, v]) => [k, { seen: v.seen, woke: v.woke }])) }));
                 checkReport(end.report);
+                clockOffset = clockAtStart(end.report);
                 const spans = [];
                 for (const span of plan.spans) {
                     const data = await page.evaluate((n) => emu.spanBase64(n), span.name);
@@ -291,9 +313,7 @@ async function attempt(chromium, cache, s, args, logFile) {
             }
             if (st.state !== "paused") continue;
             checkReport(st.capture.report);
-            clockOffset = consoleClockOffset(s.time, st.capture.report);
-            if (Math.abs(clockOffset) > CLOCK_TOLERANCE_SECONDS)
-                throw new EmulatorFailure(`the console's clock started ${clockOffset} s away from ${s.time}`);
+            clockOffset = clockAtStart(st.capture.report);
             if (st.capture.taken_blank > st.capture.blank + LATE_CAPTURE_BLANKS)
                 throw new EmulatorFailure(`capture ${st.capture.name} came at blank ${st.capture.taken_blank}, not ${st.capture.blank}`);
             const name = st.capture.name;

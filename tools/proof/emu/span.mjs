@@ -57,13 +57,13 @@ function changeBlanks(file) {
 }
 
 // Both spans frame by frame, matched by blank. Returns the figures (`shifted`: differing frames
-// that the simulator shows one blank earlier or later) and, for the first differing frame, both
-// frames (copies) for pictures.
+// that the simulator shows one blank earlier or later; `frames`: each differing frame's blank and
+// whether it is such a one) and, for the first differing frame, both frames (copies) for pictures.
 export function compareSpans(emuFile, simFile) {
     const sim = new Map();
     readSpan(simFile, (blank, frame) => sim.set(blank, Uint32Array.from(frame)));
     const result = { compared: 0, differing_frames: 0, differing_pixels: 0, worst: null, first: null,
-                     shifted: 0, missing: [], blanks: [Infinity, -Infinity] };
+                     shifted: 0, frames: [], missing: [], blanks: [Infinity, -Infinity] };
     // A frame the other side shows one blank earlier or later: a change that came a frame apart.
     const shiftedBy = (frame, blank) => [blank - 1, blank + 1].some((b) => sim.has(b) && frameDifference(frame, sim.get(b)).differing === 0);
     readSpan(emuFile, (blank, frame) => {
@@ -78,7 +78,9 @@ export function compareSpans(emuFile, simFile) {
         if (d.differing === 0) return;
         result.differing_frames++;
         result.differing_pixels += d.differing;
-        if (shiftedBy(frame, blank)) result.shifted++;
+        const shifted = shiftedBy(frame, blank);
+        if (shifted) result.shifted++;
+        result.frames.push({ blank, shifted });
         if (!result.worst || d.differing > result.worst.differing) result.worst = { blank, ...d };
         if (!result.first) result.first = { blank, ...d, emu: Uint32Array.from(frame), sim: other };
     });

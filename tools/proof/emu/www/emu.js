@@ -268,7 +268,6 @@ async function boot() {
     for (const d of ["/shots", "/states", "/ms"]) try { FS.mkdir(d); } catch (e) { /* exists */ }
     emu.state = "running";
     say("starting the core");
-    self.startScenarioClock();  // the console reads the host clock once, as it boots
     Module.callMain(["-v", "/game/program.elf"]);
 }
 
