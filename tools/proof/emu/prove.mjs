@@ -18,7 +18,7 @@
 // --reuse yes compares the emulator runs already in DIR/runs again (for work on the simulator).
 // Exit status: 1 if an emulator run failed (after its retry) or the simulator failed, or, with
 // --require-match yes, if any capture differs, or a span has a differing frame other than one the
-// simulator shows a blank apart at a blank that one of its ticks lies within a millisecond of
+// simulator shows a blank apart at a blank that one of its ticks lies just before or after
 // (tools/proof/emu/ticks.mjs); 2 for bad arguments. Prints each case's drift: the console's clock
 // at the plugin's start and, for each span, the frames a tick moved.
 import fs from "node:fs";

@@ -36,7 +36,7 @@ const SLOWEST_EMULATION = 1.5;
 const LATE_CAPTURE_BLANKS = 6;  // a capture may come this many blanks after its own (screen ones)
 const MAX_SPAN_FRAMES = 36000;
 // The console's clock at the plugin's start is the scenario's time plus the emulated boot (0.233 s,
-// the same on any host: clockPrelude); cases keep their moments seconds away from a change of date.
+// the same on any host: clockPrelude); a capture keeps at least this far from a change of date.
 const CLOCK_TOLERANCE_SECONDS = 0.5;
 const PROBE_PATH = "emu_read_probe.txt";
 const PROBE_TEXT = "dayplate read probe 0123456789\n";  // as tools/proof/psp_loader/loader.cpp expects
@@ -197,10 +197,10 @@ function makePlan(s) {
 // read by the thread that boots the console), and moves it on with emulated time from there. So
 // the host's clock, as the core's script sees it in every thread (its workers load this prelude
 // too), stands still at the scenario's time: the console then starts at that time plus the
-// emulated boot, however long the boot takes in real time. A clock that ran from the page's
-// start would be read a second or more late by a slow host's booting thread, and the whole
-// seconds would move the console's clock. The core paces itself with the monotonic clock, which
-// is left alone.
+// emulated boot, however long the boot takes in real time. A clock that ran on from each thread's
+// start was read by the booting thread over a second after its worker started on a slow host,
+// and the whole seconds moved the console's clock. The core paces itself and times its waits
+// with the monotonic clock, which is left alone.
 export function clockPrelude(time) {
     const start = Date.parse(time + "Z");
     return `(function () {
