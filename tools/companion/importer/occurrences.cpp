@@ -50,9 +50,37 @@ icaltimetype midnight_of(const Date& d) {
     return t;
 }
 
+// The zone's offset from UTC, in seconds, in force at an instant.
+int offset_at(icaltimezone* zone, time_t utc) {
+    icaltimetype u = icaltime_from_timet_with_zone(utc, 0, icaltimezone_get_utc_timezone());
+    int daylight = 0;
+    return icaltimezone_get_utc_offset_of_utc_time(zone, &u, &daylight);
+}
+
 // Seconds since the epoch of a time in its own zone; floating times and dates count as UTC.
+// A local time that a change of the zone's offset skips or repeats is read as RFC 5545 (3.3.5)
+// reads it, which the calendar library does not: in a gap, with the offset before the gap (so
+// 02:30 on a spring-forward night is 03:30 in summer time); in a fold, as its first occurrence.
 time_t instant(const icaltimetype& t) {
-    return icaltime_as_timet_with_zone(t, t.zone);
+    if (t.is_date || t.zone == nullptr || icaltime_is_utc(t)) {
+        return icaltime_as_timet_with_zone(t, t.zone);
+    }
+    auto* zone = const_cast<icaltimezone*>(t.zone);
+    icaltimetype wall = t;
+    wall.zone = nullptr;
+    const time_t local = icaltime_as_timet(wall); // the wall clock's figures read as UTC
+    // Zones change their offset at most once in two days.
+    const int before = offset_at(zone, local - seconds_per_day);
+    const int after = offset_at(zone, local + seconds_per_day);
+    if (before == after) {
+        return local - before;
+    }
+    const bool as_before = offset_at(zone, local - before) == before;
+    const bool as_after = offset_at(zone, local - after) == after;
+    if (as_before && as_after) {
+        return std::min(local - before, local - after); // a fold: the first occurrence
+    }
+    return as_after && !as_before ? local - after : local - before; // a gap: the offset before it
 }
 
 bool floating(const icaltimetype& t) {
@@ -64,7 +92,7 @@ icaltimetype on_console(const icaltimetype& t, icaltimezone* zone) {
     if (floating(t)) {
         return t;
     }
-    return icaltime_convert_to_zone(t, zone);
+    return icaltime_from_timet_with_zone(instant(t), 0, zone);
 }
 
 // The zone a property's TZID names: the calendar's own VTIMEZONE, else the zone database's.
@@ -348,13 +376,43 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
 
         std::vector<icaltimetype> instances{start};
         icalproperty* rid = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+        if (icalparameter* range =
+                rid != nullptr ? icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER)
+                               : nullptr;
+            range != nullptr && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE) {
+            x.warn("RECURRENCE-ID",
+                   "RANGE=THISANDFUTURE changes this occurrence and every later one of the "
+                   "series, but only this one is imported so: the later occurrences keep the "
+                   "series' own time and text");
+        }
         int rules = 0;
         for (icalproperty* p = rid != nullptr ? nullptr : icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
              p != nullptr; p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
             ++rules;
-            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            icalrecurrencetype rule = icalproperty_get_rrule(p);
             out.simple_yearly = rules == 1 && simple_yearly_rule(rule, start);
-            icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
+            // A rule repeats the start's wall-clock time in its zone. The library, walking in the
+            // zone, carries a time that a change to summer time skipped (02:30 read as 03:30)
+            // into every later instance; walked on the wall clock alone, each instance keeps it,
+            // and gets its zone back below. An UNTIL in UTC becomes the zone's wall time for it.
+            const bool zoned = !start.is_date && start.zone != nullptr && !icaltime_is_utc(start);
+            icaltimetype walk_start = start;
+            if (zoned) {
+                walk_start.zone = nullptr;
+                if (!icaltime_is_null_time(rule.until) && !rule.until.is_date &&
+                    icaltime_is_utc(rule.until)) {
+                    rule.until = icaltime_from_timet_with_zone(
+                        icaltime_as_timet(rule.until), 0, const_cast<icaltimezone*>(start.zone));
+                    rule.until.zone = nullptr;
+                }
+            }
+            auto in_zone = [&](icaltimetype t) {
+                if (zoned) {
+                    t.zone = start.zone;
+                }
+                return t;
+            };
+            icalrecur_iterator* it = icalrecur_iterator_new(rule, walk_start);
             if (it == nullptr) {
                 x.warn("RRULE", "a rule the calendar library cannot expand, " +
                                     checker::in_quotes(rule_text(p)) +
@@ -364,11 +422,14 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
             }
             if (rule.count == 0 && bounds.low > instant(start)) {
                 icaltimetype from = icaltime_from_timet_with_zone(bounds.low, start.is_date, start.zone);
+                if (zoned) {
+                    from.zone = nullptr;
+                }
                 icalrecur_iterator_set_start(it, from); // a speed-up only: on failure it walks on
             }
             long steps = 0;
-            for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
-                 t = icalrecur_iterator_next(it)) {
+            for (icaltimetype t = in_zone(icalrecur_iterator_next(it)); !icaltime_is_null_time(t);
+                 t = in_zone(icalrecur_iterator_next(it))) {
                 if (instant(t) > bounds.high) {
                     break;
                 }
@@ -442,7 +503,10 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
                 }
             } else {
                 const icaltimetype local = on_console(t, zone);
-                icaltimetype finish = floating(t) ? t : icaltime_convert_to_zone(t, icaltimezone_get_utc_timezone());
+                icaltimetype finish =
+                    floating(t) ? t
+                                : icaltime_from_timet_with_zone(instant(t), 0,
+                                                                icaltimezone_get_utc_timezone());
                 finish = icaltime_add(finish, icaldurationtype_from_int(static_cast<int>(span_seconds > 0 ? span_seconds - 1 : 0)));
                 const icaltimetype local_end = on_console(finish, zone);
                 day = date_of(local);
