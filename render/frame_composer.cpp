@@ -48,7 +48,7 @@ void draw_spinner(std::uint32_t* framebuffer) {
     const PreparedBlend ink = prepare_blend(alpha, overlay.text_color.load(relaxed));
     std::uint32_t* top_left = framebuffer + overlay.y_offset.load(relaxed) / sizeof *framebuffer +
                               spinner_origin.y * framebuffer_line_pixels + spinner_origin.x;
-    blend_mask(top_left, spinner_masks[mask_number], spinner_size, spinner_size, &ink, nullptr);
+    blend_spinner_runs(top_left, spinner_runs[mask_number], ink);
 }
 
 void draw_weekday() {

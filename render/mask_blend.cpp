@@ -74,40 +74,45 @@ template <int columns, bool ink_drawn, bool back_drawn>
     } while (mask != end);
 }
 
-// A strip of 1 to 8 columns.
-template <bool ink_drawn, bool back_drawn>
-void blend_narrow_strip(std::uint32_t* row, const char* mask, int columns, int stride, int rows,
-                        const PreparedBlend& ink, const PreparedBlend& back) {
-    switch (columns) {
-    case 1: return blend_strip<1, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
-    case 2: return blend_strip<2, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
-    case 3: return blend_strip<3, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
-    case 4: return blend_strip<4, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
-    case 5: return blend_strip<5, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
-    case 6: return blend_strip<6, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
-    case 7: return blend_strip<7, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
-    default: return blend_strip<8, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
-    }
+// Ink and box together, the common case of a glyph's cell: a cell of up to 8 columns or of 16
+// (the full cell of the kana and kanji) is one strip; 9 to 15 columns are 8 and the rest side
+// by side. Each strip costs code for every column, so the widths stop there.
+template <int width>
+void blend_split_cell(std::uint32_t* row, const char* mask, int stride, int rows,
+                      const PreparedBlend& ink, const PreparedBlend& back) {
+    blend_strip<8, true, true>(row, mask, stride, rows, ink, back);
+    blend_strip<width - 8, true, true>(row + 8, mask + 8, stride, rows, ink, back);
 }
 
-// Ink and box together, the common case of a glyph's cell: written out for up to 8 columns
-// and for 16, the full cell of the kana and kanji; 9 to 15 columns are 8 and the rest, side by
-// side. Each strip costs code for every column, so the widths stop there.
+using CellBlend = void (*)(std::uint32_t* row, const char* mask, int stride, int rows,
+                           const PreparedBlend& ink, const PreparedBlend& back);
+// By width: the cell is reached with one look-up and no registers to keep across it.
+constexpr CellBlend cell_blends[17] = {
+    nullptr,
+    blend_strip<1, true, true>,
+    blend_strip<2, true, true>,
+    blend_strip<3, true, true>,
+    blend_strip<4, true, true>,
+    blend_strip<5, true, true>,
+    blend_strip<6, true, true>,
+    blend_strip<7, true, true>,
+    blend_strip<8, true, true>,
+    blend_split_cell<9>,
+    blend_split_cell<10>,
+    blend_split_cell<11>,
+    blend_split_cell<12>,
+    blend_split_cell<13>,
+    blend_split_cell<14>,
+    blend_split_cell<15>,
+    blend_strip<16, true, true>,
+};
+
 void blend_cell(std::uint32_t* top_left, const char* mask, int width, int rows,
                 const PreparedBlend& ink, const PreparedBlend& back) {
-    if (width == 16) {
-        blend_strip<16, true, true>(top_left, mask, width, rows, ink, back);
-    } else if (width > 16) {
+    if (width < 17)
+        cell_blends[width](top_left, mask, width, rows, ink, back);
+    else
         blend_rows<true, true>(top_left, mask, width, rows, ink, back);
-    } else {
-        if (width > 8) {
-            blend_strip<8, true, true>(top_left, mask, width, rows, ink, back);
-            top_left += 8;
-            mask += 8;
-        }
-        blend_narrow_strip<true, true>(top_left, mask, width > 8 ? width - 8 : width, width,
-                                       rows, ink, back);
-    }
 }
 
 // Ink alone in strips of 8, for the turning frame's 32 columns; other widths take the loop.
@@ -161,4 +166,26 @@ void blend_mask(std::uint32_t* top_left, const char* mask, int width, int rows,
         blend_ink(top_left, mask, width, rows, *ink);
     else if (back != nullptr)
         blend_rows<false, true>(top_left, mask, width, rows, *back, *back);
+}
+
+// Four pixels a step, then the one to three left over: no pixel is tested.
+void blend_spinner_runs(std::uint32_t* top_left, const SpinnerRuns& runs,
+                        const PreparedBlend& ink_in) {
+    const PreparedBlend ink = ink_in;
+    std::uint32_t* row = top_left;
+    for (const SpinnerRow& spans : runs.rows) {
+        for (int r = 0; r < spans.runs; ++r) {
+            std::uint32_t* pixel = row + spans.start[r];
+            std::uint32_t* const end = pixel + spans.length[r];
+            for (; end - pixel >= 4; pixel += 4) {
+                pixel[0] = blend_prepared(ink, pixel[0]);
+                pixel[1] = blend_prepared(ink, pixel[1]);
+                pixel[2] = blend_prepared(ink, pixel[2]);
+                pixel[3] = blend_prepared(ink, pixel[3]);
+            }
+            for (; pixel != end; ++pixel)
+                *pixel = blend_prepared(ink, *pixel);
+        }
+        row += framebuffer_line_pixels;
+    }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "render/blend.h"
+#include "render/font/spinner_masks.h"
 
 // The mask has rows of width characters each, top row first, laid on the framebuffer from
 // top_left with rows one framebuffer line apart and no clipping. "@" pixels are blended with
@@ -15,3 +16,8 @@ void blend_mask(std::uint32_t* top_left, const char* mask, int width, int rows,
 // a set bit standing for "@".
 void blend_bit_mask(std::uint32_t* top_left, const std::uint16_t* rows, int row_count,
                     const PreparedBlend* ink, const PreparedBlend* back);
+
+// The turning frame from its runs of "@": every pixel of a run blended with ink, the rest left
+// as the screen has them; rows one framebuffer line apart from top_left.
+void blend_spinner_runs(std::uint32_t* top_left, const SpinnerRuns& runs,
+                        const PreparedBlend& ink);

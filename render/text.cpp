@@ -2,7 +2,6 @@
 #include "render/text.h"
 
 #include <cstddef>
-#include <cstring>
 
 #include "render/font/find_glyph.h"
 #include "render/mask_blend.h"
@@ -45,8 +44,9 @@ TextBlends prepare_text_blends(std::uint8_t alpha) {
             back_alpha != 0};
 }
 
-// Looks the glyph up, draws it and gives its width.
-std::uint8_t draw_code(int x, int y, std::uint32_t code, const TextBlends& blends) {
+// Looks the glyph up, draws it and gives its width. Laid out inside its callers' loops, so a
+// glyph pays no call of its own.
+[[gnu::always_inline]] inline std::uint8_t draw_code(int x, int y, std::uint32_t code, const TextBlends& blends) {
     const PreparedBlend* ink = blends.ink_drawn ? &blends.ink : nullptr;
     const PreparedBlend* back = blends.back_drawn ? &blends.back : nullptr;
     const std::uint16_t* bit_rows = nullptr;
@@ -70,27 +70,26 @@ void draw_glyph(int x, int y, std::uint32_t code, std::uint8_t alpha) {
     draw_code(x, y, code, prepare_text_blends(alpha));
 }
 
-// Each glyph is looked up once, for its drawing and its width alike.
+// Each glyph is looked up once, for its drawing and its width alike. The text is walked up to
+// its NUL, and no byte after the NUL is read.
 void draw_text(int x, int y, const char* text, std::uint8_t alpha) {
     const TextBlends blends = prepare_text_blends(alpha);
-    const std::size_t length = std::strlen(text);
     std::uint16_t advance = 0; // 16-bit on purpose: the pen position wraps like the console's
-    std::size_t i = 0;
-    while (i < length) {
+    for (std::size_t i = 0; text[i] != 0;) {
         const auto lead = static_cast<unsigned char>(text[i]);
         std::uint32_t code = lead;
         std::size_t bytes = 1;
-        if (lead >= 0x80 && length - i < 3) {
-            // The NUL cuts the group short: one fallback box, and the text ends there.
-            code = code_without_glyph;
-            bytes = length - i;
-        } else if (lead >= 0x80) {
+        if (lead >= 0x80) {
+            if (text[i + 1] == 0 || text[i + 2] == 0) {
+                // The NUL cuts the group short: one fallback box, and the text ends there.
+                draw_code(x + advance, y, code_without_glyph, blends);
+                return;
+            }
             code = std::uint32_t{lead} << 16 |
                    std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
                    static_cast<unsigned char>(text[i + 2]);
             bytes = 3;
         }
-        // One call site, so the drawing is laid out inside this loop.
         advance = static_cast<std::uint16_t>(advance + draw_code(x + advance, y, code, blends));
         i += bytes;
     }

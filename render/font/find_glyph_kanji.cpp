@@ -7,6 +7,8 @@
 #include "render/font/find_glyph.h"
 
 #include <bit>
+#include <cstddef>
+#include <utility>
 
 #include "render/font/kanji_glyph_table.h"
 #include "render/font/standard_glyphs.h"
@@ -55,23 +57,28 @@ std::uint32_t code_point_of(std::uint32_t code) {
     return (lead & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
 }
 
+// Halving the table: the size left after each step is fixed by the table's length, so the
+// steps are worked out when the plugin is built and each is one comparison.
+constexpr int halving_steps() {
+    int steps = 0;
+    for (int size = kanji_glyph_count; size > 1; size -= size / 2)
+        ++steps;
+    return steps;
+}
+constexpr int half_at(int step) {
+    int size = kanji_glyph_count;
+    for (int i = 0; i < step; ++i)
+        size -= size / 2;
+    return size / 2;
+}
+
 // The table index of the code point, or -1.
 int kanji_index(std::uint32_t code_point) {
-    int low = 0;
-    int high = kanji_glyph_count;
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        const std::uint32_t found = kanji_code_points[middle];
-        if (found == code_point) {
-            return middle;
-        }
-        if (found < code_point) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return -1;
+    const std::uint16_t* base = kanji_code_points;
+    [&]<std::size_t... step>(std::index_sequence<step...>) {
+        ((base += base[half_at(step)] <= code_point ? half_at(step) : 0), ...);
+    }(std::make_index_sequence<halving_steps()>{});
+    return *base == code_point ? static_cast<int>(base - kanji_code_points) : -1;
 }
 
 const char* spell_out(const std::uint16_t* rows) {
@@ -95,8 +102,10 @@ const char* find_glyph(std::uint32_t code) {
     return glyph != nullptr ? glyph : spell_out(bit_rows);
 }
 
+// A kanji is past the standard font's ranges, so it is compared with its nine kanji alone.
 const char* find_drawn_glyph(std::uint32_t code, const std::uint16_t** bit_rows) {
-    const char* glyph = find_standard_glyph(code, nullptr);
+    const char* glyph = code > last_ranged_code ? find_standard_kanji(code, nullptr)
+                                                : find_standard_glyph(code, nullptr);
     if (glyph != nullptr) {
         return glyph;
     }

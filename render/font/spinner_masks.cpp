@@ -149,6 +149,36 @@ constexpr char frame_4[] =
 
 static_assert(sizeof frame_1 == spinner_size * spinner_size + 1);
 
+// The runs of "@" of one row of a mask; more than spinner_max_runs stops the build (the
+// constant evaluation writes past the arrays).
+constexpr SpinnerRow row_runs(const char* row) {
+    SpinnerRow runs{};
+    for (int x = 0; x < spinner_size;) {
+        if (row[x] != '@') {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < spinner_size && row[end] == '@')
+            ++end;
+        runs.start[runs.runs] = static_cast<unsigned char>(x);
+        runs.length[runs.runs] = static_cast<unsigned char>(end - x);
+        ++runs.runs;
+        x = end;
+    }
+    return runs;
+}
+
+constexpr SpinnerRuns mask_runs(const char* mask) {
+    SpinnerRuns runs{};
+    for (int y = 0; y < spinner_size; ++y)
+        runs.rows[y] = row_runs(mask + y * spinner_size);
+    return runs;
+}
+
 } // namespace
 
 const char* const spinner_masks[4] = {frame_1, frame_2, frame_3, frame_4};
+
+constinit const SpinnerRuns spinner_runs[4] = {mask_runs(frame_1), mask_runs(frame_2),
+                                               mask_runs(frame_3), mask_runs(frame_4)};

@@ -62,6 +62,20 @@ static inline const char* glyph_rows_of(const char* glyph) {
     return glyph + 1;
 }
 
+// The glyph of the nine kanji of the standard font, or otherwise.
+static inline const char* find_standard_kanji(std::uint32_t code, const char* otherwise) {
+    for (const KanjiGlyph& k : kanji_glyphs) {
+        if (code == k.code) {
+            return glyph_rows_of(k.glyph);
+        }
+    }
+    return otherwise;
+}
+
+// Every code above this one is past the ranges: only the nine kanji can match it.
+inline constexpr std::uint32_t last_ranged_code =
+    glyph_ranges[sizeof glyph_ranges / sizeof glyph_ranges[0] - 1].last;
+
 // The glyph's first row, or otherwise for a code the standard font does not cover.
 static inline const char* find_standard_glyph(std::uint32_t code, const char* otherwise) {
     for (const GlyphRange& r : glyph_ranges) {
@@ -69,10 +83,5 @@ static inline const char* find_standard_glyph(std::uint32_t code, const char* ot
             return glyph_rows_of(GlyphTable[r.first_entry + static_cast<int>(code - r.first)]);
         }
     }
-    for (const KanjiGlyph& k : kanji_glyphs) {
-        if (code == k.code) {
-            return glyph_rows_of(k.glyph);
-        }
-    }
-    return otherwise;
+    return find_standard_kanji(code, otherwise);
 }

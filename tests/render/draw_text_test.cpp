@@ -187,6 +187,44 @@ TEST_P(DrawTextAlphas, EveryPixelAsBlendedAlone) {
     EXPECT_EQ(frame, expected);
 }
 
+// Every glyph of the font, so every cell width it has (3 to 16), alone in a text: with ink and
+// box mixing, with the box off and with the ink faded out, each pixel comes out as blending it
+// alone would make it.
+TEST_F(DrawText, EveryGlyphWidthBlendsEachPixelAlone) {
+    std::vector<std::uint32_t> codes;
+    for (std::uint32_t c = 0x20; c < 0x80; ++c)
+        codes.push_back(c);
+    for (std::uint32_t cp = 0x3000; cp < 0x3100; ++cp)
+        codes.push_back((0xE0 | cp >> 12) << 16 | (0x80 | (cp >> 6 & 0x3F)) << 8 |
+                        (0x80 | (cp & 0x3F)));
+    const struct {
+        std::uint8_t alpha, box_on, box_alpha;
+    } mixes[] = {{0x80, 1, 0x60}, {0xBB, 0, 0x60}, {0, 1, 0xBB}, {255, 1, 1}};
+    std::vector<std::uint32_t> menu(frame.size());
+    for (std::size_t i = 0; i < menu.size(); ++i)
+        menu[i] = static_cast<std::uint32_t>(i * 2654435761u);
+    overlay.text_color.store(0x7F3366CC, relaxed);
+    overlay.back_color.store(0x42C08010, relaxed);
+    for (const auto& mix : mixes) {
+        overlay.background_on.store(mix.box_on, relaxed);
+        overlay.back_alpha.store(mix.box_alpha, relaxed);
+        for (const std::uint32_t code : codes) {
+            frame = menu;
+            expected = menu;
+            char text[4] = {static_cast<char>(code), 0, 0, 0};
+            if (code >= 0x80) {
+                text[0] = static_cast<char>(code >> 16);
+                text[1] = static_cast<char>(code >> 8);
+                text[2] = static_cast<char>(code);
+            }
+            draw_text(7, 3, text, mix.alpha);
+            expect_glyph(7, 3, code, mix.alpha);
+            ASSERT_EQ(frame, expected) << "code 0x" << std::hex << code << " alpha "
+                                       << int{mix.alpha} << " box " << int{mix.box_on};
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Mixes, DrawTextAlphas,
                          ::testing::Combine(::testing::Values(0, 1, 0x80, 0xBB, 254, 255),
                                             ::testing::Values(0, 1),
