@@ -78,41 +78,35 @@ template <int columns, bool ink_drawn, bool back_drawn>
 // (the full cell of the kana and kanji) is one strip; 9 to 15 columns are 8 and the rest side
 // by side. Each strip costs code for every column, so the widths stop there.
 template <int width>
-void blend_split_cell(std::uint32_t* row, const char* mask, int stride, int rows,
-                      const PreparedBlend& ink, const PreparedBlend& back) {
-    blend_strip<8, true, true>(row, mask, stride, rows, ink, back);
-    blend_strip<width - 8, true, true>(row + 8, mask + 8, stride, rows, ink, back);
+[[gnu::noinline]] void blend_split_cell(std::uint32_t* row, const char* mask, int rows,
+                                        const PreparedBlend& ink, const PreparedBlend& back) {
+    blend_strip<8, true, true>(row, mask, width, rows, ink, back);
+    blend_strip<width - 8, true, true>(row + 8, mask + 8, width, rows, ink, back);
 }
 
-using CellBlend = void (*)(std::uint32_t* row, const char* mask, int stride, int rows,
-                           const PreparedBlend& ink, const PreparedBlend& back);
-// By width: the cell is reached with one look-up and no registers to keep across it.
-constexpr CellBlend cell_blends[17] = {
-    nullptr,
-    blend_strip<1, true, true>,
-    blend_strip<2, true, true>,
-    blend_strip<3, true, true>,
-    blend_strip<4, true, true>,
-    blend_strip<5, true, true>,
-    blend_strip<6, true, true>,
-    blend_strip<7, true, true>,
-    blend_strip<8, true, true>,
-    blend_split_cell<9>,
-    blend_split_cell<10>,
-    blend_split_cell<11>,
-    blend_split_cell<12>,
-    blend_split_cell<13>,
-    blend_split_cell<14>,
-    blend_split_cell<15>,
-    blend_strip<16, true, true>,
-};
-
+// Every case ends in a call that is the last thing done, so the cell is reached by a jump and
+// nothing here keeps registers across it.
 void blend_cell(std::uint32_t* top_left, const char* mask, int width, int rows,
                 const PreparedBlend& ink, const PreparedBlend& back) {
-    if (width < 17)
-        cell_blends[width](top_left, mask, width, rows, ink, back);
-    else
-        blend_rows<true, true>(top_left, mask, width, rows, ink, back);
+    switch (width) {
+    case 1: return blend_strip<1, true, true>(top_left, mask, 1, rows, ink, back);
+    case 2: return blend_strip<2, true, true>(top_left, mask, 2, rows, ink, back);
+    case 3: return blend_strip<3, true, true>(top_left, mask, 3, rows, ink, back);
+    case 4: return blend_strip<4, true, true>(top_left, mask, 4, rows, ink, back);
+    case 5: return blend_strip<5, true, true>(top_left, mask, 5, rows, ink, back);
+    case 6: return blend_strip<6, true, true>(top_left, mask, 6, rows, ink, back);
+    case 7: return blend_strip<7, true, true>(top_left, mask, 7, rows, ink, back);
+    case 8: return blend_strip<8, true, true>(top_left, mask, 8, rows, ink, back);
+    case 9: return blend_split_cell<9>(top_left, mask, rows, ink, back);
+    case 10: return blend_split_cell<10>(top_left, mask, rows, ink, back);
+    case 11: return blend_split_cell<11>(top_left, mask, rows, ink, back);
+    case 12: return blend_split_cell<12>(top_left, mask, rows, ink, back);
+    case 13: return blend_split_cell<13>(top_left, mask, rows, ink, back);
+    case 14: return blend_split_cell<14>(top_left, mask, rows, ink, back);
+    case 15: return blend_split_cell<15>(top_left, mask, rows, ink, back);
+    case 16: return blend_strip<16, true, true>(top_left, mask, 16, rows, ink, back);
+    default: return blend_rows<true, true>(top_left, mask, width, rows, ink, back);
+    }
 }
 
 // Ink alone in strips of 8, for the turning frame's 32 columns; other widths take the loop.
