@@ -30,7 +30,7 @@ export async function loadEngine(edition = EDITIONS[0]) {
     if (typeof window[edition.factory] !== "function") await loadScript(edition.script);
     if (typeof window[edition.factory] !== "function") throw new Error(`${edition.script} holds no program`);
     const m = await window[edition.factory]();
-    return new Engine(m, startChecker(window[edition.factory]));
+    return new Engine(m, window[edition.factory]);
 }
 
 // The worker's code: the program's files and its checker, answering each check with its report.
@@ -78,30 +78,51 @@ function startChecker(factory) {
 }
 
 export class Engine {
-    constructor(m, worker) {
+    // factory: the program's, for the checker's worker, started at the first check (not before
+    // the first preview, which it would slow).
+    constructor(m, factory) {
         this.m = m;
         m.FS.mkdirTree(STICK_DATA);
-        this.worker = worker;
+        this.factory = factory;
+        this.worker = null;
         this.asked = 0; // the last check asked for; older answers are dropped
         this.waiting = new Map(); // check id -> resolve
         this.inFlight = false; // one check at a time: changes meanwhile make one more, not a queue
-        if (worker) {
-            worker.onmessage = (ev) => {
-                this.inFlight = false;
-                const report = ev.data.id === this.asked ? JSON.parse(ev.data.report) : null;
-                for (const [id, resolve] of this.waiting)
-                    if (id <= ev.data.id) { this.waiting.delete(id); resolve(id === this.asked ? report : null); }
-                if (this.waiting.size) this.send(this.asked);
-            };
-            // A worker that fails: the checks it was asked go to the page's own instance.
-            worker.onerror = (ev) => {
-                ev.preventDefault();
-                this.worker = null;
-                worker.terminate();
-                for (const [id, resolve] of this.waiting) resolve(id === this.asked ? this.checkHere() : null);
-                this.waiting.clear();
-            };
-        }
+    }
+
+    startWorker() {
+        const worker = this.factory && startChecker(this.factory);
+        this.factory = null;
+        if (!worker) return;
+        this.worker = worker;
+        worker.onmessage = (ev) => {
+            this.inFlight = false;
+            const report = ev.data.id === this.asked ? JSON.parse(ev.data.report) : null;
+            for (const [id, resolve] of this.waiting)
+                if (id <= ev.data.id) { this.waiting.delete(id); resolve(id === this.asked ? report : null); }
+            if (this.waiting.size) this.send(this.asked);
+        };
+        // A worker that fails: the checks it was asked go to the page's own instance.
+        worker.onerror = (ev) => {
+            ev.preventDefault();
+            this.worker = null;
+            worker.terminate();
+            for (const [id, resolve] of this.waiting) resolve(id === this.asked ? this.checkHere() : null);
+            this.waiting.clear();
+        };
+        // The files so far, from this instance's file system.
+        const files = [];
+        const fs = this.m.FS;
+        const walk = (dir, prefix) => {
+            for (const name of fs.readdir(dir)) {
+                if (name === "." || name === "..") continue;
+                const p = `${dir}/${name}`;
+                if (fs.isDir(fs.stat(p).mode)) walk(p, `${prefix}${name}/`);
+                else files.push([prefix + name, fs.readFile(p)]);
+            }
+        };
+        walk(STICK_DATA, "");
+        worker.postMessage({ op: "set", files });
     }
 
     result() {
@@ -135,6 +156,7 @@ export class Engine {
     // later check was asked for before this one answered.
     check() {
         const id = ++this.asked;
+        if (this.factory) this.startWorker();
         if (!this.worker) return Promise.resolve(this.checkHere());
         return new Promise((resolve) => {
             this.waiting.set(id, resolve);
@@ -150,6 +172,7 @@ export class Engine {
     close() {
         if (this.worker) this.worker.terminate();
         this.worker = null;
+        this.factory = null;
     }
 
     checkHere() {
