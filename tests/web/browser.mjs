@@ -66,7 +66,8 @@ export function tempFolder() {
 
 // The browsers every page test of tests/web/browsers.test.mjs runs in, behind one small surface:
 // openPage(url, {width, height, ready}) gives {page, errors, close}, the page having
-// evaluate(fn, arg), waitForFunction(fn, arg, ms), setInputFiles(selector, files), setViewport.
+// evaluate(fn, arg), waitForFunction(fn, arg, ms), setInputFiles(selector, files), setViewport,
+// click(selector), type(text), press(...keys held together), keys([["down"|"up", key], ...]).
 export const BROWSERS = [
     { name: "Chromium", launch: async () => {
         const browser = await launch();
@@ -83,7 +84,12 @@ export const BROWSERS = [
                     waitForFunction: (fn, arg, ms = 10000) => p.waitForFunction(fn, arg, { timeout: ms }),
                     setInputFiles: (selector, files) => p.locator(selector).setInputFiles(files),
                     setViewport: (w, h) => p.setViewportSize({ width: w, height: h }),
-                    requests: [],
+                    click: (selector) => p.locator(selector).first().click(),
+                    type: (text) => p.keyboard.type(text),
+                    press: (...keys) => p.keyboard.press(keys.join("+")),
+                    async keys(steps) {
+                        for (const [kind, key] of steps) await (kind === "down" ? p.keyboard.down(key) : p.keyboard.up(key));
+                    },
                 };
                 if (ready) await page.waitForFunction(() => window.dayplate && window.dayplate.ready, null, 30000);
                 return { page, errors, close: () => context.close() };

@@ -1,13 +1,16 @@
 // The page in each browser it is tested in (Chromium, and Firefox ESR over WebDriver BiDi): the
-// preview against the simulator program, word for word; the page opened by double-click from
-// file://; the first screen at desktop and phone sizes.
+// preview against the simulator program, word for word; the agenda and the checker's findings
+// while typing against the command line; the page opened by double-click from file://; the
+// first screen at desktop and phone sizes.
 // Run with: node --test tests/web/ (after scripts/web.sh --build-only and the PC build).
 import test, { after, before, describe } from "node:test";
 import assert from "node:assert/strict";
+import fs from "node:fs";
 import path from "node:path";
+import { execFileSync, spawnSync } from "node:child_process";
 import { pathToFileURL } from "node:url";
-import { BROWSERS, pageFolder, serve } from "./browser.mjs";
-import { canvasWords, firstDifference, picturePng, programPng, simWords, transparentPng, visible } from "./screen.mjs";
+import { BROWSERS, pageFolder, root, serve, tempFolder } from "./browser.mjs";
+import { canvasWords, firstDifference, picturePng, programPng, sim, simWords, transparentPng, visible } from "./screen.mjs";
 
 let server;
 before(async () => { server = await serve(); });
@@ -49,6 +52,43 @@ for (const { name, launch } of BROWSERS) {
                     }
                 }
                 assert.deepEqual(await foreignRequests(page), []);
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
+
+        test("the agenda is the command line's, from the date the page pretends it is", async () => {
+            const { page, errors, close } = await browser.openPage(server.url + "?at=2024-12-24T18:00:00");
+            try {
+                const expected = execFileSync(sim, ["agenda", path.join(root, "examples/stick"), "--from",
+                    "2024-12-24", "--days", "14"], { encoding: "utf8" });
+                assert.equal(await page.evaluate(() => document.getElementById("agenda").textContent), expected);
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
+
+        test("a typed mistake shows the checker's finding at its line, as the command line words it", async () => {
+            const { page, errors, close } = await browser.openPage(server.url);
+            try {
+                const typed = "TEXT_COLUOR3 = ff00ff00";
+                await page.click("#files li[data-file='dayplate.ini']");
+                await page.click(".cm-content");
+                await page.press("Control", "End");
+                await page.type(typed);
+                await page.waitForFunction((typed) => [...document.querySelectorAll(".cm-line")].some((l) =>
+                    l.textContent.includes(typed) && l.querySelector(".cm-lintRange-warning")), typed);
+                const shown = await page.evaluate(() => [...document.querySelectorAll("#findings li")].map((l) => l.textContent));
+
+                const stick = tempFolder();
+                fs.cpSync(path.join(root, "examples/stick"), stick, { recursive: true });
+                fs.appendFileSync(path.join(stick, "seplugins/dayplate/dayplate.ini"), typed);
+                const cli = spawnSync(sim, ["check", stick], { encoding: "utf8" });
+                const lines = cli.stdout.trim().split("\n").map((l) => l.slice(l.indexOf("seplugins/dayplate/")));
+                assert.deepEqual(shown, lines);
+                assert.match(shown.join("\n"), /^seplugins\/dayplate\/dayplate\.ini:29: warning: unknown key "TEXT_COLUOR3"/m);
                 assert.deepEqual(errors, []);
             } finally {
                 await close();

@@ -103,6 +103,9 @@ export async function launchFirefox() {
     };
 }
 
+// WebDriver's key values for the keys tests name.
+const KEY_VALUES = { Control: "\uE009", End: "\uE010", Enter: "\uE007", Shift: "\uE008" };
+
 class FirefoxPage {
     constructor(send, context, errors) {
         this.send = send;
@@ -141,9 +144,34 @@ class FirefoxPage {
             files: [].concat(files) });
     }
 
+    // A click at the middle of the element the selector names.
+    async click(selector) {
+        const r = await this.send("script.evaluate", { expression: `document.querySelector(${JSON.stringify(selector)})`,
+            target: { context: this.context }, awaitPromise: false, resultOwnership: "root" });
+        if (r.type !== "success" || r.result.type !== "node") throw new Error(`no ${selector} in the page`);
+        await this.send("input.performActions", { context: this.context, actions: [{ type: "pointer", id: "mouse",
+            parameters: { pointerType: "mouse" }, actions: [
+                { type: "pointerMove", x: 0, y: 0, origin: { type: "element", element: { sharedId: r.result.sharedId } } },
+                { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }] }] });
+    }
+
+    // Text typed key by key ("\n" as Enter).
+    type(text) {
+        return this.keys([...text].flatMap((c) => {
+            const key = c === "\n" ? "\uE007" : c;
+            return [["down", key], ["up", key]];
+        }));
+    }
+
+    // Keys held together, then released: names as in KEY_VALUES.
+    press(...names) {
+        const keys = names.map((n) => KEY_VALUES[n] || n);
+        return this.keys([...keys.map((k) => ["down", k]), ...keys.reverse().map((k) => ["up", k])]);
+    }
+
     // Keys pressed and released in turn (key values: "j", "\uE008" for Shift and so on).
     async keys(steps) {
         await this.send("input.performActions", { context: this.context, actions: [{ type: "key", id: "keyboard",
-            actions: steps.map(([kind, value]) => ({ type: kind === "down" ? "keyDown" : "keyUp", value })) }] });
+            actions: steps.map(([kind, value]) => ({ type: kind === "down" ? "keyDown" : "keyUp", value: KEY_VALUES[value] || value })) }] });
     }
 }

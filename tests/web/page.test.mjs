@@ -1,12 +1,12 @@
-// The web page in Chromium: the agenda, the checker's findings while typing, a pad chord against
-// the simulator program, the kanji edition, the downloaded zip, and bad input (the preview
-// against the simulator in each browser: browsers.test.mjs).
+// The web page in Chromium: a pad chord against the simulator program, the kanji edition, the
+// downloaded zip, saving into a folder, and bad input (the preview, the agenda and the checker's
+// findings while typing in each browser: browsers.test.mjs).
 // Run with: node --test tests/web/ (after scripts/web.sh --build-only and the PC build).
 import test, { after, before } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { execFileSync, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { launch, openPage, root, serve, tempFolder, webRequire } from "./browser.mjs";
 import { canvasWords, firstDifference, sim, simWords, visible } from "./screen.mjs";
 
@@ -21,18 +21,6 @@ before(async () => {
 after(async () => {
     await browser?.close();
     server?.close();
-});
-
-test("the agenda is the command line's, from the date the page pretends it is", async () => {
-    const { page, errors, close } = await openPage(browser, server.url + "?at=2024-12-24T18:00:00");
-    try {
-        const expected = execFileSync(sim, ["agenda", path.join(root, "examples/stick"), "--from",
-            "2024-12-24", "--days", "14"], { encoding: "utf8" });
-        assert.equal(await page.locator("#agenda").textContent(), expected);
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
-    }
 });
 
 test("a pad chord on the keyboard changes the text colour, and the canvas shows it", async () => {
@@ -68,28 +56,6 @@ async function typeIntoSettings(page, text) {
     await page.keyboard.press("Control+End");
     await page.keyboard.type(text);
 }
-
-test("a typed mistake shows the checker's finding at its line, as the command line words it", async () => {
-    const { page, errors, close } = await openPage(browser, server.url);
-    try {
-        const typed = "TEXT_COLUOR3 = ff00ff00";
-        await typeIntoSettings(page, typed);
-        const marked = page.locator(".cm-line", { hasText: typed }).locator(".cm-lintRange-warning");
-        await marked.waitFor({ timeout: 10000 });
-        const shown = await page.locator("#findings li").allTextContents();
-
-        const stick = tempFolder();
-        fs.cpSync(path.join(root, "examples/stick"), stick, { recursive: true });
-        fs.appendFileSync(path.join(stick, "seplugins/dayplate/dayplate.ini"), typed);
-        const cli = spawnSync(sim, ["check", stick], { encoding: "utf8" });
-        const lines = cli.stdout.trim().split("\n").map((l) => l.slice(l.indexOf("seplugins/dayplate/")));
-        assert.deepEqual(shown, lines);
-        assert.match(shown.join("\n"), /^seplugins\/dayplate\/dayplate\.ini:29: warning: unknown key "TEXT_COLUOR3"/m);
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
-    }
-});
 
 test("the kanji edition checks and draws the kanji the standard one lacks", async () => {
     const stick = path.join(root, "examples/stick-kanji");
