@@ -16,10 +16,12 @@ done
 
 scripts/install-deps.sh
 cache=$(web/setup.sh)
+libical=$(web/libical.sh "$cache")
 
 # Debian's emscripten runs its tools with a Node.js that must find Debian's JavaScript packages.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DDAYPLATE_WEB_LIBICAL="$libical" >/dev/null
 cmake --build build-web --target dayplate_web dayplate_web_kanji
 
 out=out/web

@@ -21,30 +21,15 @@
 #include "tools/companion/sim/menu_picture.h"
 #include "tools/companion/sim/plugin_boot.h"
 #include "tools/companion/sim/state_trace.h"
+#include "web/page_result.h"
 
 namespace {
 
 // Where the page lays out the stick: the data files in <stick_root>/seplugins/dayplate/.
 constexpr const char* stick_root = "/stick";
 
-std::string result;
-
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+using web::json_string;
+using web::result;
 
 // Runs to the moment, then lets the threads due at exactly that moment have their turn, as the
 // simulator program does before each capture.

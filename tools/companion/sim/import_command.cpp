@@ -5,6 +5,7 @@
 
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/importer/calendar_import.h"
+#include "tools/companion/importer/import_summary.h"
 #include "tools/companion/sim/commands.h"
 
 namespace {
@@ -113,27 +114,14 @@ int import_command(const CommandArgs& args) {
     const importer::ImportReport report = importer::import_calendar(options);
     for (const std::string& note : report.notes)
         std::cerr << note << "\n";
-    int warnings = 0;
-    for (const checker::Finding& f : report.findings) {
+    for (const checker::Finding& f : report.findings)
         std::cerr << checker::format_finding(f) << "\n";
-        warnings += f.severity == checker::Severity::warning;
-    }
     if (!report.error.empty())
         return command_error(name, report.error, report.status);
     if (report.status != 0)
         return report.status;
     std::cout << report.diff;
     std::cout.flush();
-    std::string files;
-    for (const std::string& f : report.changed)
-        files += "\n  " + f;
-    std::cerr << report.entries << (report.entries == 1 ? " entry, " : " entries, ")
-              << report.countdown_entries
-              << (report.countdown_entries == 1 ? " countdown entry, " : " countdown entries, ")
-              << warnings << (warnings == 1 ? " warning; " : " warnings; ")
-              << (report.changed.empty() ? "no file changes"
-                  : options.dry_run      ? "a dry run: nothing written; it would change:" + files
-                                         : "written (the old files kept as NAME.bak):" + files)
-              << "\n";
+    std::cerr << importer::import_summary(report, options.dry_run) << "\n";
     return std::cout ? 0 : 1;
 }
