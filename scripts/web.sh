@@ -44,6 +44,14 @@ for license in "$cache"/node/node_modules/{codemirror,@codemirror/*,@lezer/*,@ma
     cat "$license"
     printf '\n'
 done > "$out/licenses.txt"
+# The module carries libical (built from Debian's source) and the zone database (Debian's tzdata).
+for license in "$libical"/share/licenses/*; do
+    printf '== libical %s\n\n' "${license##*/}"
+    cat "$license"
+    printf '\n'
+done >> "$out/licenses.txt"
+printf '== tzdata (the zone database)\n\n' >> "$out/licenses.txt"
+cat /usr/share/doc/tzdata/copyright >> "$out/licenses.txt"
 echo "built $out/"
 
 [ "$build_only" = yes ] && exit 0

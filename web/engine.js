@@ -3,7 +3,8 @@
 // second instance in a worker, so that no keystroke waits for it (a large file takes it
 // seconds); where a worker cannot start, on the page's own.
 
-const STICK_DATA = "/stick/seplugins/dayplate";
+const STICK_ROOT = "/stick";
+const STICK_DATA = `${STICK_ROOT}/seplugins/dayplate`;
 export const BUFFER_WIDTH = 512;
 export const SCREEN_WIDTH = 480;
 export const SCREEN_LINES = 272;
@@ -177,6 +178,58 @@ export class Engine {
 
     checkHere() {
         this.m._dp_check();
+        return JSON.parse(this.result());
+    }
+
+    // The data folder's files as they are now in the program's file system: name -> bytes.
+    dataFiles() {
+        const fs = this.m.FS;
+        const out = new Map();
+        const walk = (dir, prefix) => {
+            for (const name of fs.readdir(dir)) {
+                if (name === "." || name === "..") continue;
+                const p = `${dir}/${name}`;
+                if (fs.isDir(fs.stat(p).mode)) walk(p, `${prefix}${name}/`);
+                else out.set(prefix + name, fs.readFile(p));
+            }
+        };
+        walk(STICK_DATA, "");
+        return out;
+    }
+
+    // The zones the import knows by name (the zone database's list), sorted.
+    zoneNames() {
+        const text = this.m.FS.readFile("/usr/share/zoneinfo/zone.tab", { encoding: "utf8" });
+        return text.split("\n").filter((l) => l && l[0] !== "#").map((l) => l.split("\t")[2]).sort();
+    }
+
+    // `dayplate import` on the stick laid out here, the calendar put at the stick's top for the
+    // run under its own name. options: {from: {year, month, day}, months, zone, countdown, ages,
+    // ageTemplate, dryRun}. Runs a console of its own: the preview must be booted again.
+    importCalendar(name, bytes, o) {
+        const path = `${STICK_ROOT}/${name}`;
+        this.m.FS.writeFile(path, bytes);
+        const text = (t) => {
+            const n = this.m.lengthBytesUTF8(t) + 1;
+            const p = this.m._malloc(n);
+            this.m.stringToUTF8(t, p, n);
+            return p;
+        };
+        const strings = [text(name), text(o.zone), text(o.ageTemplate || "")];
+        try {
+            this.m._dp_import(strings[0], o.from.year, o.from.month, o.from.day, o.months, strings[1],
+                o.countdown ? 1 : 0, o.ages ? 1 : 0, strings[2], o.dryRun ? 1 : 0);
+        } finally {
+            for (const p of strings) this.m._free(p);
+            this.m.FS.unlink(path);
+        }
+        return JSON.parse(this.result());
+    }
+
+    // `dayplate holidays JP` on the stick laid out here, in this edition's names. options:
+    // {from, months, dryRun}. Runs a console of its own: the preview must be booted again.
+    holidays(o) {
+        this.m._dp_holidays(o.from.year, o.from.month, o.from.day, o.months, o.dryRun ? 1 : 0);
         return JSON.parse(this.result());
     }
 

@@ -1,5 +1,6 @@
-// The calendar import for the page: the same import as `dayplate import`, over the stick the page
-// laid out in its file system, with the zone database its --tz reads carried inside the module.
+// The calendar import and the holidays command for the page: the same code as `dayplate import`
+// and `dayplate holidays`, over the stick the page laid out in its file system, with the zone
+// database the import's --tz reads carried inside the module.
 //
 // The proof runs the plugin's loaders on a simulated console of its own: the preview must be
 // booted again afterwards.
@@ -12,6 +13,9 @@
 #include <unistd.h>
 
 #include "tools/companion/checker/check_stick.h"
+#include "tools/companion/edition/edition.h"
+#include "tools/companion/holidays/holidays_summary.h"
+#include "tools/companion/holidays/write_holidays.h"
 #include "tools/companion/importer/calendar_import.h"
 #include "tools/companion/importer/import_summary.h"
 #include "web/page_result.h"
@@ -22,8 +26,9 @@ namespace fs = std::filesystem;
 using web::json_string;
 using web::result;
 
-// Where the page lays out the stick (as in bindings.cpp); the calendar is put at its top for the
-// import, so that findings name it by its own name and the data files as seplugins/dayplate/NAME.
+// Where the page lays out the stick (as in bindings.cpp). Both commands run from its top, so
+// that findings name the data files seplugins/dayplate/NAME; the calendar is put there too, so
+// that its findings name it by its own name.
 constexpr const char* stick_root = "/stick";
 
 // The zone files lie in the system's place; the names that are links to another zone are listed
@@ -46,16 +51,14 @@ void lay_zone_links() {
     }
 }
 
-std::string findings_json(const std::vector<checker::Finding>& findings) {
-    std::string out = "[";
-    for (const checker::Finding& f : findings) {
-        out += out.size() > 1 ? "," : "";
-        out += "{\"file\":" + json_string(f.file) + ",\"line\":" + std::to_string(f.line) +
-               ",\"severity\":\"" + checker::severity_word(f.severity) +
-               "\",\"message\":" + json_string(f.message) +
-               ",\"text\":" + json_string(checker::format_finding(f)) + "}";
-    }
-    return out + "]";
+std::string report_json(int status, const std::string& error,
+                        const std::vector<checker::Finding>& findings, const std::string& diff,
+                        const std::vector<std::string>& changed, const std::string& counts,
+                        const std::string& summary) {
+    return "{\"status\":" + std::to_string(status) + ",\"error\":" + json_string(error) +
+           ",\"findings\":" + web::findings_json(findings) + ",\"diff\":" + json_string(diff) +
+           ",\"changed\":" + web::strings_json(changed) + counts +
+           ",\"summary\":" + json_string(status == 0 ? summary : "") + "}";
 }
 
 } // namespace
@@ -63,12 +66,11 @@ std::string findings_json(const std::vector<checker::Finding>& findings) {
 extern "C" {
 
 // Imports the calendar (a file at the stick's top, by name) over the window from year-month-day,
-// months long, with the console's zone (a name such as Asia/Tokyo; "UTC" for the page's clock
-// when the browser says nothing), countdown entries when asked; a dry run writes nothing. The
-// answer: status, error, findings, the diff (a dry run), the changed files, counts and the
-// closing line, as JSON.
+// months long, in the console's zone (a name such as Asia/Tokyo), with countdown entries and
+// ages (in the template's words) when asked; a dry run writes nothing. The answer as JSON.
 EMSCRIPTEN_KEEPALIVE void dp_import(const char* calendar, int year, int month, int day, int months,
-                                    const char* zone, int countdown, int dry_run) {
+                                    const char* zone, int countdown, int ages,
+                                    const char* age_template, int dry_run) {
     lay_zone_links();
     if (::chdir(stick_root) != 0) {
         result = "{\"status\":2,\"error\":\"the page's stick is not laid out\",\"findings\":[]}";
@@ -82,18 +84,37 @@ EMSCRIPTEN_KEEPALIVE void dp_import(const char* calendar, int year, int month, i
     options.months = months;
     options.zone = zone;
     options.countdown = countdown != 0;
+    options.ages = ages != 0;
+    if (options.ages)
+        options.age_template = age_template;
     options.dry_run = dry_run != 0;
     const importer::ImportReport report = importer::import_calendar(options);
-    std::string changed = "[";
-    for (const std::string& f : report.changed)
-        changed += (changed.size() > 1 ? "," : "") + json_string(f);
-    changed += "]";
-    result = "{\"status\":" + std::to_string(report.status) + ",\"error\":" + json_string(report.error) +
-             ",\"findings\":" + findings_json(report.findings) + ",\"diff\":" + json_string(report.diff) +
-             ",\"changed\":" + changed + ",\"entries\":" + std::to_string(report.entries) +
-             ",\"countdown_entries\":" + std::to_string(report.countdown_entries) + ",\"summary\":" +
-             json_string(report.status == 0 ? importer::import_summary(report, options.dry_run) : "") +
-             "}";
+    result = report_json(report.status, report.error, report.findings, report.diff, report.changed,
+                         ",\"entries\":" + std::to_string(report.entries) +
+                             ",\"countdown_entries\":" + std::to_string(report.countdown_entries),
+                         importer::import_summary(report, options.dry_run));
+}
+
+// Japan's holidays over the window from year-month-day, months long, named as this edition's
+// font draws them (kanji in the kanji edition, kana in the standard one); a dry run writes
+// nothing. The answer as JSON.
+EMSCRIPTEN_KEEPALIVE void dp_holidays(int year, int month, int day, int months, int dry_run) {
+    if (::chdir(stick_root) != 0) {
+        result = "{\"status\":2,\"error\":\"the page's stick is not laid out\",\"findings\":[]}";
+        return;
+    }
+    holidays::HolidaysOptions options;
+    options.request.country = "JP";
+    options.request.from = checker::Date{year, month, day};
+    options.request.months = months;
+    options.request.kanji = edition::linked_edition() == edition::Edition::kanji;
+    options.stick = "";
+    options.plugin_folder = checker::default_plugin_folder;
+    options.dry_run = dry_run != 0;
+    const holidays::HolidaysReport report = holidays::write_holidays(options);
+    result = report_json(report.status, report.error, report.findings, report.diff, report.changed,
+                         ",\"entries\":" + std::to_string(report.entries),
+                         holidays::holidays_summary(report, options.dry_run));
 }
 
 } // extern "C"

@@ -74,6 +74,9 @@ emcmake cmake -S "$work/src" -B "$work/build" -G Ninja \
     >>"$log" 2>&1 || { echo "libical.sh: configuring libical failed (see $log)" >&2; exit 1; }
 cmake --build "$work/build" --target install >>"$log" 2>&1 ||
     { echo "libical.sh: building libical failed (see $log)" >&2; exit 1; }
+# Its licence travels with the page that carries it.
+mkdir -p "$prefix/share/licenses"
+cp "$work/src"/LICENSE "$work/src"/LICENSE.LGPL21.txt "$work/src"/LICENSE.MPL2.txt "$prefix/share/licenses/"
 rm -rf "$work/src" "$work/build"
 echo "$key" > "$prefix/built"
 echo "$prefix"

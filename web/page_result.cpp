@@ -1,4 +1,4 @@
-// The bindings' answer and JSON quoting.
+// The bindings' answer and their JSON.
 #include "web/page_result.h"
 
 #include <cstdio>
@@ -22,6 +22,25 @@ std::string json_string(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+std::string findings_json(const std::vector<checker::Finding>& findings) {
+    std::string out = "[";
+    for (const checker::Finding& f : findings) {
+        out += out.size() > 1 ? "," : "";
+        out += "{\"file\":" + json_string(f.file) + ",\"line\":" + std::to_string(f.line) +
+               ",\"severity\":\"" + checker::severity_word(f.severity) +
+               "\",\"message\":" + json_string(f.message) +
+               ",\"text\":" + json_string(checker::format_finding(f)) + "}";
+    }
+    return out + "]";
+}
+
+std::string strings_json(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (const std::string& t : texts)
+        out += (out.size() > 1 ? "," : "") + json_string(t);
+    return out + "]";
 }
 
 } // namespace web

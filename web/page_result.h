@@ -1,13 +1,23 @@
 // What every binding shares: the answer it leaves for dp_result (calls that switch fibers lose
-// their return value), and text quoted as a JSON string.
+// their return value), and texts and findings as JSON.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "tools/companion/checker/finding.h"
 
 namespace web {
 
 extern std::string result;
 
 std::string json_string(const std::string& text);
+
+// Findings as a JSON list: file (as the finding names it), line, severity, message, and the text
+// the command line prints.
+std::string findings_json(const std::vector<checker::Finding>& findings);
+
+// A list of texts as a JSON list.
+std::string strings_json(const std::vector<std::string>& texts);
 
 } // namespace web

@@ -192,7 +192,7 @@ test("bad input gives a message, keeps the open stick and the page working", asy
     const cases = [
         ["broken zip", "broken.zip", Buffer.from("PK\x03\x04 this is not a zip at all"), /broken\.zip is not a zip that can be read/],
         ["zip without the data folder", "photos.zip", Buffer.from(zipSync({ "DCIM/a.jpg": strToU8("x") })), /photos\.zip holds no data folder/],
-        ["neither zip nor folder", "notes.docx", Buffer.from("x"), /notes\.docx is neither a folder, a \.zip nor a picture/],
+        ["neither zip nor folder", "notes.docx", Buffer.from("x"), /notes\.docx is neither a folder, a \.zip, a calendar \(\.ics\) nor a picture/],
     ];
     const { page, errors, close } = await openPage(browser, server.url);
     try {

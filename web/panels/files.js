@@ -7,6 +7,7 @@ import { DATA_FOLDER, MAX_EDIT_BYTES, StickError, entryTree, exampleTree, fileLi
 import { decodeText, encodeLines } from "../text_file.js";
 import { $, DATA_FILES, actualName, app, filesChanged, on, say } from "../state.js";
 import { usePicture } from "./preview.js";
+import { useCalendar } from "./import.js";
 
 // The checker runs this long after the last keystroke.
 const EDIT_DELAY_MS = 400;
@@ -115,6 +116,31 @@ function createFile(name) {
     filesChanged();
 }
 
+// Files changed from outside the editor (an import applied or undone): name -> new bytes, or
+// null to take the file out. The editor shows them as they are now.
+export function replaceFiles(changes) {
+    for (const [name, bytes] of changes) {
+        if (bytes === null) {
+            app.stick.files.delete(name);
+            app.meta.delete(name);
+        } else {
+            const file = app.stick.files.get(name);
+            if (file) file.bytes = bytes;
+            else app.stick.files.set(name, { original: null, bytes });
+            app.meta.set(name, decodeText(bytes));
+        }
+        editors.states.delete(name);
+    }
+    app.engine.setFiles([...app.stick.files].map(([name, f]) => [name, f.bytes]));
+    const shown = editors.current;
+    if (shown && changes.has(shown)) {
+        editors.current = null;
+        if (app.stick.files.has(shown)) showFile(shown.toLowerCase());
+        else showFile((DATA_FILES.find((f) => actualName(f.name)) || DATA_FILES[0]).name);
+    }
+    filesChanged();
+}
+
 function onEdit(name, lines) {
     const file = app.stick.files.get(name);
     file.bytes = encodeLines(lines, app.meta.get(name));
@@ -150,12 +176,13 @@ async function openDropped(dt) {
     if (entry && entry.isDirectory)
         return openTree(() => entryTree(entry), `the folder ${entry.name}`, { kind: "folder" });
     const file = dt.files && dt.files[0];
-    if (!file) return say("Drop a memory-stick folder, a .zip of one, or a picture for the background.", "warn");
+    if (!file) return say("Drop a memory-stick folder, a .zip of one, a calendar (.ics) to import, or a picture for the background.", "warn");
     if (file.type.startsWith("image/")) return usePicture(file);
+    if (/\.(ics|ical|ifb|icalendar)$/i.test(file.name) || file.type === "text/calendar") return useCalendar(file);
     if (/\.zip$/i.test(file.name) || file.type.includes("zip"))
         return openTree(async () => zipTree(new Uint8Array(await file.arrayBuffer()), file.name),
             file.name, { kind: "zip" });
-    say(`${file.name} is neither a folder, a .zip nor a picture; nothing was opened`, "error");
+    say(`${file.name} is neither a folder, a .zip, a calendar (.ics) nor a picture; nothing was opened`, "error");
 }
 
 async function openFolder() {

@@ -6,6 +6,7 @@
 
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/edition/edition.h"
+#include "tools/companion/holidays/holidays_summary.h"
 #include "tools/companion/holidays/japan_holidays.h"
 #include "tools/companion/holidays/write_holidays.h"
 #include "tools/companion/sim/commands.h"
@@ -105,25 +106,14 @@ int holidays_command(const CommandArgs& args) {
         options.stick = positional[1];
 
     const holidays::HolidaysReport report = holidays::write_holidays(options);
-    int warnings = 0;
-    for (const checker::Finding& f : report.findings) {
+    for (const checker::Finding& f : report.findings)
         std::cerr << checker::format_finding(f) << "\n";
-        warnings += f.severity == checker::Severity::warning;
-    }
     if (!report.error.empty())
         return command_error(name, report.error, report.status);
     if (report.status != 0)
         return report.status;
     std::cout << report.diff;
     std::cout.flush();
-    std::string files;
-    for (const std::string& f : report.changed)
-        files += "\n  " + f;
-    std::cerr << report.entries << (report.entries == 1 ? " holiday, " : " holidays, ") << warnings
-              << (warnings == 1 ? " warning; " : " warnings; ")
-              << (report.changed.empty() ? "no file changes"
-                  : options.dry_run      ? "a dry run: nothing written; it would change:" + files
-                                         : "written (the old files kept as NAME.bak):" + files)
-              << "\n";
+    std::cerr << holidays::holidays_summary(report, options.dry_run) << "\n";
     return std::cout ? 0 : 1;
 }
