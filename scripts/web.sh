@@ -36,6 +36,9 @@ node web/assemble.mjs web/index.html web/style.css build-web/web/dayplate.js exa
     build-web/app.js "$out/index.html"
 # The kanji edition's program (its module inside), loaded only when the page switches to it.
 cp build-web/web/dayplate-kanji.js "$out/"
+# The zone database the import's zones come from, loaded when a calendar is first imported.
+web/zoneinfo.sh /usr/share/zoneinfo build-web/zones
+node web/zones.mjs build-web/zones "$out/dayplate-zones.js"
 # The licences of the packages bundled into the page's script.
 for license in "$cache"/node/node_modules/{codemirror,@codemirror/*,@lezer/*,@marijn/*,crelt,style-mod,w3c-keyname,fflate}/LICENSE*; do
     [ -f "$license" ] || continue

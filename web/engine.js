@@ -27,6 +27,24 @@ function loadScript(src) {
     });
 }
 
+// The zone database for the calendar import (web/zones.mjs), loaded when first needed: the zone
+// files once each, the names that are links to another zone as links.
+const ZONE_FOLDER = "/usr/share/zoneinfo";
+let zoneData = null;
+
+async function zones() {
+    if (!zoneData) {
+        if (!globalThis.dayplateZones) await loadScript("dayplate-zones.js");
+        const z = globalThis.dayplateZones;
+        if (!z) throw new Error("dayplate-zones.js holds no zones");
+        const binary = atob(z.data);
+        const bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+        zoneData = { files: z.files, links: z.links, bytes };
+    }
+    return zoneData;
+}
+
 export async function loadEngine(edition = EDITIONS[0]) {
     if (typeof window[edition.factory] !== "function") await loadScript(edition.script);
     if (typeof window[edition.factory] !== "function") throw new Error(`${edition.script} holds no program`);
@@ -197,15 +215,35 @@ export class Engine {
         return out;
     }
 
-    // The zones the import knows by name (the zone database's list), sorted.
+    // Lays the zone database out where libical reads it, once for this program.
+    async loadZones() {
+        if (this.zonesLaid) return;
+        const z = await zones();
+        const fs = this.m.FS;
+        const dir = (p) => p.slice(0, p.lastIndexOf("/"));
+        for (const [name, at, length] of z.files) {
+            const p = `${ZONE_FOLDER}/${name}`;
+            fs.mkdirTree(dir(p));
+            fs.writeFile(p, z.bytes.subarray(at, at + length));
+        }
+        for (const [name, target] of z.links) {
+            const p = `${ZONE_FOLDER}/${name}`;
+            fs.mkdirTree(dir(p));
+            fs.symlink(target, p);
+        }
+        this.zonesLaid = true;
+    }
+
+    // The zones the import knows by name (the zone database's list), sorted; after loadZones.
     zoneNames() {
-        const text = this.m.FS.readFile("/usr/share/zoneinfo/zone.tab", { encoding: "utf8" });
+        const text = this.m.FS.readFile(`${ZONE_FOLDER}/zone.tab`, { encoding: "utf8" });
         return text.split("\n").filter((l) => l && l[0] !== "#").map((l) => l.split("\t")[2]).sort();
     }
 
     // `dayplate import` on the stick laid out here, the calendar put at the stick's top for the
     // run under its own name. options: {from: {year, month, day}, months, zone, countdown, ages,
-    // ageTemplate, dryRun}. Runs a console of its own: the preview must be booted again.
+    // ageTemplate, dryRun}. Runs a console of its own: the preview must be booted again. The
+    // zones must be laid out first (loadZones).
     importCalendar(name, bytes, o) {
         const path = `${STICK_ROOT}/${name}`;
         this.m.FS.writeFile(path, bytes);

@@ -1,15 +1,12 @@
 // The calendar import and the holidays command for the page: the same code as `dayplate import`
-// and `dayplate holidays`, over the stick the page laid out in its file system, with the zone
-// database the import's --tz reads carried inside the module.
+// and `dayplate holidays`, over the stick the page laid out in its file system. The zone database
+// the import's --tz reads is laid out in the system's place by the page (engine.js) beforehand.
 //
 // The proof runs the plugin's loaders on a simulated console of its own: the preview must be
 // booted again afterwards.
 #include <emscripten/emscripten.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 #include <unistd.h>
 
 #include "tools/companion/checker/check_stick.h"
@@ -22,7 +19,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using web::json_string;
 using web::result;
 
@@ -30,26 +26,6 @@ using web::result;
 // that findings name the data files seplugins/dayplate/NAME; the calendar is put there too, so
 // that its findings name it by its own name.
 constexpr const char* stick_root = "/stick";
-
-// The zone files lie in the system's place; the names that are links to another zone are listed
-// beside them (web/zoneinfo.sh) and made links here once, so that each zone is carried once.
-constexpr const char* zone_folder = "/usr/share/zoneinfo";
-constexpr const char* zone_links = "/usr/share/zoneinfo-links.txt";
-
-void lay_zone_links() {
-    static bool laid = false;
-    if (laid)
-        return;
-    laid = true;
-    std::ifstream list(zone_links);
-    std::string name, target;
-    while (list >> name >> target) {
-        const fs::path link = fs::path(zone_folder) / name;
-        std::error_code ec;
-        fs::create_directories(link.parent_path(), ec);
-        fs::create_symlink(target, link, ec);
-    }
-}
 
 std::string report_json(int status, const std::string& error,
                         const std::vector<checker::Finding>& findings, const std::string& diff,
@@ -71,7 +47,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void dp_import(const char* calendar, int year, int month, int day, int months,
                                     const char* zone, int countdown, int ages,
                                     const char* age_template, int dry_run) {
-    lay_zone_links();
     if (::chdir(stick_root) != 0) {
         result = "{\"status\":2,\"error\":\"the page's stick is not laid out\",\"findings\":[]}";
         return;
@@ -91,7 +66,8 @@ EMSCRIPTEN_KEEPALIVE void dp_import(const char* calendar, int year, int month, i
     const importer::ImportReport report = importer::import_calendar(options);
     result = report_json(report.status, report.error, report.findings, report.diff, report.changed,
                          ",\"entries\":" + std::to_string(report.entries) +
-                             ",\"countdown_entries\":" + std::to_string(report.countdown_entries),
+                             ",\"countdown_entries\":" + std::to_string(report.countdown_entries) +
+                             ",\"notes\":" + web::strings_json(report.notes),
                          importer::import_summary(report, options.dry_run));
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The zone database the import's --tz reads (Debian's tzdata, through libical), laid out for the
-# page's module: the zone files copied into OUT/zoneinfo/, and the names that are links to
+# page (web/zones.mjs packs it): the zone files copied into OUT/zoneinfo/, and the names that are links to
 # another zone listed in OUT/zoneinfo-links.txt ("NAME TARGET" a line), to be made links again
 # in the page's file system, so each zone's bytes are carried once. Left out: the leap-second
 # variants (right/), the build machine's own zone (localtime) and the files that are no zone.
@@ -8,6 +8,8 @@
 set -euo pipefail
 src=${1:?usage: web/zoneinfo.sh ZONEINFO OUT}
 out=${2:?usage: web/zoneinfo.sh ZONEINFO OUT}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 rm -rf "$out/zoneinfo" "$out/zoneinfo-links.txt"
 mkdir -p "$out/zoneinfo"
 cd "$src"

@@ -33,20 +33,24 @@ function files(dir) {
         e.isDirectory() ? files(path.join(dir, e.name)) : [path.join(dir, e.name)]);
 }
 
-// What opening the page fetches: everything in the folder but the licence text and the kanji
-// edition's module, which is fetched only when that edition is chosen.
+// What opening the page fetches: everything in the folder but the licence text, the kanji
+// edition's module, fetched only when that edition is chosen, and the zone database, fetched
+// when a calendar is first imported.
 const sizes = (list) => list.reduce(([raw, gzip], f) => {
     const data = fs.readFileSync(f);
     return [raw + data.length, gzip + zlib.gzipSync(data, { level: 9 }).length];
 }, [0, 0]);
 const fetched = files(pageFolder).filter((f) => !f.endsWith("licenses.txt"));
 const kanji = fetched.filter((f) => path.basename(f).startsWith("dayplate-kanji."));
-const [raw, gzip] = sizes(fetched.filter((f) => !kanji.includes(f)));
+const zones = fetched.filter((f) => path.basename(f) === "dayplate-zones.js");
+const [raw, gzip] = sizes(fetched.filter((f) => !kanji.includes(f) && !zones.includes(f)));
 const [kanjiRaw, kanjiGzip] = sizes(kanji);
+const [zonesRaw, zonesGzip] = sizes(zones);
 const mb = (n) => (n / 1048576).toFixed(2);
 console.log(`download: ${mb(gzip)} MB gzip-compressed (${mb(raw)} MB as files), and ${mb(kanjiGzip)} MB ` +
     `(${mb(kanjiRaw)} MB) more when the kanji edition is chosen: ${mb(gzip + kanjiGzip)} MB in all ` +
-    `(goal under 2 MB compressed)`);
+    `(goal under 2 MB compressed); the zone database ${mb(zonesGzip)} MB (${mb(zonesRaw)} MB) when a ` +
+    `calendar is first imported`);
 
 const server = await serve();
 const browser = await launch();

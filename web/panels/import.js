@@ -59,7 +59,9 @@ function windowOptions() {
 
 function showReport(report, what) {
     const list = $("import-findings");
-    list.replaceChildren(...report.findings.map((f) => {
+    // In the command's order: what the stick layer did besides, then the findings.
+    const notes = (report.notes || []).map((text) => ({ severity: "note", text }));
+    list.replaceChildren(...[...notes, ...report.findings].map((f) => {
         const li = document.createElement("li");
         li.className = f.severity;
         li.textContent = f.text;
@@ -94,7 +96,7 @@ function reviewWith(what, run) {
     boot(true); // the proof ran a console of its own
     showReport(report, what);
     if (report.status === 0 && report.changed.length) {
-        review = { run, files: snapshot(), what };
+        review = { run, files: snapshot(), what, engine: app.engine };
         $("import-apply").disabled = false;
         say(`Reviewed: ${report.summary.split("\n")[0]} Apply writes it into the open stick.`);
     } else {
@@ -104,10 +106,23 @@ function reviewWith(what, run) {
     }
 }
 
-function reviewImport() {
+// The zone database comes with the first import (a script of its own, loaded once).
+async function zonesReady() {
+    try {
+        await app.engine.loadZones();
+    } catch (e) {
+        say(`The zone database could not be loaded (${e.message || e}); nothing was imported`, "error");
+        return false;
+    }
+    const list = $("import-zones");
+    if (!list.children.length) list.replaceChildren(...app.engine.zoneNames().map((z) => new Option(z)));
+    return true;
+}
+
+async function reviewImport() {
     if (!calendar) return say("Choose a calendar file first.", "warn");
     const w = windowOptions();
-    if (!w) return;
+    if (!w || !(await zonesReady())) return;
     const options = { ...w, zone: $("import-zone").value.trim() || browserZone(),
         countdown: $("import-countdown").checked, ages: $("import-ages").checked,
         ageTemplate: $("import-age-template").value };
@@ -123,9 +138,9 @@ function reviewHolidays() {
 
 function apply() {
     if (!review || !app.stick) return;
-    if (!sameSnapshot(review.files, snapshot())) {
+    if (!sameSnapshot(review.files, snapshot()) || review.engine !== app.engine) {
         clearReview();
-        return say("The stick's files changed since the review: review again.", "warn");
+        return say("The stick's files or the edition changed since the review: review again.", "warn");
     }
     const before = review.files;
     app.engine.setFiles([...before]);
@@ -179,13 +194,13 @@ export async function useCalendar(file) {
     $("import-review").disabled = false;
     clearReview();
     say(`${name} is ready to import: set the window and review.`);
-    reviewImport();
+    await reviewImport();
 }
 
 export function setUp() {
     $("import-from").value = today();
     $("import-zone").placeholder = browserZone();
-    $("import-zones").replaceChildren(...app.engine.zoneNames().map((z) => new Option(z)));
+    $("import-zone").addEventListener("focus", () => { zonesReady(); }, { once: true });
     $("import-file").onchange = (ev) => {
         const file = ev.target.files[0];
         if (file) useCalendar(file);
