@@ -89,7 +89,9 @@ inline std::string snapshot(const fs::path& folder) {
     std::sort(files.begin(), files.end());
     for (const fs::path& p : files)
         all += p.lexically_relative(folder).string() +
-               (fs::is_directory(p) ? "/\n" : "\n" + read(p) + "\n");
+               (fs::is_directory(p)      ? "/\n"
+                : fs::is_regular_file(p) ? "\n" + read(p) + "\n"
+                                         : " (not a file)\n"); // a FIFO would never end
     return all;
 }
 

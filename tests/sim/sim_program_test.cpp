@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/runtime/console_fixture.h"
@@ -214,6 +216,18 @@ struct BadUsage {
     const char* message;
 };
 
+// A FIFO with no writer: reading it would wait for ever.
+std::string fifo() {
+    struct Fifo {
+        std::string path = (fs::temp_directory_path() /
+                            ("dayplate-sim-fifo-" + std::to_string(::getpid()))).string();
+        Fifo() { ::mkfifo(path.c_str(), 0600); }
+        ~Fifo() { ::unlink(path.c_str()); }
+    };
+    static const Fifo made;
+    return made.path;
+}
+
 class BadOption : public SimProgram, public testing::WithParamInterface<BadUsage> {};
 
 TEST_P(BadOption, ExitsWithUsageError) {
@@ -244,7 +258,22 @@ INSTANTIATE_TEST_SUITE_P(
                              "/nonexistent/s.txt: cannot open"},
                     BadUsage{"bad_background",
                              {"--stick", example_stick, "--background", "/nonexistent/b.png"},
-                             "/nonexistent/b.png: cannot read PNG"}),
+                             "/nonexistent/b.png: cannot read PNG"},
+                    BadUsage{"scenario_fifo", {"--scenario", fifo()}, "a FIFO, not a file"},
+                    BadUsage{"scenario_zero", {"--scenario", "/dev/zero"},
+                             "/dev/zero: a device, not a file"},
+                    BadUsage{"background_fifo", {"--stick", example_stick, "--background", fifo()},
+                             "cannot read PNG: a FIFO, not a file"},
+                    BadUsage{"background_zero",
+                             {"--stick", example_stick, "--background", "/dev/zero"},
+                             "/dev/zero: cannot read PNG: a device, not a file"},
+                    BadUsage{"for_past_an_hour", {"--stick", example_stick, "--for", "999999999"},
+                             "--for: the run would cover 999999999 s of console time; one run "
+                             "covers at most 3600 s"},
+                    BadUsage{"animation_past_an_hour",
+                             {"--stick", example_stick, "--animate", "x.webp", "--from", "3599",
+                              "--to", "3601"},
+                             "one run covers at most 3600 s"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

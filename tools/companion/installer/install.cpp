@@ -146,7 +146,8 @@ bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
         return true;
     for (const char* name : {"plugins.txt", "vsh.txt"}) {
         std::error_code ec;
-        if (auto found = find_entry(*seplugins, name); found && fs::is_regular_file(*found, ec))
+        // Anything there but a folder is a list: reading it then says what it is (a FIFO...).
+        if (auto found = find_entry(*seplugins, name); found && !fs::is_directory(*found, ec))
             lists.push_back(*found);
     }
     return true;

@@ -26,6 +26,9 @@ constexpr std::uint64_t default_run_us = 3100000;
 constexpr std::uint64_t default_animation_from_us = 3000000;
 constexpr std::uint64_t default_animation_span_us = 6500000; // two fade cycles
 constexpr long default_fps = 20;
+// One run covers at most an hour of console time (about 9 s on the PC): a later moment is seen
+// by setting the clock (--at, or a scenario's clock step), not by running up to it.
+constexpr std::uint64_t max_run_us = std::uint64_t{3600} * 1000000;
 
 struct PreviewOptions {
     SessionOptions session;
@@ -42,7 +45,8 @@ void print_help() {
         "Boots the plugin as the module loader would and writes the visible 480x272 screen.\n\n"
         "  --for SECONDS      when to take the still picture, counted from module start\n"
         "                     (default 3.1: the first message at full strength); the run goes\n"
-        "                     on as long as the scenario or the animation needs\n"
+        "                     on as long as the scenario or the animation needs, at most 3600 s\n"
+        "                     (a later moment: set the clock with --at or a scenario)\n"
         "  --png FILE         the screen at that moment as PNG (default preview.png when no\n"
         "                     other output is named)\n"
         "  --raw FILE         the whole displayed buffer at that moment: 512x272 32-bit words,\n"
@@ -181,6 +185,13 @@ int preview_command(const CommandArgs& args) {
         end_us = std::max(end_us, scenario.steps.back().at_us);
     if (!o.animation.empty())
         end_us = std::max(end_us, *o.to_us);
+    if (end_us > max_run_us)
+        return command_error(name, std::string(end_us == o.run_us ? "--for: " : "") +
+                                       "the run would cover " + std::to_string(end_us / 1000000) +
+                                       " s of console time; one run covers at most " +
+                                       std::to_string(max_run_us / 1000000) +
+                                       " s (to see a later moment, set the clock with --at or a "
+                                       "scenario's clock step)");
 
     boot_plugin(config);
     schedule_scenario(scenario);

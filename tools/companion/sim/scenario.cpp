@@ -2,11 +2,12 @@
 #include "tools/companion/sim/scenario.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/host/sim_console.h"
 #include "tools/companion/sim/text_values.h"
+#include "tools/companion/stickfs/limits.h"
+#include "tools/companion/stickfs/stick_read.h"
 
 namespace {
 
@@ -127,9 +128,13 @@ bool parse_buttons(const std::string& chord, std::uint32_t& buttons) {
 }
 
 std::string load_scenario(const std::string& path, Scenario& out) {
-    std::ifstream in(path);
-    if (!in)
+    stickfs::ReadResult file = stickfs::read_file(path, stickfs::max_scenario_bytes);
+    if (file.kind == stickfs::ReadResult::Kind::missing ||
+        file.kind == stickfs::ReadResult::Kind::unreadable)
         return path + ": cannot open";
+    if (!file.ok())
+        return file.message(path);
+    std::istringstream in(file.bytes);
     Scenario scenario;
     ScenarioStep pad; // the pad as the steps so far left it
     std::uint64_t last_us = 0;

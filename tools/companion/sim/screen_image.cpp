@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "platform/host/sim_console.h"
+#include "tools/companion/stickfs/limits.h"
+#include "tools/companion/stickfs/stick_read.h"
 
 namespace {
 
@@ -45,9 +47,13 @@ std::string write_png(const std::string& path, const Image& image) {
 }
 
 std::string read_png(const std::string& path, Image& image) {
+    // Read whole first, bounded: a FIFO or /dev/zero is refused rather than read for ever.
+    stickfs::ReadResult file = stickfs::read_file(path, stickfs::max_picture_bytes);
+    if (!file.ok())
+        return path + ": cannot read PNG: " + file.why;
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0)
+    if (png_image_begin_read_from_memory(&png, file.bytes.data(), file.bytes.size()) == 0)
         return path + ": cannot read PNG: " + png.message;
     png.format = PNG_FORMAT_RGBA;
     image.width = static_cast<int>(png.width);

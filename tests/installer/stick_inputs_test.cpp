@@ -1,0 +1,172 @@
+// install, uninstall and doctor on the inputs users give them: a FIFO or a device where a file
+// should be, a list at its size limit, a read-only or linked list, a data folder an earlier
+// install left part way.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "tests/installer/stick_fixture.h"
+#include "tools/companion/sim/commands.h"
+
+namespace {
+
+using namespace stick_fixture;
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CommandRun run(int (*command)(const CommandArgs&), const CommandArgs& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = command(args);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    return {status, out, err};
+}
+
+TEST(StickInputs, AFifoOrADeviceIsRefusedAtOnceByName) {
+    Sticks s;
+    const fs::path fifo_list = s.stick / "seplugins" / "vsh.txt";
+    const fs::path fifo_module = s.temp.path() / "module.fifo";
+    ASSERT_EQ(::mkfifo(fifo_list.c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(fifo_module.c_str(), 0644), 0);
+    const std::string stick = s.stick.string(), list = "seplugins/vsh.txt";
+    struct Case {
+        const char* name;
+        int (*command)(const CommandArgs&);
+        CommandArgs args;
+        std::string says;
+    } cases[] = {
+        {"install --list FIFO", install_command,
+         {stick, "--list", list, "--module", s.module.string(), "--example", s.example.string()},
+         fifo_list.string() + ": error: cannot read the plugin list: a FIFO, not a file"},
+        {"uninstall --list FIFO", uninstall_command, {stick, "--list", list},
+         fifo_list.string() + ": error: cannot read the plugin list: a FIFO, not a file"},
+        {"doctor --list FIFO", doctor_command, {stick, "--list", list},
+         fifo_list.string() + ": error: cannot read the plugin list: a FIFO, not a file"},
+        {"doctor", doctor_command, {stick},
+         fifo_list.string() + ": error: cannot read the plugin list: a FIFO, not a file"},
+        {"install --module FIFO", install_command,
+         {stick, "--list", list, "--module", fifo_module.string()},
+         fifo_module.string() + ": error: not a module to install: a FIFO, not a file"},
+        {"install --module /dev/zero", install_command,
+         {stick, "--list", list, "--module", "/dev/zero"},
+         "/dev/zero: error: not a module to install: a device, not a file"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = snapshot(s.stick);
+        const CommandRun r = run(c.command, c.args);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.name << ": " << r.out << r.err;
+        EXPECT_EQ(snapshot(s.stick), before) << c.name;
+    }
+}
+
+TEST(StickInputs, AnEditThatWouldTakeTheListPastItsLimitIsRefused) {
+    for (std::size_t size : {std::size_t{65507}, std::size_t{65520}, std::size_t{65536}}) {
+        Sticks s;
+        std::string list;
+        while (list.size() + 30 < size)
+            list += "ms0:/seplugins/other" + std::to_string(list.size() % 10) + ".prx 1\r\n";
+        list += std::string(size - list.size() - 2, '#') + "\r\n";
+        ASSERT_EQ(list.size(), size);
+        write(s.stick / "seplugins/vsh.txt", list);
+        const std::string before = snapshot(s.stick);
+        const CommandRun r = run(install_command, {s.stick.string(), "--module", s.module.string(),
+                                                   "--example", s.example.string()});
+        EXPECT_EQ(r.status, 2) << size;
+        EXPECT_NE(r.err.find("vsh.txt: error: the plugin list would grow to "), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("past the 64 KiB a plugin list may hold; nothing was changed"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(snapshot(s.stick), before) << size;
+        // What it can still do: doctor reads the list, uninstall has nothing to disable.
+        EXPECT_EQ(run(doctor_command, {s.stick.string()}).status, 1);
+        EXPECT_EQ(run(uninstall_command, {s.stick.string()}).status, 0);
+    }
+}
+
+TEST(StickInputs, AReadOnlyListStaysReadOnlyAndALinkedListHasItsTargetWritten) {
+    Sticks s;
+    const fs::path list = s.stick / "seplugins/vsh.txt";
+    write(list, "ms0:/seplugins/other.prx 1\r\n");
+    ::chmod(list.c_str(), 0444);
+    CommandRun r = run(install_command, {s.stick.string(), "--module", s.module.string(),
+                                         "--example", s.example.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(list.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(read(list), "ms0:/seplugins/other.prx 1\r\nms0:/seplugins/dayplate.prx 1\r\n");
+    EXPECT_NE(r.out.find(list.string() + ": kept its mode 0444 (read-only)"), std::string::npos)
+        << r.out;
+
+    Sticks linked;
+    const fs::path target = linked.stick / "lists" / "vsh-6.61.txt";
+    write(target, "ms0:/seplugins/other.prx 1\r\n");
+    fs::create_symlink("../lists/vsh-6.61.txt", linked.stick / "seplugins/vsh.txt");
+    r = run(install_command, {linked.stick.string(), "--module", linked.module.string(),
+                              "--example", linked.example.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(linked.stick / "seplugins/vsh.txt"));
+    EXPECT_EQ(read(target), "ms0:/seplugins/other.prx 1\r\nms0:/seplugins/dayplate.prx 1\r\n");
+    EXPECT_NE(r.out.find("seplugins/vsh.txt: a link to " + fs::canonical(target).string() +
+                         ": wrote its target, the link stays as it is"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(run(uninstall_command, {linked.stick.string()}).status, 0);
+    EXPECT_EQ(read(target), "ms0:/seplugins/other.prx 1\r\nms0:/seplugins/dayplate.prx 0\r\n");
+}
+
+// An example of the usual size, and what an earlier install left when it was killed after
+// copying five of its files, the fifth cut short.
+struct PartialStick : Sticks {
+    PartialStick() {
+        for (int month = 1; month <= 12; ++month)
+            write(example / ("msg" + std::string(month < 10 ? "0" : "") + std::to_string(month) +
+                             ".txt"),
+                  "[01]\n*the first of month " + std::to_string(month) + "\n");
+        write(stick / "seplugins/vsh.txt", "ms0:/seplugins/dayplate.prx 1\r\n");
+        write(stick / "seplugins/dayplate.prx", tiny_module());
+        for (const char* name : {"dayplate.ini", "msg01.txt", "msg02.txt", "msg03.txt"})
+            write(stick / "seplugins/dayplate" / name, read(example / name));
+        write(stick / "seplugins/dayplate/msg04.txt", read(example / "msg04.txt").substr(0, 7));
+    }
+};
+
+TEST(StickInputs, ADataFolderThatAnEarlierInstallLeftPartWayIsNamedAndMadeWhole) {
+    PartialStick s;
+    const std::string stick = s.stick.string(), data = stick + "/seplugins/dayplate";
+    CommandRun r = run(doctor_command, {stick, "--example", s.example.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(data + ": warning: holds only 5 of the example's 14 files, msg04.txt cut "
+                                "short: an install was stopped part way; run dayplate install to "
+                                "make it whole"),
+              std::string::npos)
+        << r.out;
+
+    r = run(install_command, {stick, "--module", s.module.string(), "--example", s.example.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(data + "/: held only 5 of the example's 14 files, msg04.txt cut short, "
+                                "left by an install that was stopped part way; made anew"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(snapshot(s.stick / "seplugins/dayplate"), snapshot(s.example));
+    r = run(doctor_command, {stick, "--example", s.example.string()});
+    EXPECT_EQ(r.out.find("stopped part way"), std::string::npos) << r.out;
+
+    // A folder with anything of the user's in it is the user's.
+    PartialStick mine;
+    write(mine.stick / "seplugins/dayplate/msg02.txt", "[02]\n*my own\n");
+    const std::string before = snapshot(mine.stick / "seplugins/dayplate");
+    r = run(install_command,
+            {mine.stick.string(), "--module", mine.module.string(), "--example", mine.example.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(snapshot(mine.stick / "seplugins/dayplate"), before);
+}
+
+} // namespace
