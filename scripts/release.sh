@@ -47,7 +47,6 @@ done
 
 (cd "$stage" && find . -type f ! -name SHA256SUMS.txt | sed 's|^\./||' | LC_ALL=C sort |
     xargs -d '\n' sha256sum >SHA256SUMS.txt)
-# The same inputs give the same zip: fixed times, sorted entries, no extra attributes.
-find "$stage" -exec touch -h -d '2000-01-01 00:00:00 UTC' {} +
-(cd out/release && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ "$name.zip")
+# The same inputs give the same zip: fixed times and modes, sorted entries, no extra attributes.
+scripts/pack-zip.sh out/release "$name" "out/release/$name.zip"
 echo "wrote out/release/$name.zip ($(stat -c %s "out/release/$name.zip") bytes, $(wc -l <"$stage/SHA256SUMS.txt") files)"

@@ -40,6 +40,12 @@ recorded=$(build/tools/buildtools/prx/prx_inspect "$root/seplugins/dayplate.prx"
 [ "$recorded" = "$version" ] ||
     fail "the module records version $recorded, the release is called $version"
 
+echo "--- every entry 0644 (a file) or 0755 (a folder), whatever the umask"
+modes=$(zipinfo -l "$zip" | awk '$1 ~ /^[-d][rwx-]{9}$/ {print $1}' | LC_ALL=C sort | uniq -c)
+odd=$(zipinfo -l "$zip" | awk '$1 ~ /^[-d][rwx-]{9}$/ && $1 != "-rw-r--r--" && $1 != "drwxr-xr-x" {print $1, $NF}')
+[ -z "$odd" ] || fail "entries of another mode: $odd"
+echo "$modes"
+
 echo "--- checksums, guide, licences, data and web page"
 (cd "$root" && sha256sum --quiet -c SHA256SUMS.txt) || fail "SHA256SUMS.txt does not hold"
 listed=$(wc -l <"$root/SHA256SUMS.txt")
