@@ -5,6 +5,8 @@
 #include "runtime/module_info.h"
 #include "tools/buildtools/prx/elf32.h"
 #include "tools/buildtools/prx/module_record.h"
+#include "tools/companion/stickfs/limits.h"
+#include "tools/companion/stickfs/stick_read.h"
 
 namespace installer {
 
@@ -21,6 +23,9 @@ std::string without_path(const std::string& message, const std::string& path) {
 } // namespace
 
 std::optional<std::string> module_problem(const std::filesystem::path& path) {
+    // A regular file of a module's size, before the reader reads it whole.
+    if (stickfs::ReadResult r = stickfs::read_file(path, stickfs::max_module_bytes); !r.ok())
+        return r.why;
     elf::File file;
     std::string error;
     if (!elf::read_file(path.string(), file, error))
