@@ -6,6 +6,7 @@ import { unzlibSync } from "fflate";
 
 const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 const CHANNELS = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 };
+const MAX_PIXELS = 16 << 20;
 
 export function isPng(bytes) {
     return bytes.length > 8 && SIGNATURE.every((b, i) => bytes[i] === b);
@@ -35,11 +36,13 @@ export function decodePng(bytes) {
         at += 12 + length;
     }
     if (interlace !== 0 || !(type in CHANNELS) || width === 0 || height === 0) return null;
+    // Only the top left 512 x 272 is used; a picture far larger would only fill memory.
+    if (width * height > MAX_PIXELS) throw new Error(`${width}×${height} pixels is more than the page reads`);
     const joined = new Uint8Array(idat.reduce((n, d) => n + d.length, 0));
     idat.reduce((o, d) => (joined.set(d, o), o + d.length), 0);
-    const raw = unzlibSync(joined);
     const bitsPerPixel = CHANNELS[type] * depth;
     const stride = Math.ceil((width * bitsPerPixel) / 8);
+    const raw = unzlibSync(joined, { out: new Uint8Array((stride + 1) * height) });
     const step = Math.max(1, bitsPerPixel >> 3);
     if (raw.length < (stride + 1) * height) throw new Error("the picture's data is cut short");
     const lines = new Uint8Array(stride * height);
