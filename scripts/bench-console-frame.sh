@@ -9,7 +9,8 @@
 # delay slot as a block of its own, seen as the next block starting right after the branch; it
 # is then counted once, as itself. A frame is the difference between runs of 3 and 1 frames,
 # halved; the functions where those instructions go follow.
-# scripts/bench-console-frame.sh [console build folder]   (default build-console)
+# scripts/bench-console-frame.sh [console build folder]   (default build-console; the PC build
+# with the scan-out model is HOST_BUILD, default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cross=${1:-build-console}
@@ -61,9 +62,19 @@ for kind in ascii kana kanji; do
     blended=$(awk '$1 == "blended" { print $2 }' "$log/printed")
     edition=standard
     [ "$kind" = kanji ] && edition=kanji
+    [ "$kind" = kanji ] && kanji_per_pixel=$(awk -v i="$per_frame" -v p="$blended" 'BEGIN { print i / p }')
     echo "draw_overlay, $kind message, background on, $edition edition: $per_frame console" \
         "instructions a frame, $blended pixels blended," \
         "$(awk -v i="$per_frame" -v p="$blended" 'BEGIN { printf "%.2f", i / p }') a blended pixel"
     join -a 2 -e 0 -o 0,1.2,2.2 "$log/one" "$log/three" |
         awk '$1 != "TOTAL" && $3 > $2 { printf "    %-28s %8d\n", $1, ($3 - $2) / 2 }' | sort -k2 -nr | head -8
 done
+
+# The scan-out model of the simulated console at that cost, for the kanji message, the frame
+# with the most pixels (platform/host/scanout.h).
+scanout=${HOST_BUILD:-build}/tests/render/scanout_bench
+if [ -x "$scanout" ]; then
+    "$scanout" "$kanji_per_pixel"
+else
+    echo "$scanout not built: no scan-out figures"
+fi
