@@ -170,3 +170,48 @@ TEST(StickInputs, ADataFolderThatAnEarlierInstallLeftPartWayIsNamedAndMadeWhole)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StickInputs, DoctorNamesWhatAStoppedCommandLeftAndTheNextInstallClearsIt) {
+    Sticks s;
+    write(s.stick / "seplugins/vsh.txt", "ms0:/seplugins/other.prx 1\r\n");
+    ASSERT_EQ(run(install_command, {s.stick.string(), "--module", s.module.string(), "--example",
+                                    s.example.string()})
+                  .status,
+              0);
+    // A journal cut before it was ready, the temporaries it names, an earlier version's
+    // temporary, and the lock of a process that is gone.
+    const std::string temp = ".msg_cd.txt.dayplate-tmp-new-4242-1-abcdefgh";
+    write(s.stick / "dayplate.journal",
+          "dayplate change 1\nfile\tseplugins/dayplate/msg_cd.txt\tseplugins/dayplate/" + temp + "\t\n");
+    write(s.stick / "seplugins/dayplate" / temp, "[12/2");
+    write(s.stick / "seplugins/dayplate/.msg01.txt.Xy12Ab", "cut");
+    write(s.stick / "dayplate.lock", "dayplate lock\npid 999999999\nboot x\nstart 1\n");
+    const std::string stick = s.stick.string();
+    CommandRun r = run(doctor_command, {stick, "--example", s.example.string()});
+    EXPECT_EQ(r.status, 1);
+    for (const std::string& says :
+         {stick + "/dayplate.journal: warning: a change that a command stopped part way left "
+                  "unfinished; the next install, uninstall or import finishes it or takes it back",
+          stick + "/dayplate.lock: note: a lock left by a run that was killed (process 999999999, "
+                  "gone); the next install, uninstall or import takes it over",
+          stick + "/seplugins/dayplate/" + temp +
+              ": warning: a temporary file left by a command that was stopped part way",
+          stick + "/seplugins/dayplate/.msg01.txt.Xy12Ab: warning: a temporary file"})
+        EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+
+    r = run(install_command, {stick, "--module", s.module.string(), "--example", s.example.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("took back the change an interrupted run left on "), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("removed what an interrupted run left: .msg01.txt.Xy12Ab"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(read(s.stick / "seplugins/dayplate/msg_cd.txt"), "[12/25]Christmas\n");
+    r = run(doctor_command, {stick, "--example", s.example.string()});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(fs::exists(s.stick / "dayplate.lock"));
+    EXPECT_FALSE(fs::exists(s.stick / "dayplate.journal"));
+}
+
+} // namespace
