@@ -41,8 +41,8 @@ recorded=$(build/tools/buildtools/prx/prx_inspect "$root/seplugins/dayplate.prx"
     fail "the module records version $recorded, the release is called $version"
 
 echo "--- every entry 0644 (a file) or 0755 (a folder), whatever the umask"
-modes=$(zipinfo -l "$zip" | awk '$1 ~ /^[-d][rwx-]{9}$/ {print $1}' | LC_ALL=C sort | uniq -c)
-odd=$(zipinfo -l "$zip" | awk '$1 ~ /^[-d][rwx-]{9}$/ && $1 != "-rw-r--r--" && $1 != "drwxr-xr-x" {print $1, $NF}')
+modes=$(zipinfo -l "$zip" | awk 'length($1) == 10 && $1 ~ /^[-d][-rwx]+$/ {print $1}' | LC_ALL=C sort | uniq -c)
+odd=$(zipinfo -l "$zip" | awk 'length($1) == 10 && $1 ~ /^[-d][-rwx]+$/ && $1 != "-rw-r--r--" && $1 != "drwxr-xr-x" {print $1, $NF}')
 [ -z "$odd" ] || fail "entries of another mode: $odd"
 echo "$modes"
 

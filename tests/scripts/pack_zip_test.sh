@@ -17,12 +17,14 @@ make_tree() { # $1: where, made under the umask of the caller
 (umask 002 && make_tree "$work/a" && "$source_dir/scripts/pack-zip.sh" "$work/a" dayplate-1.0 "$work/a.zip")
 (umask 022 && make_tree "$work/b" && "$source_dir/scripts/pack-zip.sh" "$work/b" dayplate-1.0 "$work/b.zip")
 status=0
-odd=$(zipinfo -l "$work/a.zip" | awk '$1 ~ /^[-d][rwx-]{9}$/ && $1 != "-rw-r--r--" && $1 != "drwxr-xr-x" {print $1, $NF}')
+odd=$(zipinfo -l "$work/a.zip" | awk 'length($1) == 10 && $1 ~ /^[-d][-rwx]+$/ && $1 != "-rw-r--r--" && $1 != "drwxr-xr-x" {print $1, $NF}')
 if [ -n "$odd" ]; then
     echo "FAILED: entries of another mode under umask 002: $odd"
     status=1
 fi
 entries=$(zipinfo -1 "$work/a.zip" | wc -l)
+plain=$(zipinfo -l "$work/a.zip" | awk '$1 == "-rw-r--r--"' | wc -l)
+[ "$plain" -eq 3 ] || { echo "FAILED: $plain entries of mode 0644, not 3"; status=1; }
 # No entries for folders (zip -D): the three files.
 [ "$entries" -eq 3 ] || { echo "FAILED: $entries entries, not 3"; status=1; }
 if ! cmp -s "$work/a.zip" "$work/b.zip"; then
