@@ -67,13 +67,14 @@ export function tempFolder() {
 // The browsers every page test of tests/web/browsers.test.mjs runs in, behind one small surface:
 // openPage(url, {width, height, ready}) gives {page, errors, close}, the page having
 // evaluate(fn, arg), waitForFunction(fn, arg, ms), setInputFiles(selector, files), setViewport,
-// click(selector), type(text), press(...keys held together), keys([["down"|"up", key], ...]).
+// click(selector), type(text), press(...keys held together), keys([["down"|"up", key], ...]),
+// download(selector) (the bytes of the file a click on it downloads).
 export const BROWSERS = [
     { name: "Chromium", launch: async () => {
         const browser = await launch();
         return {
             async openPage(url, { width = 1700, height = 1200, ready = true } = {}) {
-                const context = await browser.newContext({ viewport: { width, height } });
+                const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true });
                 const p = await context.newPage();
                 const errors = [];
                 p.on("pageerror", (e) => errors.push(e.message));
@@ -85,6 +86,10 @@ export const BROWSERS = [
                     setInputFiles: (selector, files) => p.locator(selector).setInputFiles(files),
                     setViewport: (w, h) => p.setViewportSize({ width: w, height: h }),
                     click: (selector) => p.locator(selector).first().click(),
+                    async download(selector) {
+                        const [d] = await Promise.all([p.waitForEvent("download"), p.locator(selector).click()]);
+                        return fs.readFileSync(await d.path());
+                    },
                     type: (text) => p.keyboard.type(text),
                     press: (...keys) => p.keyboard.press(keys.join("+")),
                     async keys(steps) {

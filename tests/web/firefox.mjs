@@ -35,11 +35,15 @@ const PREFS = {
     "network.captive-portal-service.enabled": false, "network.connectivity-service.enabled": false,
     "extensions.update.enabled": false, "browser.search.update": false,
     "browser.download.folderList": 2, "browser.download.useDownloadDir": true,
+    "browser.download.always_ask_before_handling_new_types": false,
+    "browser.helperApps.neverAsk.saveToDisk": "application/zip", "browser.download.panel.shown": true,
 };
 
 export async function launchFirefox() {
     const profile = tempFolder();
-    fs.writeFileSync(path.join(profile, "user.js"), Object.entries(PREFS)
+    const downloads = path.join(profile, "downloads");
+    fs.mkdirSync(downloads);
+    fs.writeFileSync(path.join(profile, "user.js"), Object.entries({ ...PREFS, "browser.download.dir": downloads })
         .map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(""));
     const port = await freePort();
     const child = spawn(firefoxPath, ["--headless", "--remote-debugging-port", String(port),
@@ -87,7 +91,7 @@ export async function launchFirefox() {
             const { context } = await send("browsingContext.create", { type: "tab" });
             const errors = [];
             pages.set(context, errors);
-            const page = new FirefoxPage(send, context, errors);
+            const page = new FirefoxPage(send, context, errors, downloads);
             await page.setViewport(width, height);
             await send("browsingContext.navigate", { context, url, wait: "complete" });
             if (ready) await page.waitForFunction(() => window.dayplate && window.dayplate.ready, null, 30000);
@@ -107,10 +111,30 @@ export async function launchFirefox() {
 const KEY_VALUES = { Control: "\uE009", End: "\uE010", Enter: "\uE007", Shift: "\uE008" };
 
 class FirefoxPage {
-    constructor(send, context, errors) {
+    constructor(send, context, errors, downloads) {
         this.send = send;
         this.context = context;
         this.errors = errors;
+        this.downloads = downloads;
+    }
+
+    // Clicks what starts a download; the downloaded file's bytes, once Firefox has saved it.
+    async download(selector) {
+        const before = new Set(fs.readdirSync(this.downloads));
+        await this.click(selector);
+        const end = Date.now() + 30000;
+        for (;;) {
+            const names = fs.readdirSync(this.downloads);
+            const fresh = names.filter((n) => !before.has(n) && !n.endsWith(".part"));
+            if (fresh.length && !names.some((n) => n.endsWith(".part"))) {
+                const file = path.join(this.downloads, fresh[0]);
+                const bytes = fs.readFileSync(file);
+                fs.rmSync(file);
+                if (bytes.length) return bytes;
+            }
+            if (Date.now() > end) throw new Error("no download came");
+            await new Promise((r) => setTimeout(r, 100));
+        }
     }
 
     setViewport(width, height) {

@@ -1,26 +1,38 @@
 // The page on stick files that are damaged or large: a zip entry whose size or CRC-32 does not
-// match what the zip declares, a zip of 20,000 entries, a 50 MB month file. In Chromium, against
-// the command line's checker.
+// match what the zip declares, a zip of 20,000 entries, a 50 MB month file. In each browser,
+// against the command line's checker.
 // Run with: node --test tests/web/ (after scripts/web.sh --build-only).
-import test, { after, before } from "node:test";
+import test, { after, before, describe } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { spawnSync } from "node:child_process";
-import { launch, openPage, serve, tempFolder, webRequire } from "./browser.mjs";
+import { BROWSERS, serve, tempFolder, webRequire } from "./browser.mjs";
 import { sim } from "./screen.mjs";
 
 const { zipSync, unzipSync, strToU8 } = webRequire("fflate");
 
-let browser, server;
-before(async () => {
-    server = await serve();
-    browser = await launch();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+let server;
+before(async () => { server = await serve(); });
+after(() => server?.close());
+
+// A zip as a file the user chooses.
+function zipFile(name, zip) {
+    const file = path.join(tempFolder(), name);
+    fs.writeFileSync(file, zip);
+    return file;
+}
+
+// Chooses the zip and waits until the page has opened it.
+async function openZip(page, name, zip) {
+    await page.evaluate(() => { document.getElementById("stick-label").textContent = ""; });
+    await page.setInputFiles("#zip-input", zipFile(name, zip));
+    await page.waitForFunction((name) => document.getElementById("stick-label").textContent.startsWith(name), name, 60000);
+}
+
+const text = (page, selector) => page.evaluate((s) => document.querySelector(s).textContent, selector);
+const present = (page) => page.evaluate(() => [...document.querySelectorAll("#files li.present")].map((e) => e.dataset.file));
+const checked = (page) => page.waitForFunction(() => document.getElementById("findings").getAttribute("aria-busy") === "false", null, 120000);
 
 // The central directory record and the local header of an entry of a zip fflate wrote.
 function headers(zip, name) {
@@ -47,102 +59,99 @@ const month = strToU8("[01]\n*New year\n".repeat(50));
 const kept = { "seplugins/dayplate/dayplate.ini": strToU8("OFFSET = 4\r\n"),
     "seplugins/dayplate/msg02.txt": strToU8("[14]\n*Hearts\n") };
 
-async function download(page) {
-    const [d] = await Promise.all([page.waitForEvent("download"), page.locator("#download").click()]);
-    return unzipSync(fs.readFileSync(await d.path()));
+const download = async (page) => unzipSync(await page.download("#download"));
+
+for (const { name, launch } of BROWSERS) {
+    describe(name, () => {
+        let browser;
+        before(async () => { browser = await launch(); });
+        after(async () => { await browser?.close(); });
+
+        test("a zip entry whose size or CRC-32 does not match is named, not opened, and left out of a download", async () => {
+            const cases = [
+                ["one byte of stored data changed", 0, (zip) => { zip[headers(zip, "seplugins/dayplate/msg01.txt").data + 7] ^= 0x20; },
+                    /its CRC-32 does not match/],
+                ["its CRC-32 declared wrong", 6, (zip) => setField(zip, "seplugins/dayplate/msg01.txt", 16, 0x12345678),
+                    /its CRC-32 does not match/],
+                ["its size declared smaller (deflated)", 6, (zip) => setField(zip, "seplugins/dayplate/msg01.txt", 24, month.length - 100),
+                    /holds more than the \d+ bytes the zip declares/],
+                ["its size declared larger (deflated)", 6, (zip) => setField(zip, "seplugins/dayplate/msg01.txt", 24, month.length + 100),
+                    /holds \d+ bytes where the zip declares \d+/],
+                ["its size declared smaller (stored)", 0, (zip) => setField(zip, "seplugins/dayplate/msg01.txt", 24, month.length - 100),
+                    /holds \d+ bytes where the zip declares \d+/],
+                ["its deflate data damaged", 6, (zip) => { zip[headers(zip, "seplugins/dayplate/msg01.txt").data] = 0x07; },
+                    /packed data is damaged/],
+            ];
+            const { page, errors, close } = await browser.openPage(server.url);
+            try {
+                for (const [label, level, damage, reason] of cases) {
+                    const zip = zipSync({ ...kept, "seplugins/dayplate/msg01.txt": month }, { level });
+                    damage(zip);
+                    await openZip(page, `${level}.zip`, zip);
+                    const message = await text(page, "#message");
+                    assert.match(message, /msg01\.txt could not be read \(damaged in the zip: .*\): it is left out of a download/, label);
+                    assert.match(message, reason, label);
+                    assert.deepEqual(await present(page), ["dayplate.ini", "msg02.txt"], label);
+                    const saved = await download(page);
+                    assert.deepEqual(Object.keys(saved).sort(), Object.keys(kept).sort(), label);
+                    for (const [name, bytes] of Object.entries(kept))
+                        assert.equal(Buffer.from(saved[name]).toString("hex"), Buffer.from(bytes).toString("hex"), `${label}: ${name}`);
+                }
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
+
+        test("a zip with 20,000 entries in its data folder opens, and a download keeps every one", async () => {
+            const files = { ...kept };
+            for (let i = 0; i < 20000; i++) files[`seplugins/dayplate/notes/n${i}.txt`] = strToU8(`note ${i}\n`);
+            const { page, errors, close } = await browser.openPage(server.url);
+            try {
+                await openZip(page, "many.zip", zipSync(files, { level: 1 }));
+                assert.deepEqual(await present(page), ["dayplate.ini", "msg02.txt"]);
+                const saved = await download(page);
+                assert.equal(Object.keys(saved).length, 20002);
+                assert.equal(Buffer.from(saved["seplugins/dayplate/notes/n19999.txt"]).toString(), "note 19999\n");
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
+
+        test("a 50 MB month file opens read-only, the checker answers off the page, and another file stays editable", async () => {
+            const line = "[01]\n*" + "y".repeat(60) + "\n";
+            const big = strToU8(line.repeat(Math.ceil(50e6 / line.length)));
+            const { page, errors, close } = await browser.openPage(server.url);
+            try {
+                assert.equal(await page.evaluate(() => dayplate.checksOffThePage()), true);
+                await openZip(page, "big.zip", zipSync({ ...kept, "seplugins/dayplate/msg01.txt": big }, { level: 1 }));
+                await page.click("#files li[data-file='msg01.txt']");
+                assert.match(await text(page, "#file-note"), /msg01\.txt is 47\.7 MB, too large to edit here/);
+                assert.equal(await page.evaluate(() => document.querySelector(".cm-content").getAttribute("contenteditable")), "false");
+                await checked(page);
+                // The command line's words on the same files.
+                const stick = tempFolder();
+                fs.mkdirSync(path.join(stick, "seplugins/dayplate"), { recursive: true });
+                for (const [name, bytes] of Object.entries({ ...kept, "seplugins/dayplate/msg01.txt": big }))
+                    fs.writeFileSync(path.join(stick, name), bytes);
+                const cli = spawnSync(sim, ["check", stick], { encoding: "utf8" });
+                const lines = cli.stdout.trim().split("\n").map((l) => l.slice(l.indexOf("seplugins/dayplate")));
+                assert.match(lines.join("\n"), /msg01\.txt/);
+                assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll("#findings li")].map((l) => l.textContent)), lines);
+                await page.click("#files li[data-file='msg02.txt']");
+                await page.click(".cm-content");
+                await page.press("Control", "End");
+                await page.type("[15]\n*More");
+                await page.waitForFunction(() => document.querySelector("#files li.changed[data-file='msg02.txt']"));
+                await checked(page);
+                const saved = await download(page);
+                assert.equal(Buffer.from(saved["seplugins/dayplate/msg02.txt"]).toString(), "[14]\n*Hearts\n[15]\n*More");
+                assert.equal(Buffer.compare(Buffer.from(saved["seplugins/dayplate/msg01.txt"]), Buffer.from(big)), 0);
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
+    });
 }
-
-const present = (page) => page.locator("#files li.present").evaluateAll((l) => l.map((e) => e.dataset.file));
-
-test("a zip entry whose size or CRC-32 does not match is named, not opened, and left out of a download", async () => {
-    const cases = [
-        ["one byte of stored data changed", 0, (zip) => { zip[headers(zip, "seplugins/dayplate/msg01.txt").data + 7] ^= 0x20; },
-            /its CRC-32 does not match/],
-        ["its CRC-32 declared wrong", 6, (zip) => setField(zip, "seplugins/dayplate/msg01.txt", 16, 0x12345678),
-            /its CRC-32 does not match/],
-        ["its size declared smaller (deflated)", 6, (zip) => setField(zip, "seplugins/dayplate/msg01.txt", 24, month.length - 100),
-            /holds more than the \d+ bytes the zip declares/],
-        ["its size declared larger (deflated)", 6, (zip) => setField(zip, "seplugins/dayplate/msg01.txt", 24, month.length + 100),
-            /holds \d+ bytes where the zip declares \d+/],
-        ["its size declared smaller (stored)", 0, (zip) => setField(zip, "seplugins/dayplate/msg01.txt", 24, month.length - 100),
-            /holds \d+ bytes where the zip declares \d+/],
-        ["its deflate data damaged", 6, (zip) => { zip[headers(zip, "seplugins/dayplate/msg01.txt").data] = 0x07; },
-            /packed data is damaged/],
-    ];
-    const { page, errors, close } = await openPage(browser, server.url);
-    try {
-        for (const [label, level, damage, reason] of cases) {
-            const zip = zipSync({ ...kept, "seplugins/dayplate/msg01.txt": month }, { level });
-            damage(zip);
-            await page.locator("#zip-input").setInputFiles({ name: `${level}.zip`, mimeType: "application/zip", buffer: Buffer.from(zip) });
-            await page.locator("#stick-label", { hasText: `${level}.zip` }).waitFor();
-            const message = await page.locator("#message").textContent();
-            assert.match(message, /msg01\.txt could not be read \(damaged in the zip: .*\): it is left out of a download/, label);
-            assert.match(message, reason, label);
-            assert.deepEqual(await present(page), ["dayplate.ini", "msg02.txt"], label);
-            const saved = await download(page);
-            assert.deepEqual(Object.keys(saved).sort(), Object.keys(kept).sort(), label);
-            for (const [name, bytes] of Object.entries(kept))
-                assert.equal(Buffer.from(saved[name]).toString("hex"), Buffer.from(bytes).toString("hex"), `${label}: ${name}`);
-            // The next case opens another zip: nothing was changed, so nothing asks to be kept.
-            await page.evaluate(() => document.getElementById("stick-label").textContent = "");
-        }
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
-    }
-});
-
-test("a zip with 20,000 entries in its data folder opens, and a download keeps every one", async () => {
-    const files = { ...kept };
-    for (let i = 0; i < 20000; i++) files[`seplugins/dayplate/notes/n${i}.txt`] = strToU8(`note ${i}\n`);
-    const { page, errors, close } = await openPage(browser, server.url);
-    try {
-        await page.locator("#zip-input").setInputFiles({ name: "many.zip", mimeType: "application/zip",
-            buffer: Buffer.from(zipSync(files, { level: 1 })) });
-        await page.locator("#stick-label", { hasText: "many.zip" }).waitFor({ timeout: 60000 });
-        assert.deepEqual(await present(page), ["dayplate.ini", "msg02.txt"]);
-        const saved = await download(page);
-        assert.equal(Object.keys(saved).length, 20002);
-        assert.equal(Buffer.from(saved["seplugins/dayplate/notes/n19999.txt"]).toString(), "note 19999\n");
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
-    }
-});
-
-test("a 50 MB month file opens read-only, the checker answers off the page, and another file stays editable", async () => {
-    const line = "[01]\n*" + "y".repeat(60) + "\n";
-    const big = strToU8(line.repeat(Math.ceil(50e6 / line.length)));
-    const { page, errors, close } = await openPage(browser, server.url);
-    try {
-        assert.equal(await page.evaluate(() => dayplate.checksOffThePage()), true);
-        await page.locator("#zip-input").setInputFiles({ name: "big.zip", mimeType: "application/zip",
-            buffer: Buffer.from(zipSync({ ...kept, "seplugins/dayplate/msg01.txt": big }, { level: 1 })) });
-        await page.locator("#stick-label", { hasText: "big.zip" }).waitFor({ timeout: 60000 });
-        await page.locator("#files li[data-file='msg01.txt']").click();
-        assert.match(await page.locator("#file-note").textContent(), /msg01\.txt is 47\.7 MB, too large to edit here/);
-        assert.equal(await page.locator(".cm-content").getAttribute("contenteditable"), "false");
-        await page.locator("#findings[aria-busy=false]").waitFor({ timeout: 120000 });
-        // The command line's words on the same files.
-        const stick = tempFolder();
-        fs.mkdirSync(path.join(stick, "seplugins/dayplate"), { recursive: true });
-        for (const [name, bytes] of Object.entries({ ...kept, "seplugins/dayplate/msg01.txt": big }))
-            fs.writeFileSync(path.join(stick, name), bytes);
-        const cli = spawnSync(sim, ["check", stick], { encoding: "utf8" });
-        const lines = cli.stdout.trim().split("\n").map((l) => l.slice(l.indexOf("seplugins/dayplate")));
-        assert.match(lines.join("\n"), /msg01\.txt/);
-        assert.deepEqual(await page.locator("#findings li").allTextContents(), lines);
-        await page.locator("#files li[data-file='msg02.txt']").click();
-        await page.locator(".cm-content").click();
-        await page.keyboard.press("Control+End");
-        await page.keyboard.type("[15]\n*More");
-        await page.locator("#findings[aria-busy=false]").waitFor({ timeout: 120000 });
-        const saved = await download(page);
-        assert.equal(Buffer.from(saved["seplugins/dayplate/msg02.txt"]).toString(), "[14]\n*Hearts\n[15]\n*More");
-        assert.equal(Buffer.compare(Buffer.from(saved["seplugins/dayplate/msg01.txt"]), Buffer.from(big)), 0);
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
-    }
-});
