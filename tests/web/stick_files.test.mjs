@@ -93,6 +93,7 @@ for (const { name, launch } of BROWSERS) {
                     assert.match(message, reason, label);
                     assert.deepEqual(await present(page), ["dayplate.ini", "msg02.txt"], label);
                     const saved = await download(page);
+                    assert.match(await text(page, "#message"), /The download leaves out msg01\.txt, which could not be read/, label);
                     assert.deepEqual(Object.keys(saved).sort(), Object.keys(kept).sort(), label);
                     for (const [name, bytes] of Object.entries(kept))
                         assert.equal(Buffer.from(saved[name]).toString("hex"), Buffer.from(bytes).toString("hex"), `${label}: ${name}`);

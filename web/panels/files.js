@@ -158,6 +158,11 @@ function download() {
     a.download = "dayplate-stick.zip";
     a.click();
     setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+    // What could not be read is not in it: the stick keeps whatever it has there.
+    const left = app.stick.unreadable.map((u) => u.name);
+    if (left.length)
+        say(`The download leaves out ${left.join(", ")}, which could not be read; copying it onto the ` +
+            "stick leaves the stick's own copy as it is", "warn");
 }
 
 async function writeBack() {
