@@ -194,4 +194,60 @@ TEST(StickProcess, InstallsAtTheSameTimeNeverLeaveTheStickHalfInstalled) {
                 succeeded, stopped);
 }
 
+TEST(StickProcess, InstallUninstallAndImportAtTheSameTimeEachDoAllOrNothing) {
+    const std::string calendar =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\nBEGIN:VEVENT\r\nUID:w\r\n"
+        "DTSTART:20250106T100000\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:Meeting\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    std::string imported_months;
+    int rounds = 0, done = 0, stopped = 0;
+    for (int round = 0; round < 20; ++round, ++rounds) {
+        InstallStick s;
+        ASSERT_EQ(run(s.install()), 0);
+        write(s.temp.path() / "cal.ics", calendar);
+        const fs::path data = s.stick / "seplugins/dayplate";
+        const std::string old_months = snapshot(data);
+        const std::vector<std::vector<std::string>> commands = {
+            s.install(),
+            {"uninstall", s.stick.string()},
+            {"import", (s.temp.path() / "cal.ics").string(), s.stick.string(), "--from", "2025-01-01",
+             "--tz", "Asia/Tokyo"},
+        };
+        const fs::path out = s.temp.path() / "out.txt";
+        std::vector<pid_t> pids;
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            pids.push_back(start(commands[i], out.string() + std::to_string(i)));
+        std::vector<int> status;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            status.push_back(finish(pids[i]));
+            const std::string said = read(out.string() + std::to_string(i));
+            EXPECT_TRUE(status[i] == 0 || status[i] == 2) << commands[i][0] << ": " << said;
+            if (status[i] == 2) {
+                EXPECT_NE(said.find("another dayplate command"), std::string::npos) << said;
+            }
+            (status[i] == 0 ? done : stopped) += 1;
+        }
+        // The import's months are all there exactly when it succeeded; the uninstall's line is
+        // disabled exactly when it succeeded after any install did; nothing of either half.
+        const std::string months = snapshot(data);
+        if (status[2] == 0) {
+            if (imported_months.empty())
+                imported_months = months;
+            EXPECT_TRUE(months == imported_months) << "round " << round;
+        } else {
+            EXPECT_TRUE(months == old_months) << "round " << round;
+        }
+        const std::string list = read(s.stick / "seplugins/vsh.txt");
+        EXPECT_TRUE(list == "ms0:/seplugins/other.prx 1\r\nms0:/seplugins/dayplate.prx 1\r\n" ||
+                    (status[1] == 0 &&
+                     list == "ms0:/seplugins/other.prx 1\r\nms0:/seplugins/dayplate.prx 0\r\n"))
+            << list;
+        for (const char* left : {"dayplate.lock", "dayplate.journal"})
+            EXPECT_FALSE(fs::exists(s.stick / left)) << left;
+    }
+    std::printf("%d rounds of install, uninstall and import at once: %d done, %d stopped at the "
+                "lock\n",
+                rounds, done, stopped);
+}
+
 } // namespace
