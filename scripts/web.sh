@@ -36,6 +36,16 @@ node web/assemble.mjs web/index.html web/style.css build-web/web/dayplate.js exa
     build-web/app.js "$out/index.html"
 # The kanji edition's program (its module inside), loaded only when the page switches to it.
 cp build-web/web/dayplate-kanji.js "$out/"
+# The console modules the page installs (scripts/build-console.sh builds them; the release's),
+# loaded when an install is first made. Without them the page says how to build them.
+node -e '
+const fs = require("fs");
+const out = {};
+for (const [id, file] of [["standard", "out/console/dayplate.prx"], ["kanji", "out/console/dayplate-kanji.prx"]])
+    if (fs.existsSync(file)) out[id] = fs.readFileSync(file).toString("base64");
+fs.writeFileSync(process.argv[1], "// The console modules the page installs: see scripts/web.sh.\n" +
+    `globalThis.dayplateModules = ${JSON.stringify(out)};\n`);
+' "$out/dayplate-modules.js"
 # The zone database the import's zones come from, loaded when a calendar is first imported.
 web/zoneinfo.sh /usr/share/zoneinfo build-web/zones
 node web/zones.mjs build-web/zones "$out/dayplate-zones.js"

@@ -45,6 +45,25 @@ async function zones() {
     return zoneData;
 }
 
+// The console modules the page installs (scripts/web.sh), loaded when first needed: edition id
+// -> bytes, or absent when the page was built without them.
+let moduleData = null;
+
+export async function consoleModule(id) {
+    if (!moduleData) {
+        if (!globalThis.dayplateModules) await loadScript("dayplate-modules.js");
+        moduleData = globalThis.dayplateModules || {};
+    }
+    const base64 = moduleData[id];
+    return base64 ? Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)) : null;
+}
+
+// Where the installer's stick is laid out: the stick's top folder as INSTALL_ROOT/stick, the
+// module and the example data folder beside it (web/install_bindings.cpp).
+const INSTALL_ROOT = "/install";
+export const INSTALL_MODULE = "dayplate.prx";
+const INSTALL_EXAMPLE = "example";
+
 export async function loadEngine(edition = EDITIONS[0]) {
     if (typeof window[edition.factory] !== "function") await loadScript(edition.script);
     if (typeof window[edition.factory] !== "function") throw new Error(`${edition.script} holds no program`);
@@ -232,6 +251,86 @@ export class Engine {
             fs.symlink(target, p);
         }
         this.zonesLaid = true;
+    }
+
+    // Lays out a stick's top folder for install and doctor: folders (paths, "/" between their
+    // parts) and files (path -> bytes), the module to install (or null) and the example data
+    // folder's files (name -> bytes).
+    layInstall(folders, files, module, example) {
+        const fs = this.m.FS;
+        const remove = (p) => {
+            if (!fs.analyzePath(p).exists) return;
+            if (fs.isDir(fs.lstat(p).mode)) {
+                for (const name of fs.readdir(p)) if (name !== "." && name !== "..") remove(`${p}/${name}`);
+                fs.rmdir(p);
+            } else fs.unlink(p);
+        };
+        fs.chdir("/"); // the commands run from INSTALL_ROOT, and a folder in use is not removed
+        remove(INSTALL_ROOT);
+        const stick = `${INSTALL_ROOT}/stick`;
+        fs.mkdirTree(stick);
+        const put = (p, bytes) => {
+            fs.mkdirTree(p.slice(0, p.lastIndexOf("/")));
+            fs.writeFile(p, bytes);
+        };
+        for (const f of folders) fs.mkdirTree(`${stick}/${f}`);
+        for (const [path, bytes] of files) put(`${stick}/${path}`, bytes);
+        if (module) put(`${INSTALL_ROOT}/${INSTALL_MODULE}`, module);
+        fs.mkdirTree(`${INSTALL_ROOT}/${INSTALL_EXAMPLE}`);
+        for (const [name, bytes] of example) put(`${INSTALL_ROOT}/${INSTALL_EXAMPLE}/${name}`, bytes);
+    }
+
+    // The laid-out stick as it is now: {folders: Set of paths, files: Map path -> bytes}.
+    installTree() {
+        const fs = this.m.FS;
+        const folders = new Set();
+        const files = new Map();
+        const walk = (dir, prefix) => {
+            for (const name of fs.readdir(dir)) {
+                if (name === "." || name === "..") continue;
+                const p = `${dir}/${name}`;
+                if (fs.isDir(fs.lstat(p).mode)) {
+                    folders.add(prefix + name);
+                    walk(p, `${prefix}${name}/`);
+                } else files.set(prefix + name, fs.readFile(p));
+            }
+        };
+        walk(`${INSTALL_ROOT}/stick`, "");
+        return { folders, files };
+    }
+
+    // `dayplate install stick --module dayplate.prx --example example [--list LIST]` on the
+    // laid-out stick: {status, said, error}.
+    install(list = "") {
+        const n = this.m.lengthBytesUTF8(list) + 1;
+        const p = this.m._malloc(n);
+        this.m.stringToUTF8(list, p, n);
+        const q = [INSTALL_MODULE, INSTALL_EXAMPLE].map((t) => {
+            const k = this.m.lengthBytesUTF8(t) + 1;
+            const r = this.m._malloc(k);
+            this.m.stringToUTF8(t, r, k);
+            return r;
+        });
+        try {
+            this.m._dp_install(q[0], q[1], p);
+        } finally {
+            for (const r of [p, ...q]) this.m._free(r);
+        }
+        return JSON.parse(this.result());
+    }
+
+    // `dayplate doctor stick --example example` on the laid-out stick: {stick, error, status,
+    // findings}.
+    doctor() {
+        const k = this.m.lengthBytesUTF8(INSTALL_EXAMPLE) + 1;
+        const r = this.m._malloc(k);
+        this.m.stringToUTF8(INSTALL_EXAMPLE, r, k);
+        try {
+            this.m._dp_doctor(r);
+        } finally {
+            this.m._free(r);
+        }
+        return JSON.parse(this.result());
     }
 
     // The zones the import knows by name (the zone database's list), sorted; after loadZones.

@@ -17,6 +17,7 @@ window.dayplate = {
     ready: false,
     ...preview.previewHooks,
     ...files.filesHooks,
+    ...install.installHooks,
     findings: () => app.findings,
     checksOffThePage: () => !!app.engine.worker,
 };

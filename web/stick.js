@@ -168,7 +168,7 @@ export class Stick {
 
 // A name that stays inside the folder it is unpacked in: no "..", no empty or "." part, no
 // backslash or drive. A zip may hold any name; the download must not carry such a one on.
-function safePath(p) {
+export function safePath(p) {
     return !/[\\:]/.test(p) && p.split("/").every((part) => part !== "" && part !== "." && part !== "..");
 }
 

@@ -34,8 +34,8 @@ function files(dir) {
 }
 
 // What opening the page fetches: everything in the folder but the licence text, the kanji
-// edition's module, fetched only when that edition is chosen, and the zone database, fetched
-// when a calendar is first imported.
+// edition's module, fetched only when that edition is chosen, the zone database, fetched when a
+// calendar is first imported, and the console modules, fetched when an install is first made.
 const sizes = (list) => list.reduce(([raw, gzip], f) => {
     const data = fs.readFileSync(f);
     return [raw + data.length, gzip + zlib.gzipSync(data, { level: 9 }).length];
@@ -43,14 +43,17 @@ const sizes = (list) => list.reduce(([raw, gzip], f) => {
 const fetched = files(pageFolder).filter((f) => !f.endsWith("licenses.txt"));
 const kanji = fetched.filter((f) => path.basename(f).startsWith("dayplate-kanji."));
 const zones = fetched.filter((f) => path.basename(f) === "dayplate-zones.js");
-const [raw, gzip] = sizes(fetched.filter((f) => !kanji.includes(f) && !zones.includes(f)));
+const modules = fetched.filter((f) => path.basename(f) === "dayplate-modules.js");
+const [raw, gzip] = sizes(fetched.filter((f) => !kanji.includes(f) && !zones.includes(f) && !modules.includes(f)));
+const [modulesRaw, modulesGzip] = sizes(modules);
 const [kanjiRaw, kanjiGzip] = sizes(kanji);
 const [zonesRaw, zonesGzip] = sizes(zones);
 const mb = (n) => (n / 1048576).toFixed(2);
 console.log(`download: ${mb(gzip)} MB gzip-compressed (${mb(raw)} MB as files), and ${mb(kanjiGzip)} MB ` +
     `(${mb(kanjiRaw)} MB) more when the kanji edition is chosen: ${mb(gzip + kanjiGzip)} MB in all ` +
     `(goal under 2 MB compressed); the zone database ${mb(zonesGzip)} MB (${mb(zonesRaw)} MB) when a ` +
-    `calendar is first imported`);
+    `calendar is first imported; the console modules ${mb(modulesGzip)} MB (${mb(modulesRaw)} MB) when an ` +
+    `install is first made`);
 
 const server = await serve();
 const browser = await launch();

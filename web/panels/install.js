@@ -1,4 +1,249 @@
-// Install and doctor: the chosen edition put on a memory stick (its module, data folder and
-// plugin-list line) and a stick checked, by the command line's rules. Not built yet.
+// Install and doctor: `dayplate install` and `dayplate doctor` (the same C++) on a memory stick.
+// What the installer reads of the stick is laid out in the program's file system; the install
+// runs there by the command line's rules, and what it changed is then carried to the stick's
+// folder (opened with the browser's folder picker) all or nothing: every file is written aside
+// first, and only when all are written are they put in place; a failure takes back what was
+// done. Where the browser has no folder picker, a zip laid out as the stick's top folder and the
+// one line to add to the plugin list. Doctor on an opened folder or on a zip of the stick.
+import { zipSync } from "fflate";
 
-export function setUp() {}
+import { consoleModule } from "../engine.js";
+import { DATA_FOLDER, StickError, exampleTree, handleTree, safePath, zipTree } from "../stick.js";
+import { sameBytes } from "../text_file.js";
+import { $, app, say } from "../state.js";
+
+let stickHandle = null; // the stick's top folder, opened with the folder picker
+
+// What the installer and doctor read of a stick: every folder, and the files of seplugins/ (the
+// plugin lists, the modules, the data folder) with their bytes; other files by name only.
+async function layTree(tree) {
+    const folders = new Set();
+    const files = new Map();
+    for (const e of tree.filter((f) => safePath(f.path))) {
+        const parts = e.path.split("/");
+        for (let i = 1; i < parts.length; i++) folders.add(parts.slice(0, i).join("/"));
+        files.set(e.path, parts.length > 1 && parts[0].toLowerCase() === "seplugins" ? await e.read() : new Uint8Array(0));
+    }
+    return { folders, files };
+}
+
+async function exampleFiles() {
+    const files = new Map();
+    for (const e of await exampleTree())
+        if (e.path.startsWith(DATA_FOLDER)) files.set(e.path.slice(DATA_FOLDER.length), await e.read());
+    return files;
+}
+
+async function chosenModule() {
+    let module = null;
+    try {
+        module = await consoleModule(app.edition.id);
+    } catch {
+        module = null;
+    }
+    if (!module)
+        say(`This page was built without the ${app.edition.label.toLowerCase()} edition's module ` +
+            "(scripts/build-console.sh, then scripts/web.sh): nothing to install", "error");
+    return module;
+}
+
+function show(lines) {
+    $("install-said").replaceChildren(...lines.map(({ text, severity }) => {
+        const li = document.createElement("li");
+        li.className = severity || "";
+        li.textContent = text;
+        return li;
+    }));
+}
+
+// Folders to make, files to write (new bytes) and their bytes before, between two layouts.
+function changesOf(before, after) {
+    const folders = [...after.folders].filter((f) => !before.folders.has(f)).sort((a, b) => a.length - b.length);
+    const files = [...after.files].filter(([p, b]) => !before.files.has(p) || !sameBytes(before.files.get(p), b));
+    return { folders, files };
+}
+
+// Carries the changes to the folder, all or nothing.
+async function writeAll(root, changes, before) {
+    const made = []; // folders and files this made, in order
+    const writers = [];
+    const folder = async (path) => {
+        let dir = root;
+        let sofar = "";
+        for (const part of path ? path.split("/") : []) {
+            sofar = sofar ? `${sofar}/${part}` : part;
+            try {
+                dir = await dir.getDirectoryHandle(part);
+            } catch {
+                dir = await dir.getDirectoryHandle(part, { create: true });
+                made.push({ path: sofar, parent: sofar.slice(0, Math.max(0, sofar.lastIndexOf("/"))), name: part });
+            }
+        }
+        return dir;
+    };
+    try {
+        for (const f of changes.folders) await folder(f);
+        // Each file written aside (a writable writes to a file of its own until it is closed).
+        for (const [path, bytes] of changes.files) {
+            const cut = path.lastIndexOf("/");
+            const dir = await folder(path.slice(0, Math.max(0, cut)));
+            const name = path.slice(cut + 1);
+            const existed = before.has(path);
+            const handle = await dir.getFileHandle(name, { create: true });
+            if (!existed) made.push({ path, parent: path.slice(0, Math.max(0, cut)), name });
+            const w = await handle.createWritable();
+            writers.push({ w, path, handle, closed: false });
+            await w.write(bytes);
+        }
+        // Then put in place.
+        for (const x of writers) {
+            await x.w.close();
+            x.closed = true;
+        }
+    } catch (e) {
+        for (const x of writers) {
+            try {
+                if (!x.closed) await x.w.abort();
+                else if (before.has(x.path)) {
+                    const w = await x.handle.createWritable();
+                    await w.write(before.get(x.path));
+                    await w.close();
+                }
+            } catch { /* the message below names what was meant */ }
+        }
+        for (const m of made.reverse()) {
+            try {
+                await (await folder(m.parent)).removeEntry(m.name, { recursive: true });
+            } catch { /* as above */ }
+        }
+        throw e;
+    }
+}
+
+async function installOn(handle) {
+    const module = await chosenModule();
+    if (!module) return null;
+    const laid = await layTree(await handleTree(handle));
+    const engine = app.engine;
+    engine.layInstall(laid.folders, laid.files, module, await exampleFiles());
+    const before = engine.installTree();
+    const r = engine.install();
+    show([...r.said.map((text) => ({ text })),
+        ...(r.status !== 0 ? [{ text: `dayplate install: ${r.error}`, severity: "error" }] : [])]);
+    if (r.status !== 0) {
+        say("The install was refused; nothing on the stick was changed.", "error");
+        return r;
+    }
+    const changes = changesOf(before, engine.installTree());
+    try {
+        await writeAll(handle, changes, before.files);
+    } catch (e) {
+        say(`Writing to the stick failed (${e.message || e}); what was written is taken back, nothing was changed`, "error");
+        return { ...r, status: 1 };
+    }
+    say(changes.files.length ? `Installed the ${app.edition.label.toLowerCase()} edition on ${handle.name}.`
+        : `The ${app.edition.label.toLowerCase()} edition was installed on ${handle.name} already: nothing to do.`);
+    return r;
+}
+
+async function doctorOn(tree, label) {
+    const laid = await layTree(tree);
+    app.engine.layInstall(laid.folders, laid.files, null, await exampleFiles());
+    const r = app.engine.doctor();
+    if (!r.stick) {
+        show([{ text: r.error, severity: "error" }]);
+        say(`${label} is not a memory stick's top folder.`, "error");
+        return r;
+    }
+    const count = (s) => r.findings.filter((f) => f.severity === s).length;
+    const [errors, warnings, notes] = ["error", "warning", "note"].map(count);
+    const tally = (errors ? `${errors} ${errors === 1 ? "error" : "errors"}, ` : "") +
+        `${warnings} ${warnings === 1 ? "warning" : "warnings"}, ${notes} ${notes === 1 ? "note" : "notes"}`;
+    show([...r.findings.map((f) => ({ text: f.text, severity: f.severity })), { text: tally }]);
+    say(`Doctor on ${label}: ${tally}.`, r.status === 0 ? "info" : "warn");
+    return r;
+}
+
+// The install as a zip laid out as the stick's top folder, the open stick's data files as its
+// data folder; the line for each kind of plugin list, as the install writes it into an empty one.
+async function installZip() {
+    const module = await chosenModule();
+    if (!module) return;
+    const data = app.stick ? [...app.stick.files].map(([n, f]) => [`seplugins/dayplate/${n}`, f.bytes]) : [];
+    const lines = {};
+    let zipped = null;
+    for (const list of ["vsh.txt", "plugins.txt"]) {
+        const files = new Map([...data, [`seplugins/${list}`, new Uint8Array(0)]]);
+        app.engine.layInstall(new Set(["seplugins"]), files, module, await exampleFiles());
+        const r = app.engine.install();
+        if (r.status !== 0) {
+            show([{ text: `dayplate install: ${r.error}`, severity: "error" }]);
+            return say("The install could not be laid out; no zip was made.", "error");
+        }
+        const after = app.engine.installTree().files;
+        lines[list] = new TextDecoder().decode(after.get(`seplugins/${list}`)).trim();
+        after.delete(`seplugins/${list}`);
+        zipped = after;
+    }
+    const entries = {};
+    for (const [p, b] of [...zipped].sort(([a], [b]) => (a < b ? -1 : 1))) entries[p] = b;
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(new Blob([zipSync(entries, { level: 6 })], { type: "application/zip" }));
+    a.download = `dayplate-install-${app.edition.id}.zip`;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+    show([]);
+    $("install-line").textContent =
+        "Copy the zip's folders to the stick's top folder, then add one line to the plugin list your firmware reads:\n" +
+        `  seplugins/vsh.txt:      ${lines["vsh.txt"]}\n  seplugins/plugins.txt:  ${lines["plugins.txt"]}`;
+    say(`The ${app.edition.label.toLowerCase()} edition's install is in the download, with the line to add shown below.`);
+}
+
+async function openStickFolder() {
+    try {
+        stickHandle = await window.showDirectoryPicker({ mode: "readwrite" });
+    } catch (e) {
+        if (e.name !== "AbortError") say(`The folder could not be opened (${e.message})`, "error");
+        return;
+    }
+    useHandle(stickHandle);
+}
+
+function useHandle(handle) {
+    stickHandle = handle;
+    $("install-where").textContent = `The stick's top folder: ${handle.name}`;
+    $("install-run").disabled = false;
+    $("doctor-run").disabled = false;
+}
+
+export function setUp() {
+    const picker = typeof window.showDirectoryPicker === "function";
+    $("install-open").hidden = !picker;
+    $("install-run").hidden = !picker;
+    $("doctor-run").hidden = !picker;
+    if (!picker)
+        $("install-where").textContent = "This browser cannot write into a folder: the install comes as a zip, " +
+            "and doctor takes a zip of the stick.";
+    $("install-open").onclick = openStickFolder;
+    $("install-run").onclick = () => stickHandle && installOn(stickHandle).catch((e) =>
+        say(`The install failed (${e.message || e}); nothing was changed`, "error"));
+    $("doctor-run").onclick = async () => stickHandle &&
+        doctorOn(await handleTree(stickHandle), stickHandle.name).catch((e) => say(`Doctor failed (${e.message || e})`, "error"));
+    $("install-zip").onclick = () => installZip().catch((e) => say(`No zip was made (${e.message || e})`, "error"));
+    $("doctor-zip").onchange = async (ev) => {
+        const file = ev.target.files[0];
+        ev.target.value = "";
+        if (!file) return;
+        try {
+            await doctorOn(zipTree(new Uint8Array(await file.arrayBuffer()), file.name), file.name);
+        } catch (e) {
+            say(e instanceof StickError ? e.message : `${file.name} could not be read (${e.message || e})`, "error");
+        }
+    };
+}
+
+// What tests use: the folder picker's answer, from any directory handle (the origin's private one).
+export const installHooks = {
+    installOn: async (handle) => { useHandle(handle); return installOn(handle); },
+    doctorOn: async (handle) => { useHandle(handle); return doctorOn(await handleTree(handle), handle.name); },
+};
