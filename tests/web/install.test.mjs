@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { spawnSync } from "node:child_process";
-import { launch, openPage, root, serve, tempFolder } from "./browser.mjs";
+import { launch, openPage, root, serve, tempFolder, webRequire } from "./browser.mjs";
 
 const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/sim/dayplate");
 const module = path.join(root, "out/console/dayplate.prx");
@@ -140,6 +140,48 @@ test("a refused install says why in the command's words and changes nothing on t
         await onStick(page, "installOn");
         assert.deepEqual(await said(page), lines(refused.stderr));
         assert.deepEqual(await readOrigin(page), before);
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
+test("without a folder to write into: a zip laid out as the stick's top and the list's line, as the install writes them", async () => {
+    // The command on a stick holding the example's data folder and an empty list of each kind.
+    const lists = {};
+    let installed = null;
+    for (const list of ["vsh.txt", "plugins.txt"]) {
+        const c = command({ [`seplugins/${list}`]: "" });
+        fs.cpSync(example, path.join(c.dir, "stick/seplugins/dayplate"), { recursive: true });
+        assert.equal(c.run("install", "--module", "dayplate.prx", "--example", "example").status, 0);
+        lists[list] = fs.readFileSync(path.join(c.dir, "stick/seplugins", list), "utf8").trim();
+        installed = readDisk(path.join(c.dir, "stick"));
+        delete installed[`seplugins/${list}`];
+        delete installed[`seplugins/${list}.dayplate.bak`];
+    }
+    const { unzipSync } = webRequire("fflate");
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        const [download] = await Promise.all([page.waitForEvent("download"), page.locator("#install-zip").click()]);
+        const zip = unzipSync(fs.readFileSync(await download.path()));
+        const got = {};
+        for (const [p, b] of Object.entries(zip)) {
+            for (let i = p.indexOf("/"); i >= 0; i = p.indexOf("/", i + 1)) got[p.slice(0, i + 1)] = null;
+            got[p] = Buffer.from(b).toString("hex");
+        }
+        assert.deepEqual(got, installed);
+        const line = await page.locator("#install-line").textContent();
+        assert.ok(line.includes(`seplugins/vsh.txt:      ${lists["vsh.txt"]}\n`), line);
+        assert.ok(line.endsWith(`seplugins/plugins.txt:  ${lists["plugins.txt"]}`), line);
+        // Doctor on a zip of a stick, in the command's words.
+        const c = command(STICKS["a list with another plugin's line, no data folder"]);
+        const doctored = c.run("doctor", "--example", "example");
+        const { zipSync, strToU8 } = webRequire("fflate");
+        const stickZip = zipSync(Object.fromEntries(Object.entries(STICKS["a list with another plugin's line, no data folder"])
+            .filter(([, t]) => t !== null).map(([p, t]) => [p, strToU8(t)])));
+        await page.locator("#doctor-zip").setInputFiles({ name: "stick.zip", mimeType: "application/zip", buffer: Buffer.from(stickZip) });
+        await page.locator("#message", { hasText: "Doctor on stick.zip" }).waitFor();
+        assert.deepEqual(await said(page), [...lines(doctored.stdout), ...lines(doctored.stderr)]);
         assert.deepEqual(errors, []);
     } finally {
         await close();

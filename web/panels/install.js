@@ -182,7 +182,8 @@ async function installZip() {
         }
         const after = app.engine.installTree().files;
         lines[list] = new TextDecoder().decode(after.get(`seplugins/${list}`)).trim();
-        after.delete(`seplugins/${list}`);
+        // The empty list and its backup were only there to take the line.
+        for (const name of [...after.keys()]) if (name.startsWith(`seplugins/${list}`)) after.delete(name);
         zipped = after;
     }
     const entries = {};
