@@ -128,23 +128,30 @@ for (const [name, stick] of Object.entries(STICKS)) {
     });
 }
 
-test("a refused install says why in the command's words and changes nothing on the stick", async () => {
-    const stick = { "seplugins/vsh.txt": "", "seplugins/plugins.txt": "" };
-    const c = command(stick);
-    const refused = c.run("install", "--module", "dayplate.prx", "--example", "example");
-    assert.equal(refused.status, 2);
-    const { page, errors, close } = await openPage(browser, server.url);
-    try {
-        await layInOrigin(page, stick);
-        const before = await readOrigin(page);
-        await onStick(page, "installOn");
-        assert.deepEqual(await said(page), lines(refused.stderr));
-        assert.deepEqual(await readOrigin(page), before);
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
-    }
-});
+// Sticks the install refuses, and why.
+const REFUSED = {
+    "both kinds of list": { "seplugins/vsh.txt": "", "seplugins/plugins.txt": "" },
+    "a stick with nothing but an empty PSP folder: no list": { "PSP/": null },
+};
+
+for (const [name, stick] of Object.entries(REFUSED)) {
+    test(`a refused install says why in the command's words and changes nothing on the stick: ${name}`, async () => {
+        const c = command(stick);
+        const refused = c.run("install", "--module", "dayplate.prx", "--example", "example");
+        assert.equal(refused.status, 2);
+        const { page, errors, close } = await openPage(browser, server.url);
+        try {
+            await layInOrigin(page, stick);
+            const before = await readOrigin(page);
+            await onStick(page, "installOn");
+            assert.deepEqual(await said(page), lines(refused.stderr));
+            assert.deepEqual(await readOrigin(page), before);
+            assert.deepEqual(errors, []);
+        } finally {
+            await close();
+        }
+    });
+}
 
 test("without a folder to write into: a zip laid out as the stick's top and the list's line, as the install writes them", async () => {
     // The command on a stick holding the example's data folder and an empty list of each kind.

@@ -8,18 +8,44 @@
 import { zipSync } from "fflate";
 
 import { consoleModule } from "../engine.js";
-import { DATA_FOLDER, StickError, exampleTree, handleTree, safePath, zipTree } from "../stick.js";
+import { DATA_FOLDER, StickError, exampleTree, safePath, zipTree } from "../stick.js";
 import { sameBytes } from "../text_file.js";
 import { $, app, say } from "../state.js";
 
 let stickHandle = null; // the stick's top folder, opened with the folder picker
+
+// A folder the picker gave, as a tree with its folders too (an empty PSP/ still marks a stick).
+// As deep and as many entries as a stick's data folder is looked for.
+const MAX_DEPTH = 6;
+const MAX_ENTRIES = 50000;
+
+async function folderTree(root) {
+    const out = [];
+    async function walk(dir, prefix, depth) {
+        for await (const [name, h] of dir.entries()) {
+            if (out.length >= MAX_ENTRIES) return;
+            if (h.kind === "directory") {
+                out.push({ path: `${prefix}${name}/`, folder: true });
+                if (depth < MAX_DEPTH) await walk(h, `${prefix}${name}/`, depth + 1);
+            } else {
+                out.push({ path: prefix + name, read: async () => new Uint8Array(await (await h.getFile()).arrayBuffer()) });
+            }
+        }
+    }
+    await walk(root, "", 0);
+    return out;
+}
 
 // What the installer and doctor read of a stick: every folder, and the files of seplugins/ (the
 // plugin lists, the modules, the data folder) with their bytes; other files by name only.
 async function layTree(tree) {
     const folders = new Set();
     const files = new Map();
-    for (const e of tree.filter((f) => safePath(f.path))) {
+    for (const e of tree.filter((f) => safePath(f.folder ? f.path.slice(0, -1) : f.path))) {
+        if (e.folder) {
+            folders.add(e.path.slice(0, -1));
+            continue;
+        }
         const parts = e.path.split("/");
         for (let i = 1; i < parts.length; i++) folders.add(parts.slice(0, i).join("/"));
         files.set(e.path, parts.length > 1 && parts[0].toLowerCase() === "seplugins" ? await e.read() : new Uint8Array(0));
@@ -123,7 +149,7 @@ async function writeAll(root, changes, before) {
 async function installOn(handle) {
     const module = await chosenModule();
     if (!module) return null;
-    const laid = await layTree(await handleTree(handle));
+    const laid = await layTree(await folderTree(handle));
     const engine = app.engine;
     engine.layInstall(laid.folders, laid.files, module, await exampleFiles());
     const before = engine.installTree();
@@ -229,7 +255,7 @@ export function setUp() {
     $("install-run").onclick = () => stickHandle && installOn(stickHandle).catch((e) =>
         say(`The install failed (${e.message || e}); nothing was changed`, "error"));
     $("doctor-run").onclick = async () => stickHandle &&
-        doctorOn(await handleTree(stickHandle), stickHandle.name).catch((e) => say(`Doctor failed (${e.message || e})`, "error"));
+        doctorOn(await folderTree(stickHandle), stickHandle.name).catch((e) => say(`Doctor failed (${e.message || e})`, "error"));
     $("install-zip").onclick = () => installZip().catch((e) => say(`No zip was made (${e.message || e})`, "error"));
     $("doctor-zip").onchange = async (ev) => {
         const file = ev.target.files[0];
@@ -246,5 +272,5 @@ export function setUp() {
 // What tests use: the folder picker's answer, from any directory handle (the origin's private one).
 export const installHooks = {
     installOn: async (handle) => { useHandle(handle); return installOn(handle); },
-    doctorOn: async (handle) => { useHandle(handle); return doctorOn(await handleTree(handle), handle.name); },
+    doctorOn: async (handle) => { useHandle(handle); return doctorOn(await folderTree(handle), handle.name); },
 };
