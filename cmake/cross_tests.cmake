@@ -9,7 +9,7 @@ find_package(benchmark QUIET)
 # Tool folders with libraries the tests use that need nothing beyond the C++ library and the
 # simulated console: the checker, and the simulator program's core (its folder stops before the
 # image writers in a cross build).
-foreach(tool checker sim)
+foreach(tool stickfs checker sim)
     add_subdirectory(${CMAKE_SOURCE_DIR}/tools/companion/${tool} ${CMAKE_BINARY_DIR}/tools/companion/${tool})
 endforeach()
 
@@ -54,6 +54,12 @@ while(changed)
         endforeach()
     endforeach()
 endwhile()
+
+# The stick layer's lock tells a live holder from a stale one by the process's start time in
+# /proc, which qemu's user mode fakes for a process reading its own entry but not another's: its
+# tests mean nothing there, and the layer is a PC program's in any case.
+list(REMOVE_ITEM kept_lists ${CMAKE_SOURCE_DIR}/tests/stickfs/CMakeLists.txt)
+message(STATUS "Cross build leaves out tests/stickfs: the lock's tests need the host's /proc")
 
 foreach(list ${kept_lists})
     get_filename_component(dir ${list} DIRECTORY)
