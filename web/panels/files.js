@@ -59,17 +59,25 @@ export async function openTree(loadTree, label, source, folder) {
 
 export const openExample = () => openTree(() => exampleTree(), "the example stick", { kind: "example" });
 
+// The file list's items, made once and updated in place: a list made again under the pointer
+// (when the checker's findings arrive) would lose the click being made on it.
+const items = new Map();
+
 function renderFiles() {
     const list = $("files");
-    list.replaceChildren();
     const counts = new Map();
     for (const x of app.findings)
         if (x.severity !== "note") counts.set(x.file.toLowerCase(), (counts.get(x.file.toLowerCase()) || 0) + 1);
     for (const f of DATA_FILES) {
-        const li = document.createElement("li");
+        let li = items.get(f.name);
+        if (!li) {
+            li = document.createElement("li");
+            li.dataset.file = f.name;
+            items.set(f.name, li);
+            list.appendChild(li);
+        }
         const actual = actualName(f.name);
         const count = counts.get(f.name) || 0;
-        li.dataset.file = f.name;
         li.className = (actual ? "present" : "missing") +
             (actual && app.stick.changed(actual) ? " changed" : "") +
             (editors.current && editors.current.toLowerCase() === f.name ? " shown" : "");
@@ -78,7 +86,6 @@ function renderFiles() {
         small.textContent = actual ? actual + (count ? ` · ${count}⚠` : "") : "none: create";
         li.appendChild(small);
         li.onclick = () => (actual ? showFile(f.name) : createFile(f.name));
-        list.appendChild(li);
     }
     const others = app.stick ? [...app.stick.files.keys()].filter((n) => !DATA_FILES.some((f) => f.name === n.toLowerCase())) : [];
     $("other-files").textContent = others.length ? `Also kept as they are: ${others.join(", ")}` : "";
