@@ -159,14 +159,32 @@ TEST(StickInputs, ADataFolderThatAnEarlierInstallLeftPartWayIsNamedAndMadeWhole)
     r = run(doctor_command, {stick, "--example", s.example.string()});
     EXPECT_EQ(r.out.find("stopped part way"), std::string::npos) << r.out;
 
-    // A folder with anything of the user's in it is the user's.
-    PartialStick mine;
-    write(mine.stick / "seplugins/dayplate/msg02.txt", "[02]\n*my own\n");
-    const std::string before = snapshot(mine.stick / "seplugins/dayplate");
-    r = run(install_command,
-            {mine.stick.string(), "--module", mine.module.string(), "--example", mine.example.string()});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(snapshot(mine.stick / "seplugins/dayplate"), before);
+    // A folder with anything of the user's in it is the user's: a file of their own text, two
+    // files cut (a stopped copy cuts one), or every file there with one emptied.
+    const struct {
+        const char* why;
+        void (*edit)(PartialStick&);
+    } users[] = {
+        {"own text", [](PartialStick& p) { write(p.stick / "seplugins/dayplate/msg02.txt", "[02]\n*my own\n"); }},
+        {"two cut", [](PartialStick& p) { write(p.stick / "seplugins/dayplate/msg02.txt", "[0"); }},
+        {"all there, one emptied",
+         [](PartialStick& p) {
+             for (const auto& e : fs::directory_iterator(p.example))
+                 write(p.stick / "seplugins/dayplate" / e.path().filename(), read(e.path()));
+             write(p.stick / "seplugins/dayplate/msg07.txt", "");
+         }},
+    };
+    for (const auto& c : users) {
+        PartialStick mine;
+        c.edit(mine);
+        const std::string before = snapshot(mine.stick / "seplugins/dayplate");
+        r = run(install_command, {mine.stick.string(), "--module", mine.module.string(), "--example",
+                                  mine.example.string()});
+        ASSERT_EQ(r.status, 0) << c.why << ": " << r.err;
+        EXPECT_EQ(snapshot(mine.stick / "seplugins/dayplate"), before) << c.why;
+        r = run(doctor_command, {mine.stick.string(), "--example", mine.example.string()});
+        EXPECT_EQ(r.out.find("stopped part way"), std::string::npos) << c.why << ": " << r.out;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Every file of the folder must be a prefix of the example's file of the same place.
+// Every file of the folder must be a prefix of the example's file of the same place, some of
+// the example's files missing, and at most one cut short.
 #include "tools/companion/installer/partial_copy.h"
 
 #include <map>
@@ -48,8 +49,10 @@ std::optional<std::string> partial_example_copy(const fs::path& data, const fs::
         if (bytes.size() < it->second.size())
             cut += (cut.empty() ? "" : ", ") + name.generic_string();
     }
-    if (have.size() == meant.size() && cut.empty())
-        return std::nullopt; // the whole example
+    // A copy stopped part way lacks the files after the one it was writing, and cut at most that
+    // one. Every file there, or two cut, is the user's doing (a file emptied, say): theirs to keep.
+    if (have.size() == meant.size() || cut.find(", ") != std::string::npos)
+        return std::nullopt;
     return std::to_string(have.size()) + " of the example's " + std::to_string(meant.size()) +
            " files" + (cut.empty() ? "" : ", " + cut + " cut short");
 }
