@@ -34,7 +34,7 @@ struct StickOptions {
 constexpr int parsed = -1;
 
 // What each command takes beyond STICK_ROOT and --list.
-struct CommandSpec {
+struct CommandForm {
     const char* name;
     const char* usage;
     bool install;
@@ -42,8 +42,8 @@ struct CommandSpec {
     bool doctor;
 };
 
-int parse(const CommandSpec& spec, const CommandArgs& args, StickOptions& options) {
-    const std::string name = std::string("dayplate ") + spec.name;
+int parse(const CommandForm& form, const CommandArgs& args, StickOptions& options) {
+    const std::string name = std::string("dayplate ") + form.name;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& into) {
@@ -59,14 +59,14 @@ int parse(const CommandSpec& spec, const CommandArgs& args, StickOptions& option
             if (!value(v))
                 return 2;
             options.list = v;
-        } else if (spec.install && arg == "--module") {
+        } else if (form.install && arg == "--module") {
             if (!value(v))
                 return 2;
             options.module = v;
-        } else if ((spec.install || spec.doctor) && arg == "--example") {
+        } else if ((form.install || form.doctor) && arg == "--example") {
             if (!value(options.example))
                 return 2;
-        } else if (spec.doctor && arg == "--free-memory") {
+        } else if (form.doctor && arg == "--free-memory") {
             if (!value(v))
                 return 2;
             char* end = nullptr;
@@ -79,10 +79,10 @@ int parse(const CommandSpec& spec, const CommandArgs& args, StickOptions& option
                 return 2;
             }
             options.free_bytes = static_cast<std::uint32_t>(n);
-        } else if (spec.uninstall && arg == "--remove") {
+        } else if (form.uninstall && arg == "--remove") {
             options.remove = true;
         } else if (arg == "-h" || arg == "--help") {
-            std::cout << "usage: " << name << " " << spec.usage;
+            std::cout << "usage: " << name << " " << form.usage;
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << name << ": unknown option " << arg << " (try --help)\n";
@@ -101,7 +101,7 @@ int parse(const CommandSpec& spec, const CommandArgs& args, StickOptions& option
     return parsed;
 }
 
-constexpr CommandSpec install_spec{
+constexpr CommandForm install_form{
     "install",
     "STICK_ROOT [--edition standard|kanji] [--list FILE] [--module FILE] [--example DIR]\n"
     "  copies the module to seplugins/dayplate.prx, makes seplugins/dayplate/ from the example\n"
@@ -115,7 +115,7 @@ constexpr CommandSpec install_spec{
     "examples/stick/seplugins/dayplate)\n",
     true, false, false};
 
-constexpr CommandSpec uninstall_spec{
+constexpr CommandForm uninstall_form{
     "uninstall",
     "STICK_ROOT [--list FILE] [--remove]\n"
     "  disables the plugin's line in the firmware's list; keeps the module and the data folder\n"
@@ -123,7 +123,7 @@ constexpr CommandSpec uninstall_spec{
     "  --list FILE  the plugin list on the stick (default every one in seplugins/)\n",
     false, true, false};
 
-constexpr CommandSpec doctor_spec{
+constexpr CommandForm doctor_form{
     "doctor",
     "STICK_ROOT [--list FILE] [--free-memory BYTES] [--example DIR]\n"
     "  reports every reason the overlay would not appear or not show as meant; exit status 0\n"
@@ -146,7 +146,7 @@ int report(const installer::Outcome& outcome, const char* command) {
 
 int install_command(const CommandArgs& args) {
     StickOptions o;
-    if (int status = parse(install_spec, args, o); status != parsed)
+    if (int status = parse(install_form, args, o); status != parsed)
         return status;
     installer::InstallOptions options;
     options.stick = *o.stick;
@@ -160,7 +160,7 @@ int install_command(const CommandArgs& args) {
 
 int uninstall_command(const CommandArgs& args) {
     StickOptions o;
-    if (int status = parse(uninstall_spec, args, o); status != parsed)
+    if (int status = parse(uninstall_form, args, o); status != parsed)
         return status;
     installer::UninstallOptions options;
     options.stick = *o.stick;
@@ -172,7 +172,7 @@ int uninstall_command(const CommandArgs& args) {
 
 int doctor_command(const CommandArgs& args) {
     StickOptions o;
-    if (int status = parse(doctor_spec, args, o); status != parsed)
+    if (int status = parse(doctor_form, args, o); status != parsed)
         return status;
     std::optional<std::filesystem::path> list;
     if (o.list)
