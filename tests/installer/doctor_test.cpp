@@ -124,6 +124,15 @@ const Case cases[] = {
      1},
     {"other case", "vsh.txt", "ms0:/SEPLUGINS/DayPlate.PRX 1\n", no_change,
      "/seplugins/vsh.txt:1: note: the path ms0:/SEPLUGINS/DayPlate.PRX differs in case", 0},
+    {"dot parts", "vsh.txt", "ms0:/./seplugins/../seplugins/dayplate.prx 1\n", no_change,
+     "/seplugins/vsh.txt:1: note: the path ms0:/./seplugins/../seplugins/dayplate.prx reaches the "
+     "file seplugins/dayplate.prx on the stick by a roundabout way (\".\", \"..\" or a doubled "
+     "\"/\"), so it is found; write ms0:/seplugins/dayplate.prx",
+     0},
+    {"dot parts in other case", "vsh.txt", "ms0:/./SEPLUGINS/dayplate.prx 1\n", no_change,
+     "/seplugins/vsh.txt:1: note: the path ms0:/./SEPLUGINS/dayplate.prx reaches the file "
+     "seplugins/dayplate.prx on the stick by a roundabout way",
+     0},
     {"module missing", "vsh.txt", good_line,
      [](Installed& s) { fs::remove(s.stick / "seplugins/dayplate.prx"); },
      "/seplugins/vsh.txt:1: warning: names ms0:/seplugins/dayplate.prx, but there is no such file "

@@ -249,11 +249,23 @@ struct Doctor {
                 "names " + path + ", but there is no such file on the stick" + pointer);
             return;
         }
-        if (path.substr(colon + 2) != module->lexically_relative(stick).generic_string())
+        const std::string written = path.substr(colon + 2);
+        const std::string on_the_stick = module->lexically_relative(stick).generic_string();
+        auto lower = [](std::string text) {
+            for (char& c : text)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return text;
+        };
+        if (written != on_the_stick && lower(written) == lower(on_the_stick))
             add(file, line.number, Severity::note,
-                "the path " + path + " differs in case from the file " +
-                    module->lexically_relative(stick).generic_string() +
+                "the path " + path + " differs in case from the file " + on_the_stick +
                     " on the stick; the memory stick ignores case in names, so it is found");
+        else if (written != on_the_stick)
+            // "." and ".." parts or doubled slashes: the console follows them to the same file.
+            add(file, line.number, Severity::note,
+                "the path " + path + " reaches the file " + on_the_stick +
+                    " on the stick by a roundabout way (\".\", \"..\" or a doubled \"/\"), "
+                    "so it is found; write " + canonical_path);
         if (auto why = module_problem(*module)) {
             add(file, line.number, Severity::warning,
                 module->string() + " is not a module the console can start: " + *why);
