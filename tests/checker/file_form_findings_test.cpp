@@ -102,6 +102,26 @@ const FormCase form_cases[] = {
       "(invisible), stands before '*', so this line is not an entry, and a day's entries end above "
       "it; remove it"},
      1},
+    {"IdeographicSpaceBeforeStar",
+     "msg05.txt",
+     "[15]\n*Payday\n\xE3\x80\x80*Rent\n",
+     {"msg05.txt:3: warning: a blank before '*': this line is not an entry, and a day's entries end "
+      "above it; start the line with '*'"},
+     1},
+    {"FullWidthStar",
+     "msg05.txt",
+     "[15]\n*Payday\n\xEF\xBC\x8ARent\n",
+     {"msg05.txt:3: warning: the line starts with \"＊\", a full-width asterisk, and the plugin "
+      "takes only the ASCII '*' for an entry: this line is not one, and a day's entries end above "
+      "it; write '*'"},
+     1},
+    {"FullWidthStarOpensNoDay",
+     "msg05.txt",
+     "[15]\n\xE3\x80\x80\xEF\xBC\x8APayday\n*Rent\n",
+     {"msg05.txt:2: warning: the line starts with \"　＊\", a full-width asterisk, and the plugin "
+      "takes only the ASCII '*' for an entry: this line is not one, and a day's entries end above "
+      "it; write '*' (the entry below it is shown on no day)"},
+     1},
     {"InvisibleInOffset",
      "dayplate.ini",
      "OFFSET=1\xE2\x80\x8B"

@@ -127,10 +127,15 @@ std::optional<TagLine> tag_at_line_start(std::string_view line) {
 }
 
 // Where a line's text begins for a reader: behind blanks and invisible characters.
+// A Japanese input method types these for a blank and for '*'; the plugin takes neither for them.
+constexpr std::uint32_t ideographic_space = 0x3000;
+constexpr std::string_view full_width_asterisk = "\xEF\xBC\x8A"; // U+FF0A
+
 std::size_t start_behind_gaps(std::string_view line) {
     for (const Utf8Char& c : decode_utf8(line)) {
         if (!(c.valid &&
-              (c.code_point == ' ' || c.code_point == '\t' || is_invisible(c.code_point)))) {
+              (c.code_point == ' ' || c.code_point == '\t' || c.code_point == ideographic_space ||
+               is_invisible(c.code_point)))) {
             return c.offset;
         }
     }
@@ -373,6 +378,17 @@ class MonthChecker : FileFindings {
                 add(lines_[i].number, Severity::warning,
                     "a blank before '*': this line is not an entry, and a day's entries end "
                     "above it; start the line with '*'" +
+                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"));
+                explained_[i] = true;
+                continue;
+            }
+            if (bytes.substr(star).starts_with(full_width_asterisk)) {
+                std::size_t n = unshown_below(i);
+                add(lines_[i].number, Severity::warning,
+                    "the line starts with " +
+                        in_quotes(bytes.substr(0, star + full_width_asterisk.size())) +
+                        ", a full-width asterisk, and the plugin takes only the ASCII '*' for an "
+                        "entry: this line is not one, and a day's entries end above it; write '*'" +
                         (n == 0 ? std::string() : " (" + lost_below(n) + ")"));
                 explained_[i] = true;
                 continue;
