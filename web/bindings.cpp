@@ -1,5 +1,5 @@
-// What the page calls: the plugin on the simulated console, the checker and the agenda, over the
-// memory stick the page lays out in the browser's in-memory file system.
+// What the page calls: the plugin on the simulated console, the checker, the settings keys and the
+// agenda, over the memory stick the page lays out in the browser's in-memory file system.
 //
 // Calls that run simulated threads switch fibers, and Asyncify loses the return value of a call
 // that did, so every call returns nothing and leaves its answer for dp_result.
@@ -18,6 +18,8 @@
 #include "runtime/overlay_state.h"
 #include "tools/companion/checker/agenda.h"
 #include "tools/companion/checker/check_stick.h"
+#include "tools/companion/checker/data_file.h"
+#include "tools/companion/checker/settings_check.h"
 #include "tools/companion/sim/menu_picture.h"
 #include "tools/companion/sim/plugin_boot.h"
 #include "tools/companion/sim/state_trace.h"
@@ -155,6 +157,61 @@ EMSCRIPTEN_KEEPALIVE void dp_agenda(int year, int month, int day, int days) {
     for (const checker::AgendaDay& d : checker::plugin_agenda(
              stick_root, checker::default_plugin_folder, checker::Date{year, month, day}, days))
         result += checker::format_agenda_day(d);
+}
+
+// The month's days as the agenda sees them, as JSON: for each day its weekday (0 for Sunday, the
+// console's day-of-week service), its messages and the agenda's text for it. Like dp_agenda it
+// runs on a console of its own.
+EMSCRIPTEN_KEEPALIVE void dp_agenda_month(int year, int month) {
+    const int days = checker::days_in(month, year);
+    result = "{\"year\":" + std::to_string(year) + ",\"month\":" + std::to_string(month) +
+             ",\"days\":[";
+    bool first_day = true;
+    for (const checker::AgendaDay& d : checker::plugin_agenda(
+             stick_root, checker::default_plugin_folder, checker::Date{year, month, 1}, days)) {
+        result += first_day ? "" : ",";
+        first_day = false;
+        result += "{\"day\":" + std::to_string(d.date.day) + ",\"weekday\":" +
+                  std::to_string(sceRtcGetDayOfWeek(d.date.year, d.date.month, d.date.day)) +
+                  ",\"messages\":[";
+        for (std::size_t i = 0; i < d.messages.size(); ++i)
+            result += (i ? "," : "") + json_string(d.messages[i]);
+        result += "],\"text\":" + json_string(checker::format_agenda_day(d)) + "}";
+    }
+    result += "]}";
+}
+
+// The settings keys as JSON, for the settings form: each key's meaning, range and default, the
+// value the stick's settings file gives it and the line that sets it (0 for none), read as the
+// checker reads the file.
+EMSCRIPTEN_KEEPALIVE void dp_settings() {
+    const std::filesystem::path folder =
+        checker::data_folder(stick_root, checker::default_plugin_folder);
+    const checker::DataFile file =
+        checker::read_data_file(checker::find_ignoring_case(folder, "dayplate.ini"));
+    const checker::SettingsReading reading =
+        file.readable ? checker::read_settings(file) : checker::SettingsReading{};
+    const checker::SettingsModel defaults;
+    auto value = [](const checker::SettingKey& key, std::uint32_t v) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "\"%08X\"", v);
+        return checker::is_colour(key) ? std::string(hex) : std::to_string(v);
+    };
+    result = std::string("{\"present\":") + (file.present ? "true" : "false") +
+             ",\"readable\":" + (file.readable ? "true" : "false") + ",\"keys\":[";
+    for (int i = 0; i < checker::settings_key_count; ++i) {
+        const checker::SettingKey& key = checker::settings_keys[i];
+        result += (i ? "," : "");
+        result += "{\"name\":" + json_string(key.name) + ",\"kind\":\"" +
+                  (checker::is_colour(key) ? "colour" : "number") +
+                  "\",\"meaning\":" + json_string(key.meaning) +
+                  ",\"min\":" + std::to_string(key.min) + ",\"max\":" + std::to_string(key.max) +
+                  ",\"fallback\":" + std::to_string(key.fallback) +
+                  ",\"default\":" + value(key, checker::setting_value(defaults, key)) +
+                  ",\"value\":" + value(key, checker::setting_value(reading.settings, key)) +
+                  ",\"line\":" + std::to_string(reading.lines[i]) + "}";
+    }
+    result += "]}";
 }
 
 } // extern "C"

@@ -8,34 +8,19 @@
 
 #include "tools/companion/checker/line_reader_model.h"
 #include "tools/companion/checker/number_parse.h"
+#include "tools/companion/checker/settings_keys.h"
 #include "tools/companion/checker/text_display.h"
 
 namespace checker {
 
 namespace {
 
-enum class Kind { text_colour, back_colour, fade_in, fade_out, offset };
+using Key = SettingKey;
+using Kind = SettingKind;
 
-struct Key {
-    const char* name;
-    Kind kind;
-    int index; // palette entry for colours
-};
+constexpr const Key (&keys)[settings_key_count] = settings_keys;
 
-constexpr Key keys[] = {
-    {"TEXT_COLOR1", Kind::text_colour, 0}, {"TEXT_COLOR2", Kind::text_colour, 1},
-    {"TEXT_COLOR3", Kind::text_colour, 2}, {"TEXT_COLOR4", Kind::text_colour, 3},
-    {"TEXT_COLOR5", Kind::text_colour, 4}, {"BACK_COLOR1", Kind::back_colour, 0},
-    {"BACK_COLOR2", Kind::back_colour, 1}, {"BACK_COLOR3", Kind::back_colour, 2},
-    {"BACK_COLOR4", Kind::back_colour, 3}, {"BACK_COLOR5", Kind::back_colour, 4},
-    {"FADEIN_SPEED", Kind::fade_in, 0},    {"FADEOUT_SPEED", Kind::fade_out, 0},
-    {"OFFSET", Kind::offset, 0},
-};
-
-constexpr std::uint8_t default_speed = 15;
-constexpr std::uint32_t max_speed = 30;
-constexpr std::uint32_t bytes_per_row = 512 * 4;
-constexpr std::uint32_t max_offset_rows = 209;
+constexpr std::uint32_t bytes_per_row = offset_row_bytes;
 
 const Key* matching_key(std::string_view line) {
     for (const Key& key : keys) {
@@ -164,6 +149,15 @@ class SettingsChecker : FileFindings {
         }
         report_overridden();
         return settings_;
+    }
+
+    // After run: the line of each key's last assignment.
+    std::array<int, settings_key_count> last_lines() const {
+        std::array<int, settings_key_count> lines{};
+        for (const Assignment& a : assignments_) {
+            lines[static_cast<std::size_t>(a.key - keys)] = a.line;
+        }
+        return lines;
     }
 
   private:
@@ -323,8 +317,9 @@ class SettingsChecker : FileFindings {
     void apply_speed(const Key& key, std::string_view value, int number) {
         ParsedNumber n = parse_unsigned(value, 10);
         const std::uint32_t low = n.value & 0xFF;
-        const bool in_range = low >= 1 && low <= max_speed;
-        const std::uint8_t stored = in_range ? static_cast<std::uint8_t>(low) : default_speed;
+        const bool in_range = low >= min_fade_speed && low <= max_fade_speed;
+        const std::uint8_t stored = in_range ? static_cast<std::uint8_t>(low)
+                                           : static_cast<std::uint8_t>(default_fade_speed);
         (key.kind == Kind::fade_in ? settings_.fade_in_speed : settings_.fade_out_speed) = stored;
         if (std::string start = no_digits(key, value, n, "15"); !start.empty()) {
             add(number, Severity::warning,
@@ -332,7 +327,7 @@ class SettingsChecker : FileFindings {
                                        : "; write a number from 1 to 30"));
             return;
         }
-        if (n.value >= 1 && n.value <= max_speed) {
+        if (n.value >= min_fade_speed && n.value <= max_fade_speed) {
             return;
         }
         std::string shown = std::string(key.name) + " = " + in_quotes(value);
@@ -390,6 +385,15 @@ class SettingsChecker : FileFindings {
 
 SettingsModel check_settings(const DataFile& file, std::vector<Finding>& findings) {
     return SettingsChecker(file, findings).run();
+}
+
+SettingsReading read_settings(const DataFile& file) {
+    std::vector<Finding> findings;
+    SettingsChecker checker(file, findings);
+    SettingsReading reading;
+    reading.settings = checker.run();
+    reading.lines = checker.last_lines();
+    return reading;
 }
 
 } // namespace checker
