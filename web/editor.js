@@ -38,12 +38,43 @@ export class Editors {
         if (!state) {
             state = EditorState.create({ doc: text, extensions: [basicSetup, lintGutter(),
                 EditorView.lineWrapping, EditorState.readOnly.of(readOnly),
-                EditorView.editable.of(!readOnly)] });
+                EditorView.editable.of(!readOnly),
+                EditorView.contentAttributes.of({ "aria-label": `the text of ${name}` })] });
             this.states.set(name, state);
         }
         this.current = name;
         this.view.setState(state);
         this.showFindings(this.findings);
+    }
+
+    // Sets line `number` (from 1) of the shown file to text, as one edit the user can undo; with
+    // `before` set, inserts text as a new line before it instead (one past the last line adds a
+    // line at the end, keeping a last line end the file has).
+    setLine(number, text, before = false) {
+        const doc = this.view.state.doc;
+        let change;
+        if (!before && number >= 1 && number <= doc.lines) {
+            const line = doc.line(number);
+            change = { from: line.from, to: line.to, insert: text };
+        } else if (number >= 1 && number <= doc.lines) {
+            change = { from: doc.line(number).from, insert: text + "\n" };
+        } else if (doc.length === 0) {
+            change = { from: 0, insert: text };
+        } else if (doc.line(doc.lines).length === 0) {
+            change = { from: doc.line(doc.lines).from, insert: text + "\n" };
+        } else {
+            change = { from: doc.length, insert: "\n" + text };
+        }
+        this.view.dispatch({ changes: change, userEvent: "input.form" });
+    }
+
+    // Puts the cursor at the start of line `number` of the shown file (the first for 0), in view,
+    // with the focus.
+    goToLine(number) {
+        const doc = this.view.state.doc;
+        const line = doc.line(Math.min(Math.max(number, 1), doc.lines));
+        this.view.dispatch({ selection: { anchor: line.from }, scrollIntoView: true });
+        this.view.focus();
     }
 
     // The checker's findings for the shown file at their lines; a finding about the whole file

@@ -1,7 +1,7 @@
 // The WebAssembly program (web/bindings.cpp): the stick laid out in its in-memory file system,
-// the checker, the agenda and the simulated console running the plugin. The checker runs on a
-// second instance in a worker, so that no keystroke waits for it (a large file takes it
-// seconds); where a worker cannot start, on the page's own.
+// the checker, the settings keys, the agenda and the simulated console running the plugin. The
+// checker runs on a second instance in a worker, so that no keystroke waits for it (a large file
+// takes it seconds); where a worker cannot start, on the page's own.
 
 const STICK_ROOT = "/stick";
 const STICK_DATA = `${STICK_ROOT}/seplugins/dayplate`;
@@ -373,6 +373,19 @@ export class Engine {
     agenda(date, days) {
         this.m._dp_agenda(date.year, date.month, date.day, days);
         return this.result();
+    }
+
+    // {year, month, days: [{day, weekday (0 Sunday), messages, text}]}; runs a console of its own.
+    agendaMonth(year, month) {
+        this.m._dp_agenda_month(year, month);
+        return JSON.parse(this.result());
+    }
+
+    // {present, readable, keys: [{name, kind ("colour" or "number"), meaning, min, max,
+    // fallback, default, value, line}]}: the settings file as the checker reads it.
+    settings() {
+        this.m._dp_settings();
+        return JSON.parse(this.result());
     }
 
     // at: {year, month, day, hour, minute, second}; picture: {rgba, width, height} or null.

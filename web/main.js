@@ -18,6 +18,7 @@ window.dayplate = {
     ...preview.previewHooks,
     ...files.filesHooks,
     ...install.installHooks,
+    ...settings.settingsHooks,
     findings: () => app.findings,
     checksOffThePage: () => !!app.engine.worker,
 };

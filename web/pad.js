@@ -1,4 +1,5 @@
-// The pad: buttons on screen and on the keyboard, each held while pressed, sent to the console.
+// The pad: keys held while pressed, on-screen buttons that latch (press to hold, press again to
+// release, so that one pointer makes every chord), sent to the console together.
 
 // Button bits as the console's pad service reports them.
 export const BUTTONS = {
@@ -26,53 +27,116 @@ export const KEYS = [
     { code: "ArrowRight", key: "→", what: "stick right", stick: [1, 0] },
 ];
 
+// Where the focus takes the keys for itself: typing, or arrows and letters choosing a value.
+const KEY_TAKERS = ".cm-editor, textarea, select, input:not([type=checkbox]):not([type=radio])" +
+    ":not([type=button]):not([type=file]):not([type=color])";
+
+export function takesKeys(el) {
+    return Boolean(el && el.closest && el.closest(KEY_TAKERS));
+}
+
 export class Pad {
     constructor(send) {
         this.send = send; // (buttons, x, y)
-        this.held = new Set(); // KEYS entries held, by keyboard or on screen
+        this.keys = new Set(); // KEYS entries held on the keyboard
+        this.latched = new Set(); // KEYS entries latched on screen
+        // Released before the console ran with them: kept held until it has, so that a tap
+        // quicker than a frame is still one press.
+        this.unseen = new Set();
+        this.leaving = new Set();
+        this.buttons = new Map(); // KEYS entry -> its on-screen button
     }
 
-    press(entry, down) {
-        if (down) this.held.add(entry); else this.held.delete(entry);
+    held() {
+        return new Set([...this.keys, ...this.latched, ...this.leaving]);
+    }
+
+    anyHeld() {
+        return this.keys.size + this.latched.size + this.leaving.size > 0;
+    }
+
+    update() {
         let buttons = 0;
         let dx = 0, dy = 0;
-        for (const e of this.held) {
+        for (const e of this.held()) {
             if (e.button) buttons |= BUTTONS[e.button];
             if (e.stick) { dx += e.stick[0]; dy += e.stick[1]; }
         }
         const axis = (d) => (d < 0 ? 0 : d > 0 ? 255 : 128);
         this.send(buttons, axis(dx), axis(dy));
+        for (const [entry, el] of this.buttons) el.setAttribute("aria-pressed", String(this.latched.has(entry)));
+    }
+
+    press(entry, down) {
+        if (down) {
+            this.keys.add(entry);
+            this.unseen.add(entry);
+        } else if (this.keys.delete(entry) && this.unseen.has(entry)) {
+            this.leaving.add(entry);
+        }
+        this.update();
+    }
+
+    toggle(entry) {
+        if (this.latched.delete(entry)) {
+            if (this.unseen.has(entry)) this.leaving.add(entry);
+        } else {
+            this.latched.add(entry);
+            this.unseen.add(entry);
+        }
+        this.update();
+    }
+
+    // The console has run with what is held: presses released meanwhile let go now.
+    ran() {
+        this.unseen.clear();
+        if (this.leaving.size) {
+            this.leaving.clear();
+            this.update();
+        }
     }
 
     releaseAll() {
-        this.held.clear();
-        this.send(0, 128, 128);
+        this.keys.clear();
+        this.latched.clear();
+        this.unseen.clear();
+        this.leaving.clear();
+        this.update();
     }
 
-    // Keys act unless the user is typing in the editor or a field.
-    attachKeyboard(target) {
-        const typing = (ev) => ev.target.closest && ev.target.closest(".cm-editor, input, select, textarea");
+    // Keys act wherever the focus is, except where it takes them (the editor, a field, a list to
+    // choose from); onFocus(taker) hears which, to show that the keys are off there.
+    attachKeyboard(target, onFocus = () => {}) {
         const handle = (down) => (ev) => {
             const entry = KEYS.find((k) => k.code === ev.code);
-            if (!entry || typing(ev) || ev.ctrlKey || ev.metaKey || ev.altKey) return;
+            if (!entry || ev.ctrlKey || ev.metaKey || ev.altKey) return;
+            if (down && takesKeys(ev.target)) return;
+            if (!down && !this.keys.has(entry)) return;
             ev.preventDefault();
             if (ev.repeat) return;
             this.press(entry, down);
         };
         target.addEventListener("keydown", handle(true));
         target.addEventListener("keyup", handle(false));
-        window.addEventListener("blur", () => this.releaseAll());
+        target.addEventListener("focusin", (ev) => onFocus(takesKeys(ev.target) ? ev.target : null));
+        target.addEventListener("focusout", (ev) => { if (!ev.relatedTarget) onFocus(null); });
+        window.addEventListener("blur", () => {
+            this.keys.clear();
+            this.update();
+        });
     }
 
-    // On-screen buttons: elements with data-pad="BUTTON" or data-pad="stick-up" etc.
+    // On-screen buttons: elements with data-pad="BUTTON" or data-pad="stick-up" etc.; each is
+    // labelled with what it is and its key, and says whether it is held.
     attachButtons(root) {
         for (const el of root.querySelectorAll("[data-pad]")) {
             const entry = KEYS.find((k) => (k.button || "stick-" + k.what.split(" ")[1]) === el.dataset.pad);
             if (!entry) continue;
-            el.title = `${entry.what} (key ${entry.key})`;
-            el.addEventListener("pointerdown", (ev) => { el.setPointerCapture(ev.pointerId); this.press(entry, true); });
-            el.addEventListener("pointerup", () => this.press(entry, false));
-            el.addEventListener("pointercancel", () => this.press(entry, false));
+            el.setAttribute("aria-label", `${entry.what} (key ${entry.key})`);
+            el.title = `${entry.what} (key ${entry.key}): press to hold, press again to let go`;
+            el.setAttribute("aria-pressed", "false");
+            this.buttons.set(entry, el);
+            el.addEventListener("click", () => this.toggle(entry));
         }
     }
 }

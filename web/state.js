@@ -1,7 +1,7 @@
 // What every panel of the page shares: the running program, the open stick and the checker's
 // findings, the message line, and the moments panels follow: the files changed, the checker's
-// findings on them came (later: the checker runs off the page's thread), and the date the page
-// pretends it is changed.
+// findings on them came (later: the checker runs off the page's thread), the date the page
+// pretends it is changed, and another file shown in the editor.
 
 export const $ = (id) => document.getElementById(id);
 
@@ -40,7 +40,7 @@ export function actualName(name) {
 
 // Panels hear in the order main.js sets them up. The preview is set up last: the agenda runs a
 // console of its own, and the preview is started again after it.
-const listeners = { files: [], findings: [], date: [] };
+const listeners = { files: [], findings: [], date: [], shown: [] };
 
 export function on(event, fn) {
     listeners[event].push(fn);
@@ -63,4 +63,9 @@ export async function filesChanged() {
 // The date the page pretends it is changed.
 export function dateChanged() {
     for (const fn of listeners.date) fn();
+}
+
+// The editor shows another file (its name as the stick spells it).
+export function fileShown(name) {
+    for (const fn of listeners.shown) fn(name);
 }

@@ -1,19 +1,91 @@
-// The agenda: the messages of the days from the date the page pretends it is, as the command
-// line's agenda prints them.
-import { $, app, on } from "../state.js";
+// The agenda: a month calendar whose days with messages are marked, the list of the day the page
+// pretends it is (a day clicked becomes that day, in the preview too), and the messages of the
+// days ahead from it, as the command line's agenda prints them.
+import { MONTHS, $, app, dateChanged, on } from "../state.js";
+import { formatAt } from "../date_time.js";
 import { boot } from "./preview.js";
 
-// The agenda runs on a console of its own: the preview is started again after it.
-function showAgenda() {
+const WEEKDAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"];
+
+// The month shown: the pretended date's, until the user turns to another.
+let shown = null; // {year, month}
+
+function showDaysAhead() {
     const days = Math.max(1, Math.min(366, parseInt($("agenda-days").value, 10) || 14));
     $("agenda").textContent = app.engine.agenda(app.at, days);
 }
 
+function chooseDay(year, month, day) {
+    app.at = { ...app.at, year, month, day };
+    $("at").value = formatAt(app.at);
+    dateChanged();
+}
+
+function showMonth() {
+    const data = app.engine.agendaMonth(shown.year, shown.month);
+    const title = `${MONTHS[shown.month - 1]} ${shown.year}`;
+    $("month-title").textContent = title;
+    const body = document.createElement("tbody");
+    let row = null;
+    const lead = data.days[0].weekday;
+    for (let i = 0; i < lead + data.days.length; i++) {
+        if (i % 7 === 0) row = body.insertRow();
+        const cell = row.insertCell();
+        if (i < lead) continue;
+        const d = data.days[i - lead];
+        const count = d.messages.length;
+        const chosen = app.at.year === shown.year && app.at.month === shown.month && app.at.day === d.day;
+        const button = document.createElement("button");
+        button.dataset.day = d.day;
+        button.className = count ? "marked" : "";
+        button.setAttribute("aria-label", `${WEEKDAYS[d.weekday]} ${d.day} ${title}: ` +
+            (count ? `${count} message${count > 1 ? "s" : ""}` : "no messages"));
+        if (chosen) button.setAttribute("aria-current", "date");
+        button.textContent = d.day;
+        if (count) {
+            const mark = document.createElement("small");
+            mark.textContent = count;
+            mark.setAttribute("aria-hidden", "true");
+            button.append(mark);
+        }
+        button.onclick = () => chooseDay(shown.year, shown.month, d.day);
+        cell.append(button);
+        if (chosen) $("agenda-day").textContent = d.text;
+    }
+    // A day chosen from the keyboard keeps the focus in the new month's table.
+    const focused = document.activeElement && document.activeElement.closest("#month") ? document.activeElement.dataset.day : null;
+    $("month").tBodies[0].replaceWith(body);
+    if (focused) body.querySelector(`button[data-day="${focused}"]`)?.focus();
+    if (!(app.at.year === shown.year && app.at.month === shown.month))
+        $("agenda-day").textContent = app.engine.agenda(app.at, 1);
+}
+
+// Both run consoles of their own: whoever calls starts the preview again after.
+function showAll() {
+    showMonth();
+    showDaysAhead();
+}
+
+function turn(by) {
+    const m = shown.year * 12 + shown.month - 1 + by;
+    shown = { year: Math.floor(m / 12), month: (m % 12) + 1 };
+    showMonth();
+    boot(true);
+}
+
 export function setUp() {
     $("agenda-days").onchange = () => {
-        showAgenda();
+        showDaysAhead();
         boot(true);
     };
-    on("files", showAgenda);
-    on("date", showAgenda);
+    $("month-prev").onclick = () => turn(-1);
+    $("month-next").onclick = () => turn(1);
+    on("files", () => {
+        shown = shown || { year: app.at.year, month: app.at.month };
+        showAll();
+    });
+    on("date", () => {
+        shown = { year: app.at.year, month: app.at.month };
+        showAll();
+    });
 }

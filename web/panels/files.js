@@ -5,7 +5,7 @@ import { Editors } from "../editor.js";
 import { DATA_FOLDER, MAX_EDIT_BYTES, StickError, entryTree, exampleTree, fileListTree,
     handleTree, openStick, zipTree } from "../stick.js";
 import { decodeText, encodeLines } from "../text_file.js";
-import { $, DATA_FILES, actualName, app, filesChanged, on, say } from "../state.js";
+import { $, DATA_FILES, actualName, app, fileShown, filesChanged, on, say } from "../state.js";
 import { usePicture } from "./preview.js";
 import { useCalendar } from "./import.js";
 
@@ -73,6 +73,11 @@ function renderFiles() {
         if (!li) {
             li = document.createElement("li");
             li.dataset.file = f.name;
+            // A button, so that the list is reached and used from the keyboard too.
+            const button = document.createElement("button");
+            button.append(`${f.label} `, document.createElement("small"));
+            button.onclick = () => (actualName(f.name) ? showFile(f.name) : createFile(f.name));
+            li.append(button);
             items.set(f.name, li);
             list.appendChild(li);
         }
@@ -81,11 +86,10 @@ function renderFiles() {
         li.className = (actual ? "present" : "missing") +
             (actual && app.stick.changed(actual) ? " changed" : "") +
             (editors.current && editors.current.toLowerCase() === f.name ? " shown" : "");
-        li.textContent = `${f.label} `;
-        const small = document.createElement("small");
-        small.textContent = actual ? actual + (count ? ` · ${count}⚠` : "") : "none: create";
-        li.appendChild(small);
-        li.onclick = () => (actual ? showFile(f.name) : createFile(f.name));
+        const button = li.firstChild;
+        button.lastChild.textContent = actual ? actual + (count ? ` · ${count}⚠` : "") : "none: create";
+        if (li.classList.contains("shown")) button.setAttribute("aria-current", "true");
+        else button.removeAttribute("aria-current");
     }
     const others = app.stick ? [...app.stick.files.keys()].filter((n) => !DATA_FILES.some((f) => f.name === n.toLowerCase())) : [];
     $("other-files").textContent = others.length ? `Also kept as they are: ${others.join(", ")}` : "";
@@ -111,7 +115,22 @@ export function showFile(name) {
     $("file-note").textContent = note;
     editors.show(actual, readOnly && file.bytes.length > MAX_EDIT_BYTES ? "" : meta.text, readOnly);
     renderFiles();
+    fileShown(actual);
 }
+
+// Shows a data file (lower-case name) with the cursor at the line (0: the file as a whole).
+export function showLine(name, line) {
+    showFile(name);
+    if (editors.current && editors.current.toLowerCase() === name) editors.goToLine(line);
+}
+
+// Sets line `number` of the shown file, or inserts a line before it (see Editors.setLine); the
+// edit goes through the editor, so it can be undone and is saved like a typed one.
+export function setShownLine(number, text, before = false) {
+    editors.setLine(number, text, before);
+}
+
+export const shownFile = () => editors.current;
 
 function createFile(name) {
     if (!app.stick) return;
@@ -215,6 +234,7 @@ export function setUp() {
     editors = new Editors($("editor"), onEdit);
     $("open-example").onclick = openExample;
     $("open-folder").onclick = openFolder;
+    $("open-zip").onclick = () => $("zip-input").click();
     $("folder-input").onchange = (ev) => {
         const files = [...ev.target.files];
         if (files.length) openTree(async () => fileListTree(files), "the chosen folder", { kind: "folder" });

@@ -1,7 +1,7 @@
 // The checker's findings for the open files, in the command line's words; one clicked shows its
-// file. A huge file can give thousands: the first ones are listed, and how many more.
+// file at its line. A huge file can give thousands: the first ones are listed, and how many more.
 import { $, app, on } from "../state.js";
-import { showFile } from "./files.js";
+import { showLine } from "./files.js";
 
 const MAX_SHOWN = 500;
 
@@ -15,8 +15,10 @@ export function setUp() {
         for (const f of shown) {
             const li = document.createElement("li");
             li.className = f.severity;
-            li.textContent = f.text;
-            li.onclick = () => showFile(f.file.toLowerCase());
+            const button = document.createElement("button");
+            button.textContent = f.text;
+            button.onclick = () => showLine(f.file.toLowerCase(), f.line);
+            li.append(button);
             list.appendChild(li);
         }
         const more = app.findings.length - shown.length + app.moreFindings;

@@ -40,6 +40,15 @@ export function draw() {
     if (view.firstPreviewMs === null) view.firstPreviewMs = performance.now();
 }
 
+// The frame cost: the run and the drawing of each animation frame, over the last ones.
+function costLine() {
+    if (!view.costs.length) return "frame cost  (none while paused)";
+    const sorted = [...view.costs].sort((a, b) => a - b);
+    const median = sorted[sorted.length >> 1];
+    return `frame cost  ${median.toFixed(2)} ms, at most ${sorted[sorted.length - 1].toFixed(2)} ms ` +
+        `(last ${sorted.length} frames)`;
+}
+
 function showState() {
     const s = app.engine.state();
     const t = (s.time_us / 1e6).toFixed(3);
@@ -47,21 +56,38 @@ function showState() {
         `clock       ${s.clock}\nsince start ${t} s\nmode        ${s.mode}\n` +
         `message     ${s.count ? `${s.index} of ${s.count}` : "none"}  ${s.message}\n` +
         `text colour ${s.text_color}  alpha ${s.text_alpha}\nback colour ${s.back_color}  alpha ${s.back_alpha}\n` +
-        `background  ${s.background_on ? "on" : "off"}\noffset      ${s.offset_lines} lines`;
+        `background  ${s.background_on ? "on" : "off"}\noffset      ${s.offset_lines} lines\n` + costLine();
+}
+
+// The console runs for the real time passed times the speed, but in real time while a pad
+// button is held: a press lasts on the console as long as it is held, so a tap is one press at
+// any speed and a held chord repeats as often as on the console.
+function tick(realMs) {
+    const held = view.pad.anyHeld();
+    const speed = held ? 1 : view.speed;
+    $("speed-note").hidden = !(held && view.speed > 1);
+    const t0 = performance.now();
+    app.engine.runFor(Math.min(realMs, MAX_FRAME_MS) * speed * 1000);
+    view.pad.ran();
+    draw();
+    view.costs.push(performance.now() - t0);
+    if (view.costs.length > 120) view.costs.shift();
 }
 
 function frame(ts) {
-    if (view.playing && view.lastTs !== null) {
-        const ms = Math.min(ts - view.lastTs, MAX_FRAME_MS) * view.speed;
-        const t0 = performance.now();
-        app.engine.runFor(ms * 1000);
-        draw();
-        view.costs.push(performance.now() - t0);
-        if (view.costs.length > 120) view.costs.shift();
-    }
+    if (view.playing && view.lastTs !== null) tick(ts - view.lastTs);
     view.lastTs = ts;
     showState();
     requestAnimationFrame(frame);
+}
+
+// Whether the pad's keys act: not while the focus is where typing or choosing takes them.
+function showKeysOff(taker) {
+    const note = $("keys-off");
+    note.hidden = !taker;
+    if (!taker) return;
+    const where = taker.closest(".cm-editor") ? "the editor" : taker.closest("select") ? "a list" : "a field";
+    note.textContent = `The pad's keys are off while ${where} has the focus: click the screen or the pad to use them.`;
 }
 
 export function setPlaying(on) {
@@ -143,6 +169,7 @@ export function setUp() {
     $("step").onclick = () => {
         setPlaying(false);
         app.engine.runFor(FRAME_US);
+        view.pad.ran();
         draw();
     };
     $("speed").onchange = (ev) => (view.speed = Number(ev.target.value));
@@ -165,8 +192,9 @@ export function setUp() {
         } else $("picture-input").click();
     };
     $("picture-input").onchange = (ev) => ev.target.files[0] && usePicture(ev.target.files[0]);
-    view.pad.attachKeyboard(document);
+    view.pad.attachKeyboard(document, showKeysOff);
     view.pad.attachButtons($("pad"));
+    $("release-all").onclick = () => view.pad.releaseAll();
     renderKeys();
     fitScreen();
     new ResizeObserver(fitScreen).observe(canvas.parentElement);
@@ -192,8 +220,10 @@ export const previewHooks = {
     },
     pause: () => setPlaying(false),
     play: () => setPlaying(true),
-    runTo(us) { app.engine.runTo(us); draw(); },
-    runFor(us) { app.engine.runFor(us); draw(); },
+    runTo(us) { app.engine.runTo(us); view.pad.ran(); draw(); },
+    runFor(us) { app.engine.runFor(us); view.pad.ran(); draw(); },
+    // What one animation frame does after realMs of real time, paused or not.
+    tick: (realMs) => tick(realMs),
     words: () => Array.from(app.engine.buffer()),
     state: () => app.engine.state(),
     firstPreviewMs: () => view.firstPreviewMs,
