@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The web page: builds out/web/ and tests it in headless Chromium and Firefox ESR against the
 # simulator program (preview, file:// opening, the first screen, checker findings while typing, a
-# pad chord, the downloaded zip, bad input), then prints its figures: download size, time to
-# first preview, cost per frame.
+# pad chord, the downloaded zip, bad input, the settings form, the month agenda, the pad and the
+# page by pointer and keyboard), then prints its figures: download size, time to first preview,
+# cost per frame.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
