@@ -1,22 +1,16 @@
 // The page by every hand: one pointer makes every chord with latching buttons, a press is one
-// press at any speed, the pad's keys act from a list and say when they are off, every control is
-// reached with Tab and named in the accessibility tree, a finding goes to its line and keeps its
-// blanks, and the state shows the frame cost.
-import test, { after, before } from "node:test";
+// press at any speed, the pad's keys act from a list and say when they are off, a finding goes
+// to its line and keeps its blanks, and the state shows the frame cost, in each browser the page
+// is tested in; and in Chromium, whose accessibility tree the test reads, every control is
+// reached with Tab and named.
+import test, { after, before, describe } from "node:test";
 import assert from "node:assert/strict";
-import { launch, openPage, serve, webRequire } from "./browser.mjs";
+import { BROWSERS, launch, openPage, serve } from "./browser.mjs";
+import { stickZip } from "./simulator.mjs";
 
-const { zipSync, strToU8 } = webRequire("fflate");
-
-let browser, server;
-before(async () => {
-    server = await serve();
-    browser = await launch();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+let server;
+before(async () => { server = await serve(); });
+after(() => server?.close());
 
 // The example stick past start-up on Christmas Eve, paused: the tests move the time themselves.
 async function ready(page) {
@@ -26,103 +20,162 @@ async function ready(page) {
 }
 
 const state = (page) => page.evaluate(() => dayplate.state());
-const tick = (page, ms, times = 1) => page.evaluate(({ ms, times }) => {
+const tick = (page, ms, times = 1) => page.evaluate(([ms, times]) => {
     for (let i = 0; i < times; i++) dayplate.tick(ms);
-}, { ms, times });
+}, [ms, times]);
+const click = (page, selector) => page.evaluate((s) => document.querySelector(s).click(), selector);
+const attr = (page, selector, name) => page.evaluate(([s, n]) => document.querySelector(s).getAttribute(n), [selector, name]);
+const shown = (page, selector) => page.evaluate((s) => document.querySelector(s).getClientRects().length > 0, selector);
+const focus = (page, selector) => page.evaluate((s) => document.querySelector(s).focus(), selector);
+// A key going down or up where the focus is, as the keyboard sends it.
+const key = (page, kind, code) => page.evaluate(([kind, code]) => {
+    (document.activeElement || document.body).dispatchEvent(new KeyboardEvent(kind,
+        { code, key: code.slice(3).toLowerCase(), bubbles: true, cancelable: true }));
+}, [kind, code]);
 
-test("one pointer makes every chord: the on-screen buttons latch until pressed again", async () => {
-    const { page, errors, close } = await openPage(browser, server.url);
-    try {
-        const colour = await ready(page);
-        const pad = (name) => page.locator(`#pad [data-pad="${name}"]`);
-        const before = await state(page);
-        assert.equal(before.background_on, 1);
-        const chords = [
-            ["□ + R steps the text colour", ["SQUARE", "R"], (s) => assert.equal(s.text_color, colour.TEXT_COLOR2)],
-            ["□ + L steps the box colour", ["SQUARE", "L"], (s) => assert.equal(s.back_color, colour.BACK_COLOR2)],
-            ["✕ + L turns the box off", ["CROSS", "L"], (s) => assert.equal(s.background_on, 0)],
-            ["R with the stick down moves the overlay down", ["R", "stick-down"], (s) => assert.ok(s.offset_lines > 0)],
-            ["R with the stick up moves it back to the top", ["R", "stick-up"], (s) => assert.equal(s.offset_lines, 0)],
-            ["✕ + R steps the mode", ["CROSS", "R"], (s) => assert.equal(s.mode, "steady")],
-        ];
-        for (const [label, buttons, check] of chords) {
-            for (const b of buttons) await pad(b).click();
-            for (const b of buttons) assert.equal(await pad(b).getAttribute("aria-pressed"), "true", label);
-            await tick(page, 50, 4); // held for 200 ms: under the 300 ms a chord waits before acting again
-            for (const b of buttons) await pad(b).click();
-            for (const b of buttons) assert.equal(await pad(b).getAttribute("aria-pressed"), "false", label);
-            await tick(page, 250, 2);
-            check(await state(page));
-        }
-        // Only one of each: the text colour went one step, not round again.
-        assert.equal((await state(page)).text_color, colour.TEXT_COLOR2);
-        assert.equal(await pad("L").getAttribute("aria-label"), "L trigger (key Q)");
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
-    }
-});
+for (const { name, launch: launchBrowser } of BROWSERS) {
+    describe(name, () => {
+        let browser;
+        before(async () => { browser = await launchBrowser(); });
+        after(async () => { await browser?.close(); });
 
-test("above 1× a key press is one press, however long it is held or however short", async () => {
-    const { page, errors, close } = await openPage(browser, server.url);
-    try {
-        const colour = await ready(page);
-        await page.locator("#speed").selectOption("20");
-        await page.locator("#screen").focus();
-        // Held for six frames: 2 s of the console's time at 20×, where the chord would act six times.
-        await page.keyboard.down("j");
-        await page.keyboard.down("e");
-        await tick(page, 16, 6);
-        assert.equal(await page.locator("#speed-note").isVisible(), true);
-        await page.keyboard.up("e");
-        await page.keyboard.up("j");
-        const released = (await state(page)).time_us;
-        await tick(page, 16, 6);
-        const s = await state(page);
-        assert.equal(s.text_color, colour.TEXT_COLOR2);
-        assert.equal(s.time_us - released, 6 * 16 * 20 * 1000, "nothing held: 20 times real time");
-        assert.equal(await page.locator("#speed-note").isVisible(), false);
-        // Pressed and let go between two frames: still one press.
-        await page.keyboard.down("j");
-        await page.keyboard.down("e");
-        await page.keyboard.up("e");
-        await page.keyboard.up("j");
-        await tick(page, 16, 6);
-        assert.equal((await state(page)).text_color, colour.TEXT_COLOR3);
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
-    }
-});
+        test("one pointer makes every chord: the on-screen buttons latch until pressed again", async () => {
+            const { page, errors, close } = await browser.openPage(server.url);
+            try {
+                const colour = await ready(page);
+                const pad = (name) => `#pad [data-pad="${name}"]`;
+                const before = await state(page);
+                assert.equal(before.background_on, 1);
+                const chords = [
+                    ["□ + R steps the text colour", ["SQUARE", "R"], (s) => assert.equal(s.text_color, colour.TEXT_COLOR2)],
+                    ["□ + L steps the box colour", ["SQUARE", "L"], (s) => assert.equal(s.back_color, colour.BACK_COLOR2)],
+                    ["✕ + L turns the box off", ["CROSS", "L"], (s) => assert.equal(s.background_on, 0)],
+                    ["R with the stick down moves the overlay down", ["R", "stick-down"], (s) => assert.ok(s.offset_lines > 0)],
+                    ["R with the stick up moves it back to the top", ["R", "stick-up"], (s) => assert.equal(s.offset_lines, 0)],
+                    ["✕ + R steps the mode", ["CROSS", "R"], (s) => assert.equal(s.mode, "steady")],
+                ];
+                for (const [label, buttons, check] of chords) {
+                    for (const b of buttons) await click(page, pad(b));
+                    for (const b of buttons) assert.equal(await attr(page, pad(b), "aria-pressed"), "true", label);
+                    await tick(page, 50, 4); // held for 200 ms: under the 300 ms a chord waits before acting again
+                    for (const b of buttons) await click(page, pad(b));
+                    for (const b of buttons) assert.equal(await attr(page, pad(b), "aria-pressed"), "false", label);
+                    await tick(page, 250, 2);
+                    check(await state(page));
+                }
+                // Only one of each: the text colour went one step, not round again.
+                assert.equal((await state(page)).text_color, colour.TEXT_COLOR2);
+                assert.equal(await attr(page, pad("L"), "aria-label"), "L trigger (key Q)");
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
 
-test("the pad's keys act from the file list, and say they are off in the editor and a list", async () => {
-    const { page, errors, close } = await openPage(browser, server.url);
-    try {
-        const colour = await ready(page);
-        await page.locator("#files li[data-file='msg12.txt'] button").focus();
-        await page.keyboard.down("j");
-        await page.keyboard.down("e");
-        await tick(page, 50, 2);
-        await page.keyboard.up("e");
-        await page.keyboard.up("j");
-        await tick(page, 50);
-        assert.equal((await state(page)).text_color, colour.TEXT_COLOR2);
-        assert.equal(await page.locator("#keys-off").isVisible(), false);
-        await page.locator(".cm-content").focus();
-        assert.match(await page.locator("#keys-off").textContent(), /off while the editor has the focus/);
-        await page.locator("#speed").focus();
-        assert.match(await page.locator("#keys-off").textContent(), /off while a list has the focus/);
-        await page.locator("#screen").focus();
-        assert.equal(await page.locator("#keys-off").isVisible(), false);
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
-    }
-});
+        test("above 1× a key press is one press, however long it is held or however short", async () => {
+            const { page, errors, close } = await browser.openPage(server.url);
+            try {
+                const colour = await ready(page);
+                await page.evaluate(() => { const s = document.getElementById("speed"); s.value = "20"; s.dispatchEvent(new Event("change")); });
+                await focus(page, "#screen");
+                // Held for six frames: 2 s of the console's time at 20×, where the chord would act six times.
+                await key(page, "keydown", "KeyJ");
+                await key(page, "keydown", "KeyE");
+                await tick(page, 16, 6);
+                assert.equal(await shown(page, "#speed-note"), true);
+                await key(page, "keyup", "KeyE");
+                await key(page, "keyup", "KeyJ");
+                const released = (await state(page)).time_us;
+                await tick(page, 16, 6);
+                const s = await state(page);
+                assert.equal(s.text_color, colour.TEXT_COLOR2);
+                assert.equal(s.time_us - released, 6 * 16 * 20 * 1000, "nothing held: 20 times real time");
+                assert.equal(await shown(page, "#speed-note"), false);
+                // Pressed and let go between two frames: still one press.
+                await key(page, "keydown", "KeyJ");
+                await key(page, "keydown", "KeyE");
+                await key(page, "keyup", "KeyE");
+                await key(page, "keyup", "KeyJ");
+                await tick(page, 16, 6);
+                assert.equal((await state(page)).text_color, colour.TEXT_COLOR3);
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
 
-test("every control is reached with Tab and has a name in the accessibility tree", async () => {
+        test("the pad's keys act from the file list, and say they are off in the editor and a list", async () => {
+            const { page, errors, close } = await browser.openPage(server.url);
+            try {
+                const colour = await ready(page);
+                await focus(page, "#files li[data-file='msg12.txt'] button");
+                await key(page, "keydown", "KeyJ");
+                await key(page, "keydown", "KeyE");
+                await tick(page, 50, 2);
+                await key(page, "keyup", "KeyE");
+                await key(page, "keyup", "KeyJ");
+                await tick(page, 50);
+                assert.equal((await state(page)).text_color, colour.TEXT_COLOR2);
+                assert.equal(await shown(page, "#keys-off"), false);
+                await focus(page, ".cm-content");
+                assert.match(await page.evaluate(() => document.getElementById("keys-off").textContent), /off while the editor has the focus/);
+                await focus(page, "#speed");
+                assert.match(await page.evaluate(() => document.getElementById("keys-off").textContent), /off while a list has the focus/);
+                await focus(page, "#screen");
+                assert.equal(await shown(page, "#keys-off"), false);
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
+
+        test("a finding clicked goes to its line, and keeps the blanks it quotes", async () => {
+            const { page, errors, close } = await browser.openPage(server.url);
+            try {
+                await page.setInputFiles("#zip-input", stickZip("blanks.zip", { "msg12.txt": "[23]\n*Wrap\n[24]\n*Buy  cake  誕\n",
+                    "dayplate.ini": "OFFSET = 4\n" }));
+                await page.waitForFunction(() => document.getElementById("stick-label").textContent.includes("blanks.zip"));
+                const finding = await page.evaluate(() => {
+                    const b = [...document.querySelectorAll("#findings li button")].find((e) => e.textContent.includes("no glyph for U+8A95"));
+                    b.click();
+                    return b.innerText;
+                });
+                assert.match(finding, /"Buy {2}cake {2}□"/);
+                assert.equal(await attr(page, "#files li.shown", "data-file"), "msg12.txt");
+                assert.equal(await page.evaluate(() => document.querySelector(".cm-activeLine").textContent), "*Buy  cake  誕");
+                assert.equal(await page.evaluate(() => document.activeElement.classList.contains("cm-content")), true);
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
+
+        test("the state shows the frame cost of the preview as it plays", async () => {
+            const { page, errors, close } = await browser.openPage(server.url);
+            try {
+                await page.waitForFunction(() => /frame cost {2}\d+\.\d\d ms, at most \d+\.\d\d ms \(last \d+ frames\)/
+                    .test(document.getElementById("state").textContent));
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
+    });
+}
+
+test("Chromium: every control is reached with Tab and has a name in the accessibility tree", async () => {
+    const browser = await launch();
     const { page, errors, close } = await openPage(browser, server.url);
+    // Listened for from the start: the browser hands choosers over only once it is asked to.
+    const choosers = [];
+    page.on("filechooser", (c) => choosers.push(c));
     try {
+        // Open .zip… from the keyboard asks for a file.
+        await page.locator("#open-zip").focus();
+        await page.keyboard.press("Enter");
+        for (let i = 0; i < 100 && choosers.length === 0; i++) await new Promise((r) => setTimeout(r, 100));
+        assert.equal(choosers.length, 1, "a file chooser from Enter on Open .zip…");
+        assert.equal(choosers[0].isMultiple(), false);
         await page.locator("#files li[data-file='dayplate.ini'] button").click(); // the settings form too
         await page.locator("#settings-panel").waitFor();
         const controls = await page.evaluate(() => {
@@ -146,10 +199,6 @@ test("every control is reached with Tab and has a name in the accessibility tree
         assert.deepEqual(missed, []);
         assert.ok(controls.includes("open-zip"));
 
-        // Open .zip… from the keyboard asks for a file.
-        await page.locator("#open-zip").focus();
-        const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.keyboard.press("Enter")]);
-        assert.equal(chooser.isMultiple(), false);
 
         const cdp = await page.context().newCDPSession(page);
         const { nodes } = await cdp.send("Accessibility.getFullAXTree");
@@ -162,35 +211,6 @@ test("every control is reached with Tab and has a name in the accessibility tree
         assert.deepEqual(errors, []);
     } finally {
         await close();
-    }
-});
-
-test("a finding clicked goes to its line, and keeps the blanks it quotes", async () => {
-    const { page, errors, close } = await openPage(browser, server.url);
-    try {
-        await page.locator("#zip-input").setInputFiles({ name: "blanks.zip", mimeType: "application/zip",
-            buffer: Buffer.from(zipSync({ "seplugins/dayplate/msg12.txt": strToU8("[23]\n*Wrap\n[24]\n*Buy  cake  誕\n"),
-                "seplugins/dayplate/dayplate.ini": strToU8("OFFSET = 4\n") })) });
-        await page.locator("#stick-label", { hasText: "blanks.zip" }).waitFor();
-        const finding = page.locator("#findings li button", { hasText: "no glyph for U+8A95" });
-        assert.match(await finding.evaluate((el) => el.innerText), /"Buy {2}cake {2}□"/);
-        await finding.click();
-        assert.equal(await page.locator("#files li.shown").getAttribute("data-file"), "msg12.txt");
-        assert.equal(await page.locator(".cm-activeLine").textContent(), "*Buy  cake  誕");
-        assert.equal(await page.evaluate(() => document.activeElement.classList.contains("cm-content")), true);
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
-    }
-});
-
-test("the state shows the frame cost of the preview as it plays", async () => {
-    const { page, errors, close } = await openPage(browser, server.url);
-    try {
-        await page.locator("#state", { hasText: /frame cost {2}\d+\.\d\d ms, at most \d+\.\d\d ms \(last \d+ frames\)/ })
-            .waitFor({ timeout: 10000 });
-        assert.deepEqual(errors, []);
-    } finally {
-        await close();
+        await browser.close();
     }
 });

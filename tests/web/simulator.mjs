@@ -1,11 +1,12 @@
-// What the page's tests hold it against: the simulator program's screens and agenda for a stick,
-// and the page's canvas read back as words.
+// The simulator program's side of the web tests beside its screen (screen.mjs): sticks made for
+// a test, zipped as a user would pick them, and the program's agenda for them.
 import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-import { root, tempFolder } from "./browser.mjs";
+import { tempFolder, webRequire } from "./browser.mjs";
+import { sim } from "./screen.mjs";
 
-export const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/sim/dayplate");
+const { zipSync } = webRequire("fflate");
 
 // A stick folder with these data files (name -> bytes or text).
 export function stickWith(files) {
@@ -16,36 +17,16 @@ export function stickWith(files) {
     return stick;
 }
 
-// The simulator program's displayed buffer at a moment, as 32-bit words.
-export function simWords(args, stick) {
-    const file = path.join(tempFolder(), "screen.raw");
-    execFileSync(sim, ["preview", "--stick", stick, ...args, "--raw", file]);
-    const b = fs.readFileSync(file);
-    return Array.from(new Uint32Array(b.buffer, b.byteOffset, b.length / 4));
+// The same files as a .zip of the stick, written to a file the page's file input can be given.
+export function stickZip(name, files) {
+    const zip = {};
+    for (const [n, b] of Object.entries(files))
+        zip[`seplugins/dayplate/${n}`] = typeof b === "string" ? new TextEncoder().encode(b) : b;
+    const file = path.join(tempFolder(), name);
+    fs.writeFileSync(file, zipSync(zip));
+    return file;
 }
 
 export function simAgenda(stick, from, days) {
     return execFileSync(sim, ["agenda", stick, "--from", from, "--days", String(days)], { encoding: "utf8" });
-}
-
-// The canvas as the user sees it, pixel words (R in the low byte).
-export async function canvasWords(page) {
-    return page.evaluate(() => {
-        const c = document.getElementById("screen");
-        const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-        return Array.from(new Uint32Array(d.buffer));
-    });
-}
-
-// The visible 480 columns of a 512-word-wide buffer, opaque as a screen shows them.
-export function visible(words) {
-    const out = [];
-    for (let y = 0; y < 272; y++)
-        for (let x = 0; x < 480; x++) out.push((words[y * 512 + x] | 0xff000000) >>> 0);
-    return out;
-}
-
-export function firstDifference(a, b) {
-    const i = a.findIndex((w, k) => w !== b[k]);
-    return i < 0 && a.length === b.length ? null : `word ${i}: ${a[i]?.toString(16)} vs ${b[i]?.toString(16)}`;
 }

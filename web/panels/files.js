@@ -270,6 +270,8 @@ export function setUp() {
 
 // What tests use: what the folder picker gives, from any directory handle (the origin's private one).
 export const filesHooks = {
+    // The bytes of a data file as a download or a save would write them.
+    fileBytes: (name) => Array.from(app.stick.files.get(actualName(name)).bytes),
     openHandle: (handle) => openTree(() => handleTree(handle), `the folder ${handle.name}`,
         { kind: "folder", handle }),
 };
