@@ -25,7 +25,7 @@ const tick = (page, ms, times = 1) => page.evaluate(([ms, times]) => {
 }, [ms, times]);
 const click = (page, selector) => page.evaluate((s) => document.querySelector(s).click(), selector);
 const attr = (page, selector, name) => page.evaluate(([s, n]) => document.querySelector(s).getAttribute(n), [selector, name]);
-const shown = (page, selector) => page.evaluate((s) => document.querySelector(s).getClientRects().length > 0, selector);
+const shown = (page, selector) => page.evaluate((s) => getComputedStyle(document.querySelector(s)).visibility === "visible", selector);
 const focus = (page, selector) => page.evaluate((s) => document.querySelector(s).focus(), selector);
 // A key going down or up where the focus is, as the keyboard sends it.
 const key = (page, kind, code) => page.evaluate(([kind, code]) => {

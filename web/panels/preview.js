@@ -65,7 +65,7 @@ function showState() {
 function tick(realMs) {
     const held = view.pad.anyHeld();
     const speed = held ? 1 : view.speed;
-    $("speed-note").hidden = !(held && view.speed > 1);
+    $("speed-note").classList.toggle("on", held && view.speed > 1);
     const t0 = performance.now();
     app.engine.runFor(Math.min(realMs, MAX_FRAME_MS) * speed * 1000);
     view.pad.ran();
@@ -84,7 +84,7 @@ function frame(ts) {
 // Whether the pad's keys act: not while the focus is where typing or choosing takes them.
 function showKeysOff(taker) {
     const note = $("keys-off");
-    note.hidden = !taker;
+    note.classList.toggle("on", Boolean(taker));
     if (!taker) return;
     const where = taker.closest(".cm-editor") ? "the editor" : taker.closest("select") ? "a list" : "a field";
     note.textContent = `The pad's keys are off while ${where} has the focus: click the screen or the pad to use them.`;
