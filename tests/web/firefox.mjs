@@ -170,7 +170,9 @@ class FirefoxPage {
 
     // A click at the middle of the element the selector names.
     async click(selector) {
-        const r = await this.send("script.evaluate", { expression: `document.querySelector(${JSON.stringify(selector)})`,
+        // Brought into the window first, as a user scrolls to what they click.
+        const r = await this.send("script.evaluate", { expression: `(() => { const el = document.querySelector(${JSON.stringify(selector)}); ` +
+            `el?.scrollIntoView({ block: "center" }); return el; })()`,
             target: { context: this.context }, awaitPromise: false, resultOwnership: "root" });
         if (r.type !== "success" || r.result.type !== "node") throw new Error(`no ${selector} in the page`);
         await this.send("input.performActions", { context: this.context, actions: [{ type: "pointer", id: "mouse",
