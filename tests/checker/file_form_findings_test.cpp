@@ -145,6 +145,13 @@ const FormCase form_cases[] = {
       "(invisible), stands in it, so the plugin does not read it as OFFSET; remove it"},
      1},
     {"InvisibleAfterValue", "dayplate.ini", "OFFSET=10\xE2\x80\x8B\n", {}, 0},
+    {"IdeographicSpaceBeforeDate",
+     "msg_cd.txt",
+     "\xE3\x80\x80[12/25]Xmas\n",
+     {"msg_cd.txt:1: warning: an ideographic space (U+3000) stands before the date in "
+      "\"　[12/25]\", and the plugin drops only ASCII spaces and tabs: the line is ignored; "
+      "remove it"},
+     1},
     {"FullWidthDate",
      "msg_cd.txt",
      "［12/25］Xmas\n",

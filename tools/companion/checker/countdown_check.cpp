@@ -38,8 +38,13 @@ std::string lookalike_date(std::string_view line) {
     std::string read; // the line's start as a person reads it
     bool full_width = false;
     std::string invisible;
+    bool ideographic_space = false; // U+3000 in front: a blank to a person, not to the plugin
     std::size_t end = 0; // of the date as written
     for (const Utf8Char& c : decode_utf8(line)) {
+        if (c.valid && c.code_point == 0x3000 && read.empty()) {
+            ideographic_space = true;
+            continue;
+        }
         if (c.valid && is_invisible(c.code_point)) {
             if (invisible.empty()) {
                 invisible = describe_char(c, line);
@@ -59,10 +64,14 @@ std::string lookalike_date(std::string_view line) {
             break;
         }
     }
-    if (!is_entry(read) || (!full_width && invisible.empty())) {
+    if (!is_entry(read) || (!full_width && invisible.empty() && !ideographic_space)) {
         return "";
     }
     const std::string date = in_quotes(line.substr(0, end));
+    if (ideographic_space && !full_width && invisible.empty()) {
+        return "an ideographic space (U+3000) stands before the date in " + date +
+               ", and the plugin drops only ASCII spaces and tabs: the line is ignored; remove it";
+    }
     if (full_width) {
         return "the date " + date +
                " is written in full-width characters, and the plugin reads "
