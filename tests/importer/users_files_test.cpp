@@ -65,6 +65,13 @@ const UsersFileCase users_file_cases[] = {
       "begin line reads \": each calendar import rewrites the lines down to the end line\"; write "
       "the marker line in full, or remove the import's marker lines; nothing was written"},
      {}},
+    {"BeginLineSpacedOut", "# dayplate import begin\n[10] 2025-05-10\n*old\n#dayplate import end\n",
+     2,
+     {"msg05.txt: error: line 1, \"# dayplate import begin\", is not one of the import's marker "
+      "lines: behind \"#\" it reads \" dayplate import begin\", where the import's begin line reads "
+      "\"dayplate import begin: each calendar import rewrites the lines down to the end line\"; "
+      "write the marker line in full, or remove the import's marker lines; nothing was written"},
+     {}},
 };
 
 class UsersFile : public testing::TestWithParam<UsersFileCase> {};

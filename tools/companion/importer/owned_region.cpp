@@ -69,6 +69,25 @@ std::string what_it_lacks(std::string_view line, const RegionMarkers& markers) {
            std::string(line.substr(same)) + "\", where " + name + " reads " + rest;
 }
 
+// Whether a line starts with the markers' common words once blanks are taken out of both: a
+// marker the user spaced out ("# dayplate import begin") is still one they edited.
+bool starts_like_marker(std::string_view line, std::string_view start) {
+    std::size_t at = 0;
+    for (char want : start) {
+        if (want == ' ') {
+            continue;
+        }
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) {
+            ++at;
+        }
+        if (at == line.size() || line[at] != want) {
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<RegionSplit> split_region(const std::string& bytes, std::string& error) {
@@ -91,7 +110,7 @@ std::optional<RegionSplit> split_region(const std::string& bytes, const RegionMa
         } else if (is_line(bytes, start, stop, markers.end)) {
             ends.push_back({start, next, line});
         } else if (near.empty() &&
-                   without_cr(bytes, start, stop).starts_with(marker_start(markers))) {
+                   starts_like_marker(without_cr(bytes, start, stop), marker_start(markers))) {
             const std::string_view text = without_cr(bytes, start, stop);
             near = "line " + std::to_string(line) + ", \"" + std::string(text) + "\", is not one of " +
                    markers.owner + " marker lines: " + what_it_lacks(text, markers);
