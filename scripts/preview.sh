@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The main job: builds the PC tools and previews the example memory stick for today on the
-# simulated console: a still picture and an animation of two fade cycles in out/preview/.
+# The main job: builds the PC tools and the console modules, installs the companion into
+# out/companion/, and previews the example memory stick for today on the simulated console: a
+# still picture and an animation of two fade cycles in out/preview/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build
-# The companion program, installed as a user runs it: out/companion/bin/dayplate.
+# The console modules, which the companion's install copies to a memory stick.
+scripts/build-console.sh >/dev/null
+# The companion program, installed as a user runs it: out/companion/bin/dayplate, with the
+# modules and the example data folder in out/companion/share/dayplate/.
 cmake --install build --prefix out/companion >/dev/null
 mkdir -p out/preview
 out/companion/bin/dayplate preview --stick examples/stick \

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,23 +11,49 @@
 #include "tools/companion/checker/finding.h"
 #include "tools/companion/checker/memory_fit.h"
 #include "tools/companion/edition/edition.h"
+#include "tools/companion/edition/edition_program.h"
 #include "tools/companion/installer/doctor.h"
 #include "tools/companion/installer/install.h"
 #include "tools/companion/sim/commands.h"
 
 namespace {
 
-// Where install takes the module and the example from when not told: the console build's output
-// for this program's edition (main has taken --edition and runs the edition's build), and the
-// example stick, relative to the folder it runs in (the project's top folder).
+// Where install takes the module and the example from when not told: what `cmake --install`
+// put beside the program (PREFIX/share/dayplate/, found from PREFIX/bin/dayplate), or else the
+// console build's output and the example stick relative to the folder it runs in (the project's
+// top folder). The module is this program's edition's: main has taken --edition and runs the
+// edition's build.
 constexpr const char* module_folder = "out/console/";
 constexpr const char* example_folder = "examples/stick/seplugins/dayplate";
+constexpr const char* installed_modules = "/../share/dayplate/modules/";
+constexpr const char* installed_example = "/../share/dayplate/example";
+
+// The installed copy of what sits at installed (relative to the program's folder), if there is
+// one; otherwise the path in the project's tree.
+std::string installed_or(const char* installed, const std::string& file, const std::string& tree) {
+    const std::string self = edition::own_executable();
+    const std::size_t slash = self.rfind('/');
+    if (slash != std::string::npos) {
+        const std::string path = self.substr(0, slash) + installed + file;
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec))
+            return path;
+    }
+    return tree;
+}
+
+std::string default_module() {
+    const std::string file = edition::info(edition::linked_edition()).module_file;
+    return installed_or(installed_modules, file, std::string(module_folder) + file);
+}
+
+std::string default_example() { return installed_or(installed_example, "", example_folder); }
 
 struct StickOptions {
     std::optional<std::string> stick;
     std::optional<std::string> list;
     std::optional<std::string> module;
-    std::string example = example_folder;
+    std::string example = default_example();
     bool remove = false;
     std::uint32_t free_bytes = sim::home_menu_free_user_bytes;
 };
@@ -109,10 +136,11 @@ constexpr CommandForm install_form{
     "  --edition kanji  the kanji edition's module (default standard)\n"
     "  --list FILE      the plugin list on the stick, relative to STICK_ROOT (default the one of\n"
     "                   seplugins/vsh.txt, seplugins/plugins.txt that is there)\n"
-    "  --module FILE    the module to copy (default out/console/dayplate.prx, or\n"
-    "                   out/console/dayplate-kanji.prx for the kanji edition)\n"
-    "  --example DIR    the data folder to start from (default "
-    "examples/stick/seplugins/dayplate)\n",
+    "  --module FILE    the module to copy (default the installed one, PREFIX/share/dayplate/\n"
+    "                   modules/, else out/console/dayplate.prx, or dayplate-kanji.prx for\n"
+    "                   the kanji edition)\n"
+    "  --example DIR    the data folder to start from (default the installed example,\n"
+    "                   PREFIX/share/dayplate/example, else examples/stick/seplugins/dayplate)\n",
     true, false, false};
 
 constexpr CommandForm uninstall_form{
@@ -131,7 +159,7 @@ constexpr CommandForm doctor_form{
     "  --list FILE          the plugin list on the stick (default every one in seplugins/)\n"
     "  --free-memory BYTES  user memory free for the plugin's blocks, as check takes it\n"
     "  --example DIR        the example data folder, to tell a data folder that an install\n"
-    "                       stopped part way (default examples/stick/seplugins/dayplate)\n",
+    "                       stopped part way (default as install's)\n",
     false, false, true};
 
 int report(const installer::Outcome& outcome, const char* command) {
@@ -152,8 +180,7 @@ int install_command(const CommandArgs& args) {
     options.stick = *o.stick;
     if (o.list)
         options.list = *o.list;
-    options.module = o.module.value_or(std::string(module_folder) +
-                                       edition::info(edition::linked_edition()).module_file);
+    options.module = o.module.value_or(default_module());
     options.example = o.example;
     return report(installer::install(options), "install");
 }
