@@ -18,6 +18,7 @@
 #include "runtime/overlay_state.h"
 #include "tools/companion/checker/agenda.h"
 #include "tools/companion/checker/check_stick.h"
+#include "tools/companion/checker/region_window.h"
 #include "tools/companion/checker/data_file.h"
 #include "tools/companion/checker/settings_check.h"
 #include "tools/companion/sim/menu_picture.h"
@@ -134,7 +135,10 @@ EMSCRIPTEN_KEEPALIVE void dp_check() {
         return;
     }
     const std::filesystem::path folder = checker::data_folder("", checker::default_plugin_folder);
-    const checker::CheckReport report = checker::check_data_folder(folder);
+    checker::CheckReport report = checker::check_data_folder(folder);
+    // A region's window that is over, or soon, after the files' own findings, as check says it.
+    for (checker::Finding& finding : checker::stale_region_findings(folder, checker::pc_today()))
+        report.findings.push_back(std::move(finding));
     const std::size_t shown = std::min(report.findings.size(), max_findings);
     result = "{\"status\":" + std::to_string(checker::exit_status(report)) +
              ",\"more\":" + std::to_string(report.findings.size() - shown) + ",\"findings\":[";

@@ -90,6 +90,32 @@ test("the kanji edition checks and draws the kanji the standard one lacks", asyn
     }
 });
 
+test("a region whose window is over is named in the findings as check names it", async () => {
+    const stick = path.join(tempFolder(), "stale");
+    const data = path.join(stick, "seplugins/dayplate");
+    fs.mkdirSync(data, { recursive: true });
+    fs.writeFileSync(path.join(data, "msg03.txt"),
+        "#dayplate import begin: each calendar import rewrites the lines down to the end line\n" +
+        "#dayplate window 2020-03-01 to 2020-03-31\n[20] 2020-03-20\n*spring\n#dayplate import end\n");
+    const zip = { "seplugins/dayplate/msg03.txt": fs.readFileSync(path.join(data, "msg03.txt")) };
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        await page.locator("#zip-input").setInputFiles({ name: "stale.zip", mimeType: "application/zip",
+            buffer: Buffer.from(zipSync(zip)) });
+        await page.locator("#stick-label", { hasText: "stale.zip" }).waitFor();
+        await page.locator("#findings[aria-busy=false]").waitFor();
+        const shown = await page.locator("#findings li").allTextContents();
+        const cli = spawnSync(sim, ["check", stick], { encoding: "utf8" });
+        const expected = cli.stdout.split("\n").filter(Boolean).map((l) => l.replace(`${stick}/`, ""));
+        assert.ok(expected.some((l) => l.includes("imported for 2020-03-01 to 2020-03-31; run the import again")),
+            cli.stdout);
+        assert.deepEqual(shown, expected);
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
 test("the downloaded zip holds the edited and created files and every untouched file byte for byte", async () => {
     const bytes = (s) => Uint8Array.from(Buffer.from(s, "binary"));
     // Files a text editor would be tempted to rewrite: a byte-order mark, CR LF, NULs, not UTF-8.
