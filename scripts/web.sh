@@ -50,7 +50,7 @@ fs.writeFileSync(process.argv[1], "// The console modules the page installs: see
 web/zoneinfo.sh /usr/share/zoneinfo build-web/zones
 node web/zones.mjs build-web/zones "$out/dayplate-zones.js"
 # The licences of the packages bundled into the page's script.
-for license in "$cache"/node/node_modules/{codemirror,@codemirror/*,@lezer/*,@marijn/*,crelt,style-mod,w3c-keyname,fflate}/LICENSE*; do
+for license in "$cache"/node/node_modules/{codemirror,@codemirror/*,@lezer/*,@marijn/*,crelt,style-mod,w3c-keyname,fflate,fast-png,iobuffer}/LICENSE*; do
     [ -f "$license" ] || continue
     package=${license#"$cache"/node/node_modules/}
     printf '== %s\n\n' "${package%/*}"

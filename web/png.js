@@ -1,97 +1,91 @@
-// PNG pictures read by the page itself, as the simulator program reads them: colour bytes as the
-// file holds them, alpha not premultiplied (a canvas would premultiply and round each browser
-// its own way). Every colour type and bit depth; not interlaced pictures (null: the caller uses
-// the browser's decoder).
-import { unzlibSync } from "fflate";
+// PNG pictures read by the page itself (fast-png decodes them), turned into the RGBA bytes the
+// simulator program gets from libpng: alpha not premultiplied (a canvas would premultiply and
+// round each browser its own way), grey and palettes expanded, tRNS as alpha, and 16-bit
+// channels taken as linear light and brought to sRGB the way libpng's 8-bit reading does.
+import { decode } from "fast-png";
 
 const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
-const CHANNELS = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 };
 const MAX_PIXELS = 16 << 20;
 
 export function isPng(bytes) {
     return bytes.length > 8 && SIGNATURE.every((b, i) => bytes[i] === b);
 }
 
-// {rgba, width, height} with width x height RGBA bytes, or null when not a PNG this reads.
+// libpng reads a 16-bit colour channel through a table of 2048 steps (the value's top 11 bits),
+// each holding the nearest 8-bit sRGB value of that linear light.
+let linearTable = null;
+function linearToSrgb() {
+    if (linearTable) return linearTable;
+    linearTable = new Uint8Array(2048).fill(255);
+    for (let i = 0, last = 0; i < 255; i++) {
+        const boundary = Math.floor(65535 * Math.pow((i * 257 + 128) / 65535, 2.2) + 0.5);
+        const end = Math.floor((boundary * 2047 + 32768) / 65535) + 1;
+        for (; last < end; last++) linearTable[last] = i;
+    }
+    return linearTable;
+}
+
+// libpng's rounding of a 16-bit alpha to 8 bits.
+const alpha16 = (v) => (v >> 8) + ((((v & 0xff) - (v >> 8) + 128) * 65535) >> 24);
+
+// The PNG's header fields, read before decoding so a huge picture is refused early.
+function header(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    if (bytes.length < 29 || String.fromCharCode(...bytes.subarray(12, 16)) !== "IHDR")
+        throw new Error("the picture has no header");
+    return { width: view.getUint32(16), height: view.getUint32(20), depth: bytes[24], type: bytes[25],
+        interlaced: bytes[28] === 1 };
+}
+
+// {rgba, width, height} with width x height RGBA bytes, or null when the bytes are not a PNG
+// this reads.
 export function decodePng(bytes) {
     if (!isPng(bytes)) return null;
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    let width = 0, height = 0, depth = 0, type = 0, interlace = 0;
-    let palette = null, trns = null;
-    const idat = [];
-    for (let at = 8; at + 8 <= bytes.length;) {
-        const length = view.getUint32(at);
-        const name = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
-        const data = bytes.subarray(at + 8, at + 8 + length);
-        if (data.length !== length) throw new Error("the picture is cut short");
-        if (name === "IHDR") {
-            width = view.getUint32(at + 8);
-            height = view.getUint32(at + 12);
-            [depth, type] = [data[8], data[9]];
-            interlace = data[12];
-        } else if (name === "PLTE") palette = data;
-        else if (name === "tRNS") trns = data;
-        else if (name === "IDAT") idat.push(data);
-        else if (name === "IEND") break;
-        at += 12 + length;
-    }
-    if (interlace !== 0 || !(type in CHANNELS) || width === 0 || height === 0) return null;
+    const { width, height, depth: fileDepth, type, interlaced } = header(bytes);
     // Only the top left 512 x 272 is used; a picture far larger would only fill memory.
     if (width * height > MAX_PIXELS) throw new Error(`${width}×${height} pixels is more than the page reads`);
-    const joined = new Uint8Array(idat.reduce((n, d) => n + d.length, 0));
-    idat.reduce((o, d) => (joined.set(d, o), o + d.length), 0);
-    const bitsPerPixel = CHANNELS[type] * depth;
-    const stride = Math.ceil((width * bitsPerPixel) / 8);
-    const raw = unzlibSync(joined, { out: new Uint8Array((stride + 1) * height) });
-    const step = Math.max(1, bitsPerPixel >> 3);
-    if (raw.length < (stride + 1) * height) throw new Error("the picture's data is cut short");
-    const lines = new Uint8Array(stride * height);
-    for (let y = 0; y < height; y++) {
-        const filter = raw[y * (stride + 1)];
-        const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-        const line = lines.subarray(y * stride, (y + 1) * stride);
-        const up = y ? lines.subarray((y - 1) * stride, y * stride) : new Uint8Array(stride);
-        for (let x = 0; x < stride; x++) {
-            const a = x >= step ? line[x - step] : 0, b = up[x], c = x >= step ? up[x - step] : 0;
-            let v = src[x];
-            if (filter === 1) v += a;
-            else if (filter === 2) v += b;
-            else if (filter === 3) v += (a + b) >> 1;
-            else if (filter === 4) {
-                const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-                v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-            }
-            line[x] = v;
-        }
+    // fast-png 8.0.0 steps through interlaced lines a whole byte a pixel, which misreads 1, 2
+    // and 4-bit ones: those few go to the browser's decoder (null) rather than come out wrong.
+    if (interlaced && fileDepth < 8) return null;
+    let png;
+    try {
+        png = decode(bytes);
+    } catch (e) {
+        throw new Error(`the PNG is damaged or cut short: ${(e.cause || e).message}`);
     }
-    // Sample s (0-based) of line y, at the file's depth; 16-bit samples keep their high byte.
-    const sample = (y, s) => {
-        const line = y * stride;
-        if (depth === 8) return lines[line + s];
-        if (depth === 16) return lines[line + s * 2];
-        const bit = s * depth;
-        return (lines[line + (bit >> 3)] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
-    };
-    const wide = (y, s) => (depth === 16 ? (lines[y * stride + s * 2] << 8) | lines[y * stride + s * 2 + 1] : sample(y, s));
-    const scale = depth < 8 ? 255 / ((1 << depth) - 1) : 1;
-    const key = (i) => (depth === 16 ? (trns[i * 2] << 8) | trns[i * 2 + 1] : trns[i * 2 + 1]);
+    const { data, depth, channels, palette, transparency } = png;
+    if (png.width !== width || png.height !== height || width === 0 || height === 0)
+        throw new Error("the picture's header is not one PNG reads");
+    if (type === 3 && !palette) throw new Error("the picture has no palette");
+    const packed = depth < 8;
+    const stride = packed ? Math.ceil((width * depth) / 8) : width * channels;
+    // Sample s of line y at the file's depth.
+    const sample = packed
+        ? (y, s) => (data[y * stride + ((s * depth) >> 3)] >> (8 - depth - ((s * depth) & 7))) & ((1 << depth) - 1)
+        : (y, s) => data[y * stride + s];
+    const toSrgb = depth === 16 ? linearToSrgb() : null;
+    const colour = depth === 16 ? (v) => toSrgb[v >> 5] : packed ? (v) => (v * 255) / ((1 << depth) - 1) : (v) => v;
+    const alpha = depth === 16 ? alpha16 : (v) => v;
+    // A grey or RGB file's tRNS names one colour, at the file's depth, that is transparent.
+    const key = !palette && transparency ? transparency : null;
     const rgba = new Uint8Array(width * height * 4);
-    const n = CHANNELS[type];
     for (let y = 0; y < height; y++)
         for (let x = 0; x < width; x++) {
             const o = (y * width + x) * 4;
-            if (type === 3) {
-                const i = sample(y, x);
-                rgba.set(palette ? palette.subarray(i * 3, i * 3 + 3) : [0, 0, 0], o);
-                rgba[o + 3] = trns && i < trns.length ? trns[i] : 255;
-            } else if (type === 0 || type === 4) {
-                const g = sample(y, x * n) * scale;
-                rgba[o] = rgba[o + 1] = rgba[o + 2] = g;
-                rgba[o + 3] = type === 4 ? sample(y, x * n + 1) : trns && wide(y, x) === key(0) ? 0 : 255;
+            if (palette) {
+                // An index past the palette is black, as libpng's zeroed palette reads it.
+                const entry = palette[sample(y, x)] || [0, 0, 0];
+                rgba.set(entry.slice(0, 3), o);
+                rgba[o + 3] = entry.length > 3 ? entry[3] : 255;
+            } else if (channels <= 2) {
+                const g = sample(y, x * channels);
+                rgba[o] = rgba[o + 1] = rgba[o + 2] = colour(g);
+                rgba[o + 3] = channels === 2 ? alpha(sample(y, x * 2 + 1)) : key && g === key[0] ? 0 : 255;
             } else {
-                for (let k = 0; k < 3; k++) rgba[o + k] = sample(y, x * n + k);
-                rgba[o + 3] = type === 6 ? sample(y, x * n + 3) :
-                    trns && [0, 1, 2].every((k) => wide(y, x * n + k) === key(k)) ? 0 : 255;
+                const s = x * channels;
+                for (let k = 0; k < 3; k++) rgba[o + k] = colour(sample(y, s + k));
+                rgba[o + 3] = channels === 4 ? alpha(sample(y, s + 3)) :
+                    key && [0, 1, 2].every((k) => sample(y, s + k) === key[k]) ? 0 : 255;
             }
         }
     return { rgba, width, height };

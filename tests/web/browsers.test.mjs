@@ -11,6 +11,7 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { pathToFileURL } from "node:url";
 import { BROWSERS, pageFolder, root, serve, tempFolder } from "./browser.mjs";
 import { canvasWords, firstDifference, picturePng, programPng, sim, simWords, transparentPng, visible } from "./screen.mjs";
+import { pictureKinds } from "./png_files.mjs";
 
 let server;
 before(async () => { server = await serve(); });
@@ -31,7 +32,12 @@ for (const { name, launch } of BROWSERS) {
 
         test("the preview equals the simulator program's buffer, word for word, at each moment", async () => {
             const backgrounds = [["the wallpaper", null], ["a picture", picturePng()],
-                ["a picture with transparency", transparentPng()], ["a picture libpng wrote", programPng()]];
+                ["a picture with transparency", transparentPng()], ["a picture libpng wrote", programPng()],
+                ...pictureKinds().map(([label, name, bytes]) => {
+                    const file = path.join(tempFolder(), name);
+                    fs.writeFileSync(file, bytes);
+                    return [label, file];
+                })];
             const { page, errors, close } = await browser.openPage(server.url);
             try {
                 for (const [label, png] of backgrounds) {
