@@ -24,4 +24,18 @@ std::string write_file_set(stickfs::Change& change, const std::vector<FileChange
     return change.commit();
 }
 
+std::string written_summary(const std::vector<checker::Finding>& findings,
+                            const std::vector<std::string>& changed, bool dry_run) {
+    int warnings = 0;
+    for (const checker::Finding& f : findings)
+        warnings += f.severity == checker::Severity::warning;
+    std::string files;
+    for (const std::string& f : changed)
+        files += "\n  " + f;
+    return std::to_string(warnings) + (warnings == 1 ? " warning; " : " warnings; ") +
+           (changed.empty() ? "no file changes"
+            : dry_run       ? "a dry run: nothing written; it would change:" + files
+                            : "written (the old files kept as NAME.bak):" + files);
+}
+
 } // namespace importer

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/companion/checker/finding.h"
 #include "tools/companion/stickfs/change.h"
 
 namespace importer {
@@ -25,5 +26,10 @@ std::string diff_of(const std::vector<FileChange>& changes);
 // (stickfs/change.h). change must have been begun before the files were read, so that the
 // stick's lock covers what they were read from. "" when written; otherwise what failed.
 std::string write_file_set(stickfs::Change& change, const std::vector<FileChange>& changes);
+
+// The end of a region writer's closing line, after its own counts: the warnings among findings,
+// then what was (or, for a dry run, would be) written, one changed file a line.
+std::string written_summary(const std::vector<checker::Finding>& findings,
+                            const std::vector<std::string>& changed, bool dry_run);
 
 } // namespace importer

@@ -1,22 +1,15 @@
 // The import's closing line.
 #include "tools/companion/importer/import_summary.h"
 
+#include "tools/companion/importer/file_set_write.h"
+
 namespace importer {
 
 std::string import_summary(const ImportReport& report, bool dry_run) {
-    int warnings = 0;
-    for (const checker::Finding& f : report.findings)
-        warnings += f.severity == checker::Severity::warning;
-    std::string files;
-    for (const std::string& f : report.changed)
-        files += "\n  " + f;
     return std::to_string(report.entries) + (report.entries == 1 ? " entry, " : " entries, ") +
            std::to_string(report.countdown_entries) +
            (report.countdown_entries == 1 ? " countdown entry, " : " countdown entries, ") +
-           std::to_string(warnings) + (warnings == 1 ? " warning; " : " warnings; ") +
-           (report.changed.empty() ? "no file changes"
-            : dry_run              ? "a dry run: nothing written; it would change:" + files
-                                   : "written (the old files kept as NAME.bak):" + files);
+           written_summary(report.findings, report.changed, dry_run);
 }
 
 } // namespace importer
