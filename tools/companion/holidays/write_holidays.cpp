@@ -284,27 +284,16 @@ HolidaysReport write_holidays(const HolidaysOptions& options) {
         report.error = std::move(message);
         return report;
     };
-    for (const auto& part : fs::path(options.plugin_folder)) {
-        if (part == ".." || fs::path(options.plugin_folder).is_absolute()) {
-            return fail(2, "the plugin folder is a folder on the stick, without \"..\"");
-        }
-    }
-    std::error_code ec;
-    const fs::path folder = checker::data_folder(options.stick, options.plugin_folder);
-    if (!fs::is_directory(folder, ec)) {
-        return fail(2, folder.string() + ": no such folder (the memory stick's top folder, holding " +
-                           options.plugin_folder + "/dayplate/)");
+    fs::path folder;
+    if (std::string why = importer::region_data_folder(options.stick, options.plugin_folder, folder);
+        !why.empty()) {
+        return fail(2, why);
     }
     // The stick is held from before its files are read until the new ones are in place.
     std::unique_ptr<stickfs::Change> change;
-    if (!options.dry_run) {
-        std::string why;
-        stickfs::Change::Refusal refusal = stickfs::Change::Refusal::none;
-        change = stickfs::Change::begin(options.stick, why, &refusal);
-        if (!change) {
-            return fail(refusal == stickfs::Change::Refusal::busy ? 2 : 1, why);
-        }
-        change->sweep(folder);
+    if (std::string why; int status = importer::begin_region_change(options.stick, folder, options.dry_run,
+                                                                    change, why)) {
+        return fail(status, why);
     }
     DataFiles files;
     std::map<std::string, fs::path> paths;

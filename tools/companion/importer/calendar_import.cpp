@@ -116,15 +116,6 @@ std::string list_text(const std::vector<std::string>& list) {
     return out.empty() ? "no message" : out;
 }
 
-bool has_parent_step(const std::string& folder) {
-    for (const auto& part : fs::path(folder)) {
-        if (part == "..") {
-            return true;
-        }
-    }
-    return fs::path(folder).is_absolute();
-}
-
 // The year of a yearly event's first occurrence, or 0 for an event of another kind.
 int yearly_first_year(const CalendarComponent& c) {
     icalproperty* rrule = icalcomponent_get_first_property(c.component, ICAL_RRULE_PROPERTY);
@@ -170,31 +161,22 @@ ImportReport import_calendar(const ImportOptions& options) {
                            "\" has no {age}, where the age goes (the default is \"" +
                            default_age_template + "\")");
     }
-    if (has_parent_step(options.plugin_folder)) {
-        return fail(2, "the plugin folder is a folder on the stick, without \"..\"");
+    fs::path folder;
+    if (std::string why = region_data_folder(options.stick, options.plugin_folder, folder); !why.empty()) {
+        return fail(2, why);
     }
     icaltimezone* zone = console_zone(options.zone);
     if (zone == nullptr) {
         return fail(2, "no time zone \"" + (options.zone.empty() ? pc_zone_name() : options.zone) +
                            "\" in the system's zone database (a name such as Asia/Tokyo)");
     }
-    std::error_code ec;
-    const fs::path folder = checker::data_folder(options.stick, options.plugin_folder);
-    if (!fs::is_directory(folder, ec)) {
-        return fail(2, folder.string() + ": no such folder (the memory stick's top folder, "
-                                         "holding " + options.plugin_folder + "/dayplate/)");
-    }
 
     // The stick is held from before its files are read until the new ones are in place.
     std::unique_ptr<stickfs::Change> change;
-    if (!options.dry_run) {
-        std::string why;
-        stickfs::Change::Refusal refusal = stickfs::Change::Refusal::none;
-        change = stickfs::Change::begin(options.stick, why, &refusal);
-        if (!change) {
-            return fail(refusal == stickfs::Change::Refusal::busy ? 2 : 1, why);
-        }
-        change->sweep(folder);
+    if (std::string why; int status = begin_region_change(options.stick, folder, options.dry_run, change, why)) {
+        return fail(status, why);
+    }
+    if (change) {
         report.notes = change->notes();
     }
 

@@ -1,6 +1,7 @@
-// The diff and the writes of a set of changes.
+// The diff and the writes of a set of changes, and the steps import and holidays share before them.
 #include "tools/companion/importer/file_set_write.h"
 
+#include "tools/companion/checker/check_stick.h"
 #include "tools/companion/importer/unified_diff.h"
 
 namespace importer {
@@ -36,6 +37,34 @@ std::string written_summary(const std::vector<checker::Finding>& findings,
            (changed.empty() ? "no file changes"
             : dry_run       ? "a dry run: nothing written; it would change:" + files
                             : "written (the old files kept as NAME.bak):" + files);
+}
+
+std::string region_data_folder(const std::filesystem::path& stick, const std::string& plugin_folder,
+                               std::filesystem::path& folder) {
+    const std::filesystem::path plugin(plugin_folder);
+    bool up = plugin.is_absolute();
+    for (const auto& part : plugin)
+        up = up || part == "..";
+    if (up)
+        return "the plugin folder is a folder on the stick, without \"..\"";
+    folder = checker::data_folder(stick, plugin_folder);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return folder.string() + ": no such folder (the memory stick's top folder, holding " +
+               plugin_folder + "/dayplate/)";
+    return "";
+}
+
+int begin_region_change(const std::filesystem::path& stick, const std::filesystem::path& folder,
+                        bool dry_run, std::unique_ptr<stickfs::Change>& change, std::string& why) {
+    if (dry_run)
+        return 0;
+    stickfs::Change::Refusal refusal = stickfs::Change::Refusal::none;
+    change = stickfs::Change::begin(stick, why, &refusal);
+    if (!change)
+        return refusal == stickfs::Change::Refusal::busy ? 2 : 1;
+    change->sweep(folder);
+    return 0;
 }
 
 } // namespace importer

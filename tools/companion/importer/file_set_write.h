@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ std::string diff_of(const std::vector<FileChange>& changes);
 // (stickfs/change.h). change must have been begun before the files were read, so that the
 // stick's lock covers what they were read from. "" when written; otherwise what failed.
 std::string write_file_set(stickfs::Change& change, const std::vector<FileChange>& changes);
+
+// Where a region writer (import, holidays) finds the stick's data folder, checked: "" with
+// folder set, or why not (exit status 2). The plugin folder must lie on the stick, without "..".
+std::string region_data_folder(const std::filesystem::path& stick, const std::string& plugin_folder,
+                               std::filesystem::path& folder);
+
+// The region writer's change of the stick, begun before its files are read so that the lock
+// covers what they were read from, and the data folder swept of an interrupted run's leftovers.
+// None for a dry run. 0, or the exit status (2 when another command holds the stick) with why.
+int begin_region_change(const std::filesystem::path& stick, const std::filesystem::path& folder,
+                        bool dry_run, std::unique_ptr<stickfs::Change>& change, std::string& why);
 
 // The end of a region writer's closing line, after its own counts: the warnings among findings,
 // then what was (or, for a dry run, would be) written, one changed file a line.
