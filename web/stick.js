@@ -3,6 +3,7 @@
 // back into the opened folder. A file the user did not change is never rewritten.
 import { zipSync } from "fflate";
 
+import { writeAll } from "./folder_write.js";
 import { sameBytes } from "./text_file.js";
 import { readDirectory, readEntry } from "./zip_reader.js";
 
@@ -149,19 +150,17 @@ export class Stick {
         return this.source.kind === "folder" && !!this.source.handle;
     }
 
-    // Writes the changed files into the opened folder; returns their names.
+    // Writes the changed files into the opened folder, all of them or none; returns their names.
     async writeBack() {
         const names = this.changedNames();
+        const before = new Map();
         for (const name of names) {
-            let dir = this.source.handle;
-            const parts = (this.folder + name).split("/");
-            for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
-            const file = await dir.getFileHandle(parts[parts.length - 1], { create: true });
-            const w = await file.createWritable();
-            await w.write(this.files.get(name).bytes);
-            await w.close();
-            this.files.get(name).original = this.files.get(name).bytes;
+            const original = this.files.get(name).original;
+            if (original) before.set(this.folder + name, original);
         }
+        await writeAll(this.source.handle, { folders: [], files: names.map((n) => [this.folder + n, this.files.get(n).bytes]) },
+            before);
+        for (const name of names) this.files.get(name).original = this.files.get(name).bytes;
         return names;
     }
 }

@@ -215,6 +215,49 @@ test("saving into the opened folder writes the edited file alone, its line ends 
     }
 });
 
+test("saving into the opened folder writes every changed file or none", async () => {
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        await page.evaluate(async () => {
+            const top = await navigator.storage.getDirectory();
+            for await (const name of top.keys()) await top.removeEntry(name, { recursive: true });
+            const data = await (await top.getDirectoryHandle("seplugins", { create: true }))
+                .getDirectoryHandle("dayplate", { create: true });
+            for (const [name, text] of [["dayplate.ini", "OFFSET = 4\n"], ["msg_cd.txt", "[12/31]New year\n"]]) {
+                const w = await (await data.getFileHandle(name, { create: true })).createWritable();
+                await w.write(text);
+                await w.close();
+            }
+            await dayplate.openHandle(top);
+        });
+        await typeIntoSettings(page, "FADEIN_SPEED = 5\n");
+        await page.locator("#files li[data-file='msg_cd.txt']").click();
+        await page.locator(".cm-content").click();
+        await page.keyboard.press("Control+End");
+        await page.keyboard.type("[12/25]Xmas\n");
+        // The second file's write fails, as a full disk would.
+        await page.evaluate(() => {
+            const write = FileSystemWritableFileStream.prototype.write;
+            let calls = 0;
+            FileSystemWritableFileStream.prototype.write = function (...args) {
+                return ++calls === 2 ? Promise.reject(new Error("no space left")) : write.apply(this, args);
+            };
+        });
+        await page.locator("#write-back").click();
+        await page.locator("#message", { hasText: "the folder is as it was" }).waitFor();
+        const after = await page.evaluate(async () => {
+            const data = await (await (await navigator.storage.getDirectory())
+                .getDirectoryHandle("seplugins")).getDirectoryHandle("dayplate");
+            const text = async (name) => (await (await data.getFileHandle(name)).getFile()).text();
+            return { ini: await text("dayplate.ini"), cd: await text("msg_cd.txt") };
+        });
+        assert.deepEqual(after, { ini: "OFFSET = 4\n", cd: "[12/31]New year\n" });
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
 // A PNG whose image data stops half way.
 function cutPng() {
     const png = writePng({ width: 64, height: 64, type: 2, depth: 8, pixel: (x, y) => [x, y, x ^ y] });

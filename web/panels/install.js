@@ -10,6 +10,7 @@ import { zipSync } from "fflate";
 import { consoleModule } from "../engine.js";
 import { DATA_FOLDER, StickError, exampleTree, safePath, zipTree } from "../stick.js";
 import { sameBytes } from "../text_file.js";
+import { writeAll } from "../folder_write.js";
 import { $, app, say } from "../state.js";
 
 let stickHandle = null; // the stick's top folder, opened with the folder picker
@@ -87,63 +88,6 @@ function changesOf(before, after) {
     const folders = [...after.folders].filter((f) => !before.folders.has(f)).sort((a, b) => a.length - b.length);
     const files = [...after.files].filter(([p, b]) => !before.files.has(p) || !sameBytes(before.files.get(p), b));
     return { folders, files };
-}
-
-// Carries the changes to the folder, all or nothing.
-async function writeAll(root, changes, before) {
-    const made = []; // folders and files this made, in order
-    const writers = [];
-    const folder = async (path) => {
-        let dir = root;
-        let sofar = "";
-        for (const part of path ? path.split("/") : []) {
-            sofar = sofar ? `${sofar}/${part}` : part;
-            try {
-                dir = await dir.getDirectoryHandle(part);
-            } catch {
-                dir = await dir.getDirectoryHandle(part, { create: true });
-                made.push({ path: sofar, parent: sofar.slice(0, Math.max(0, sofar.lastIndexOf("/"))), name: part });
-            }
-        }
-        return dir;
-    };
-    try {
-        for (const f of changes.folders) await folder(f);
-        // Each file written aside (a writable writes to a file of its own until it is closed).
-        for (const [path, bytes] of changes.files) {
-            const cut = path.lastIndexOf("/");
-            const dir = await folder(path.slice(0, Math.max(0, cut)));
-            const name = path.slice(cut + 1);
-            const existed = before.has(path);
-            const handle = await dir.getFileHandle(name, { create: true });
-            if (!existed) made.push({ path, parent: path.slice(0, Math.max(0, cut)), name });
-            const w = await handle.createWritable();
-            writers.push({ w, path, handle, closed: false });
-            await w.write(bytes);
-        }
-        // Then put in place.
-        for (const x of writers) {
-            await x.w.close();
-            x.closed = true;
-        }
-    } catch (e) {
-        for (const x of writers) {
-            try {
-                if (!x.closed) await x.w.abort();
-                else if (before.has(x.path)) {
-                    const w = await x.handle.createWritable();
-                    await w.write(before.get(x.path));
-                    await w.close();
-                }
-            } catch { /* the message below names what was meant */ }
-        }
-        for (const m of made.reverse()) {
-            try {
-                await (await folder(m.parent)).removeEntry(m.name, { recursive: true });
-            } catch { /* as above */ }
-        }
-        throw e;
-    }
 }
 
 async function installOn(handle) {
