@@ -1,11 +1,11 @@
 // The console's screen in the web tests: the simulator program's buffer at a moment, the page's
 // canvas, and comparing them word for word.
 import fs from "node:fs";
-import zlib from "node:zlib";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { root, tempFolder } from "./browser.mjs";
 import { encodePng } from "../../tools/proof/emu/png.mjs";
+import { writePng } from "./png_files.mjs";
 
 export const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/sim/dayplate");
 
@@ -67,32 +67,12 @@ export function transparentPng() {
             rgba[i + 3] = y < 30 ? 0 : x < 40 ? 255 : Math.round((x * 255) / (width - 1));
         }
     const file = path.join(tempFolder(), "menu-alpha.png");
-    fs.writeFileSync(file, encodeRgbaPng(width, height, rgba));
+    fs.writeFileSync(file, writePng({ width, height, type: 6, depth: 8,
+        pixel: (x, y) => [...rgba.subarray((y * width + x) * 4, (y * width + x) * 4 + 4)] }));
     return file;
 }
 
-function pngChunk(type, data) {
-    const head = Buffer.alloc(8);
-    head.writeUInt32BE(data.length, 0);
-    head.write(type, 4, "latin1");
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(zlib.crc32(Buffer.concat([head.subarray(4), data])), 0);
-    return Buffer.concat([head, data, crc]);
-}
-
-export function encodeRgbaPng(width, height, rgba) {
-    const header = Buffer.alloc(13);
-    header.writeUInt32BE(width, 0);
-    header.writeUInt32BE(height, 4);
-    header[8] = 8; // bits per channel
-    header[9] = 6; // colour type: RGBA
-    const rows = Buffer.alloc((width * 4 + 1) * height);
-    for (let y = 0; y < height; ++y) rgba.copy(rows, y * (width * 4 + 1) + 1, y * width * 4, (y + 1) * width * 4);
-    return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-        pngChunk("IHDR", header), pngChunk("IDAT", zlib.deflateSync(rows)), pngChunk("IEND", Buffer.alloc(0))]);
-}
-
-// A picture as libpng writes it (its filters chosen per line, unlike the two above): the
+// A picture as libpng writes it (its filters chosen by libpng, not by the writers above): the
 // program's own still of the example stick on a plain colour.
 export function programPng() {
     const file = path.join(tempFolder(), "still.png");
