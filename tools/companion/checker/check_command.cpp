@@ -42,16 +42,6 @@ std::optional<std::uint32_t> parse_bytes(const std::string& text) {
     return static_cast<std::uint32_t>(n);
 }
 
-std::optional<Date> parse_date(const std::string& text) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 ||
-        d < 1 || d > days_in(m, y) || y < 1 || y > 9999) {
-        return std::nullopt;
-    }
-    return Date{y, m, d};
-}
-
 constexpr int parsed = -1;
 
 // Reads the options: parsed, or the exit status after a bad command line or --help.
@@ -89,7 +79,7 @@ int parse_options(const std::vector<std::string>& args, bool agenda, Options& op
             if (!v) {
                 return 2;
             }
-            options.from = parse_date(*v);
+            options.from = parse_iso_date(*v);
             if (!options.from) {
                 std::cerr << name << ": --from " << *v << " is not a date YYYY-MM-DD\n";
                 return 2;

@@ -1,6 +1,8 @@
 // The day's list as the loaders build it, worked out from the model.
 #include "tools/companion/checker/stick_model.h"
 
+#include <cstdio>
+
 #include "tools/companion/checker/message_fit.h"
 
 namespace checker {
@@ -31,6 +33,16 @@ int days_in(int month, int year) {
         return 29;
     }
     return days_in_month[month];
+}
+
+std::optional<Date> parse_iso_date(const std::string& text) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 ||
+        d < 1 || d > days_in(m, y) || y < 1 || y > 9999) {
+        return std::nullopt;
+    }
+    return Date{y, m, d};
 }
 
 bool countdown_message(const CountdownEntry& entry, const Date& date, std::string& message) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct Date {
 
 bool is_leap_year(int year);
 int days_in(int month, int year);
+
+// A date written YYYY-MM-DD (years 1 to 9999), as every command's --from takes it.
+std::optional<Date> parse_iso_date(const std::string& text);
 
 struct SettingsModel {
     std::uint32_t text_palette[palette_size] = {0xBBFFFFFF, 0xBB0000FF, 0xBB00FF00, 0xBBFF0000,

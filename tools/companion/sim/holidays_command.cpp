@@ -1,10 +1,11 @@
 // dayplate holidays: the command line of the holidays command; the work is tools/companion/holidays/.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
+#include <optional>
 
 #include "tools/companion/checker/check_stick.h"
+#include "tools/companion/checker/region_window.h"
 #include "tools/companion/edition/edition.h"
 #include "tools/companion/holidays/holidays_summary.h"
 #include "tools/companion/holidays/japan_holidays.h"
@@ -33,31 +34,13 @@ void print_help() {
         holidays::first_year, holidays::last_year, default_stick, checker::default_plugin_folder);
 }
 
-bool parse_date(const std::string& text, checker::Date& date) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || y < 1 || y > 9999 ||
-        m < 1 || m > 12 || d < 1 || d > checker::days_in(m, y)) {
-        return false;
-    }
-    date = {y, m, d};
-    return true;
-}
-
-checker::Date today() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
 } // namespace
 
 int holidays_command(const CommandArgs& args) {
     holidays::HolidaysOptions options;
     options.stick = default_stick;
     options.plugin_folder = checker::default_plugin_folder;
-    options.request.from = today();
+    options.request.from = checker::pc_today();
     options.request.kanji = edition::linked_edition() == edition::Edition::kanji;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -80,8 +63,10 @@ int holidays_command(const CommandArgs& args) {
         } else if (arg == "--from") {
             if (!value("a date YYYY-MM-DD", v))
                 return 2;
-            if (!parse_date(v, options.request.from))
+            const std::optional<checker::Date> date = checker::parse_iso_date(v);
+            if (!date)
                 return command_error(name, "--from " + v + " is not a date YYYY-MM-DD");
+            options.request.from = *date;
         } else if (arg == "--months") {
             if (!value("a number of months", v))
                 return 2;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/importer/calendar_import.h"
@@ -35,17 +36,6 @@ void print_help() {
         default_stick, checker::default_plugin_folder, importer::default_age_template);
 }
 
-bool parse_date(const std::string& text, checker::Date& date) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || y < 1900 ||
-        y > 9999 || m < 1 || m > 12 || d < 1 || d > checker::days_in(m, y)) {
-        return false;
-    }
-    date = {y, m, d};
-    return true;
-}
-
 } // namespace
 
 int import_command(const CommandArgs& args) {
@@ -71,12 +61,13 @@ int import_command(const CommandArgs& args) {
             if (!value("a folder name", options.plugin_folder))
                 return 2;
         } else if (arg == "--from") {
-            checker::Date date;
             if (!value("a date YYYY-MM-DD", v))
                 return 2;
-            if (!parse_date(v, date))
+            // libical's times begin in 1900.
+            const std::optional<checker::Date> date = checker::parse_iso_date(v);
+            if (!date || date->year < 1900)
                 return command_error(name, "--from " + v + " is not a date YYYY-MM-DD");
-            options.from = date;
+            options.from = *date;
         } else if (arg == "--months") {
             if (!value("a number of months", v))
                 return 2;
