@@ -54,6 +54,7 @@ count() {
     }' FS='\t' "$log/dis" FS=' ' "$log/trace"
 }
 
+highest_per_pixel=0
 for kind in ascii kana kanji; do
     program=$cross/frame_cost/frame_cost_$kind
     count "$program" 1 | sort > "$log/one"
@@ -62,7 +63,8 @@ for kind in ascii kana kanji; do
     blended=$(awk '$1 == "blended" { print $2 }' "$log/printed")
     edition=standard
     [ "$kind" = kanji ] && edition=kanji
-    [ "$kind" = kanji ] && kanji_per_pixel=$(awk -v i="$per_frame" -v p="$blended" 'BEGIN { print i / p }')
+    highest_per_pixel=$(awk -v i="$per_frame" -v p="$blended" -v h="$highest_per_pixel" \
+        'BEGIN { x = i / p; print (x > h ? x : h) }')
     echo "draw_overlay, $kind message, background on, $edition edition: $per_frame console" \
         "instructions a frame, $blended pixels blended," \
         "$(awk -v i="$per_frame" -v p="$blended" 'BEGIN { printf "%.2f", i / p }') a blended pixel"
@@ -70,11 +72,11 @@ for kind in ascii kana kanji; do
         awk '$1 != "TOTAL" && $3 > $2 { printf "    %-28s %8d\n", $1, ($3 - $2) / 2 }' | sort -k2 -nr | head -8
 done
 
-# The scan-out model of the simulated console at that cost, for the kanji message, the frame
-# with the most pixels (platform/host/scanout.h).
+# The scan-out model of the simulated console (platform/host/scanout.h) at the highest of those
+# costs, over the plugin's recorded writes of a frame for each message it draws.
 scanout=${HOST_BUILD:-build}/tests/render/scanout_bench
 if [ -x "$scanout" ]; then
-    "$scanout" "$kanji_per_pixel"
+    "$scanout" "$highest_per_pixel"
 else
     echo "$scanout not built: no scan-out figures"
 fi

@@ -1,175 +1,209 @@
 // Benchmark figure, not a test: how many of the overlay's rows the plugin writes after the
 // display's scan-out has read them, per frame, with the background box on, for a message at
 // the top offset and at the lowest, at a typical and a pessimistic cost per framebuffer access
-// (platform/host/scanout.h). The plugin's instructions per blended pixel come from the console
-// count (scripts/bench-console-frame.sh passes them); the drawing order is the composer's:
-// the turning frame row by row, then the weekday's cell, then the message's cells left to
-// right, each cell's rows top to bottom (a cell of 9 to 15 columns as 8 columns, then the rest).
-// For comparison, orders the composer does not use, blending the same pixels: the frame's rows
-// below the text's fifth line after the message; also the weekday's rows below the text's sixth
-// after the message; also the message's glyphs from column 440 on in two parts, their top six
-// rows with the rest of the line and the others after it; and every row across frame, weekday
-// and message, top to bottom. Their final pixels are the composer's only for a message that ends
-// by column 522: one running further continues on the next line over the frame, the weekday and
-// (past column 556) its own first glyphs, blended there in another order. What each order costs
-// on the console is in docs/performance.md.
+// (platform/host/scanout.h). The order of the writes is the plugin's own: one draw_overlay
+// frame on the simulated console, every store into the displayed buffer recorded as it happens
+// (platform/host/scanout_recorder.h), so the figure follows whatever order the composer draws
+// in. The pixels start with alpha 0 so that every blend changes its pixel and is seen.
 //
-// scanout_bench INSTRUCTIONS_PER_BLENDED_PIXEL [MESSAGE]   (default: the frame-cost kanji one)
+// The plugin's time per blended pixel comes from the console count: scripts/bench-console-
+// frame.sh passes the highest instructions per blended pixel of its three messages. Messages:
+// the console count's three, the widest that fits the screen (its last glyph ends at column
+// 480) in ASCII and in kanji, and one of 83 bytes that runs past the screen's edge, whose last
+// glyphs land on the next lines. Each prints the pixels it recorded, to compare with the
+// count's "blended" (the message's cells, the weekday's 256, the frame's 736).
+//
+// scanout_bench INSTRUCTIONS_PER_BLENDED_PIXEL
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/host/scanout.h"
-#include "render/font/spinner_masks.h"
+#include "platform/host/scanout_recorder.h"
+#include "platform/host/sim_console.h"
+#include "render/frame_composer.h"
 #include "render/text.h"
+#include "runtime/limits.h"
+#include "runtime/overlay_state.h"
+#include "tests/console/frame_cost/frame_cost_scene.h"
+#include "tests/runtime/fresh_overlay.h"
 
 namespace {
 
-constexpr int frame_top = 20;
-constexpr int text_top = 28;
-constexpr int glyph_rows = 16;
+constexpr int overlay_top = 20; // the frame's first row; the text's rows lie inside its 32
+constexpr int overlay_rows = 32;
 constexpr int lowest_offset_lines = 209;
+constexpr int message_column = 44;
+constexpr int message_bytes = static_cast<int>(message_text_bytes) - 1;
 
-// The message's cell widths, as draw_text forms its codes.
-std::vector<int> cell_widths(const char* text) {
-    std::vector<int> widths{16}; // the weekday's cell comes first
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
-        std::uint32_t code = *p;
-        int bytes = 1;
-        if (code >= 0x80) {
-            code = code << 16 | std::uint32_t{p[1]} << 8 | p[2];
+// The fewest ASCII glyphs filling exactly the most columns up to room (each glyph one byte),
+// widest first; no spaces, which a message's line would not begin or end with.
+std::string ascii_filling(int room) {
+    std::vector<int> glyphs(room + 1, 1 << 20), last(room + 1, 0);
+    glyphs[0] = 0;
+    for (int columns = 1; columns <= room; ++columns)
+        for (int code = 0x21; code <= 0x7E; ++code) {
+            const int width = glyph_width(static_cast<std::uint32_t>(code));
+            if (width > 0 && width <= columns && glyphs[columns - width] + 1 < glyphs[columns]) {
+                glyphs[columns] = glyphs[columns - width] + 1;
+                last[columns] = code;
+            }
+        }
+    int columns = room;
+    while (columns > 0 && glyphs[columns] > message_bytes)
+        --columns;
+    std::string text;
+    for (; columns > 0; columns -= glyph_width(static_cast<std::uint32_t>(last[columns])))
+        text += static_cast<char>(last[columns]);
+    std::stable_sort(text.begin(), text.end(), [](char a, char b) {
+        return glyph_width(static_cast<unsigned char>(a)) >
+               glyph_width(static_cast<unsigned char>(b));
+    });
+    return text;
+}
+
+// The widest ASCII glyph as often as a message holds.
+std::string widest_overrun() {
+    int widest = 'M';
+    for (int code = 0x20; code <= 0x7E; ++code)
+        if (glyph_width(static_cast<std::uint32_t>(code)) > glyph_width(widest))
+            widest = code;
+    return std::string(static_cast<std::size_t>(message_bytes), static_cast<char>(widest));
+}
+
+int text_columns(const std::string& text) {
+    int columns = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t code = static_cast<unsigned char>(text[i]);
+        std::size_t bytes = 1;
+        if (code >= 0x80 && i + 2 < text.size()) {
+            code = code << 16 | std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
+                   static_cast<unsigned char>(text[i + 2]);
             bytes = 3;
         }
-        widths.push_back(glyph_width(code));
-        p += bytes;
+        columns += glyph_width(code);
+        i += bytes;
     }
-    return widths;
+    return columns;
 }
 
-int spinner_row_pixels(int row) {
-    const SpinnerRow& r = spinner_runs[1].rows[row]; // spinner_frame 2, as the console count
+// A kanji of the kanji edition's table as many times as fit, then ASCII to the edge.
+std::string kanji_filling(int room) {
+    const std::string kanji = "誕";
+    const int width = text_columns(kanji);
+    int count = room / width;
+    if (count * static_cast<int>(kanji.size()) > message_bytes)
+        count = message_bytes / static_cast<int>(kanji.size());
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += kanji;
+    return text + ascii_filling(room - count * width);
+}
+
+// The home menu's picture: every pixel its own colour, alpha 0.
+std::vector<std::uint32_t> menu_frame() {
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(framebuffer_line_pixels) *
+                                     sim::screen_lines);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint32_t>(i * 2654435761u) >> 8;
+    return frame;
+}
+
+struct Recorded {
+    std::vector<RowStretch> stretches;
     int pixels = 0;
-    for (int i = 0; i < r.runs; ++i)
-        pixels += r.length[i];
-    return pixels;
-}
-
-// The composer's order, or, with a Deferral, one that leaves some rows until after the
-// message's other rows.
-struct Deferral {
-    int frame_rows_first = spinner_size; // the frame's rows drawn before the weekday
-    int weekday_rows_first = glyph_rows; // the weekday's rows drawn before the message
-    int split_column = 1 << 30;          // glyphs from this column on drawn in two parts
-    int split_rows_first = glyph_rows;   // of which this many top rows first
 };
 
-std::vector<RowStretch> cell_order(const std::vector<int>& widths, int offset,
-                                   const Deferral& deferral = {}) {
-    std::vector<RowStretch> out;
-    int done = 0;
-    const auto frame_rows = [&](int first, int end) {
-        for (int row = first; row < end; ++row) {
-            done += spinner_row_pixels(row);
-            out.push_back({offset + frame_top + row, done});
-        }
-    };
-    const auto cell_rows = [&](int w, int first, int end) {
-        const int rows = end - first;
-        if (w > 8 && w < 16) {
-            done += 8 * rows;
-            for (int row = first; row < end; ++row)
-                out.push_back({offset + text_top + row, done + (w - 8) * (row - first + 1)});
-            done += (w - 8) * rows;
-        } else {
-            for (int row = first; row < end; ++row)
-                out.push_back({offset + text_top + row, done + w * (row - first + 1)});
-            done += w * rows;
-        }
-    };
-    frame_rows(0, deferral.frame_rows_first);
-    cell_rows(widths[0], 0, deferral.weekday_rows_first);
-    std::vector<int> split;
-    int column = 44;
-    for (std::size_t i = 1; i < widths.size(); ++i) {
-        const bool in_two = column >= deferral.split_column;
-        cell_rows(widths[i], 0, in_two ? deferral.split_rows_first : glyph_rows);
-        if (in_two)
-            split.push_back(widths[i]);
-        column += widths[i];
+// One frame with the message at the offset, over a fresh menu picture, its stores recorded.
+bool record_frame(const std::string& message, int offset_lines,
+                  const std::vector<std::uint32_t>& menu, Recorded& out) {
+    std::uint32_t* shown = sim::displayed_buffer();
+    std::memcpy(shown, menu.data(), menu.size() * sizeof *shown);
+    fresh_overlay();
+    set_up_frame_cost_overlay(message.c_str());
+    overlay.y_offset.store(static_cast<std::uint32_t>(offset_lines) * framebuffer_line_bytes,
+                           relaxed);
+    ScanoutRecorder recorder(shown, menu.size() * sizeof *shown, framebuffer_line_bytes);
+    if (!recorder.recording() || recorder.first_line_covered() > offset_lines + overlay_top ||
+        recorder.end_line_covered() < offset_lines + overlay_top + overlay_rows) {
+        std::fprintf(stderr, "scanout_bench: the overlay's lines %d to %d are not recorded\n",
+                     offset_lines + overlay_top, offset_lines + overlay_top + overlay_rows - 1);
+        return false;
     }
-    for (const int w : split)
-        cell_rows(w, deferral.split_rows_first, glyph_rows);
-    cell_rows(widths[0], deferral.weekday_rows_first, glyph_rows);
-    frame_rows(deferral.frame_rows_first, spinner_size);
-    return out;
-}
-
-// Row by row, top to bottom, across frame, weekday and message.
-std::vector<RowStretch> row_order(const std::vector<int>& widths, int offset) {
-    int text_width = 0;
-    for (const int w : widths)
-        text_width += w;
-    std::vector<RowStretch> out;
-    int done = 0;
-    for (int row = 0; row < spinner_size; ++row) {
-        done += spinner_row_pixels(row);
-        const int text_row = frame_top + row - text_top;
-        if (text_row >= 0 && text_row < glyph_rows)
-            done += text_width;
-        out.push_back({offset + frame_top + row, done});
+    draw_overlay();
+    recorder.stop();
+    if (!recorder.complete()) {
+        std::fprintf(stderr, "scanout_bench: more stores than the recorder holds\n");
+        return false;
     }
-    return out;
+    out.stretches.assign(recorder.stretches().begin(), recorder.stretches().end());
+    out.pixels = recorder.pixels();
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: scanout_bench INSTRUCTIONS_PER_BLENDED_PIXEL [MESSAGE]\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: scanout_bench INSTRUCTIONS_PER_BLENDED_PIXEL\n");
         return 2;
     }
     const double instructions = std::atof(argv[1]);
-    const char* message = argc > 2 ? argv[2] : "12誕生会議資料提出締切確認予定変更連絡電話番号住所氏名";
-    const std::vector<int> widths = cell_widths(message);
     std::printf("scan-out: %d lines a frame, %d shown, blank %.1f us, a line %.2f us; %.2f "
                 "instructions a blended pixel at %.0f MHz\n",
                 scanout_lines_per_frame, scanout_shown_lines, scanout_blank_seconds * 1e6,
                 scanout_line_seconds * 1e6, instructions, console_clock_hz / 1e6);
+    if (!ScanoutRecorder::available()) {
+        std::printf("scan-out: this host cannot record the plugin's stores: no figures\n");
+        return 0;
+    }
+
+    sim::Config config;
+    config.start_time = frame_cost_date; // the shown date: no reload
+    config.menu_frame = menu_frame();
+    sim::reset(config);
+
+    const int room = sim::visible_width - message_column;
+    struct Message {
+        std::string label;
+        std::string text;
+    };
+    std::vector<Message> messages;
+    for (const FrameCostMessage& m : frame_cost_messages)
+        messages.push_back({std::string(m.kind) + ", the console count's", m.text});
+    messages.push_back({"the widest that fits, ASCII", ascii_filling(room)});
+    messages.push_back({"the widest that fits, kanji", kanji_filling(room)});
+    messages.push_back(
+        {"runs past the screen's edge onto the next lines (may show late rows)", widest_overrun()});
+
     const struct {
         const char* name;
         double cycles;
     } costs[] = {{"typical", typical_cycles_per_access},
                  {"pessimistic", pessimistic_cycles_per_access}};
-    Deferral frame_after{};
-    frame_after.frame_rows_first = text_top + 5 - frame_top;
-    Deferral weekday_after = frame_after;
-    weekday_after.weekday_rows_first = 6;
-    Deferral glyphs_in_two = weekday_after;
-    glyphs_in_two.split_column = 440;
-    glyphs_in_two.split_rows_first = 6;
-    const struct {
-        const char* name;
-        Deferral deferral;
-    } others[] = {{"frame's lower rows last", frame_after},
-                  {"and the weekday's", weekday_after},
-                  {"and the last glyphs in two", glyphs_in_two}};
-    const auto late = [&](const std::vector<RowStretch>& order, double per_pixel) {
-        return rows_written_late(order.data(), static_cast<int>(order.size()), per_pixel);
-    };
-    for (const auto& cost : costs) {
-        const double per_pixel = seconds_per_blended_pixel(instructions, cost.cycles);
-        for (const int offset : {0, lowest_offset_lines}) {
-            const std::vector<RowStretch> cells = cell_order(widths, offset);
-            std::printf("  %-11s (%2.0f cycles an access, %.3f us a pixel), offset %3d lines: "
-                        "%d rows written after the scan-out passed them (frame done after "
-                        "%.0f us)\n",
-                        cost.name, cost.cycles, per_pixel * 1e6, offset, late(cells, per_pixel),
-                        cells.back().pixels_done * per_pixel * 1e6);
-            std::printf("      other orders at this cost:");
-            for (const auto& other : others)
-                std::printf(" %s %d;", other.name,
-                            late(cell_order(widths, offset, other.deferral), per_pixel));
-            std::printf(" row by row %d\n", late(row_order(widths, offset), per_pixel));
+    for (const Message& message : messages) {
+        std::printf("%s: \"%s\", %zu bytes, %d columns\n", message.label.c_str(),
+                    message.text.c_str(), message.text.size(), text_columns(message.text));
+        Recorded at[2];
+        const int offsets[2] = {0, lowest_offset_lines};
+        for (int i = 0; i < 2; ++i)
+            if (!record_frame(message.text, offsets[i], config.menu_frame, at[i]))
+                return 1;
+        std::printf("  pixels recorded %d\n", at[0].pixels);
+        for (const auto& cost : costs) {
+            const double per_pixel = seconds_per_blended_pixel(instructions, cost.cycles);
+            for (int i = 0; i < 2; ++i)
+                std::printf("  %-11s (%2.0f cycles an access, %.3f us a pixel), offset %3d "
+                            "lines: %d rows written after the scan-out passed them (frame done "
+                            "after %.0f us)\n",
+                            cost.name, cost.cycles, per_pixel * 1e6, offsets[i],
+                            rows_written_late(at[i].stretches.data(),
+                                              static_cast<int>(at[i].stretches.size()), per_pixel),
+                            at[i].pixels * per_pixel * 1e6);
         }
     }
     return 0;

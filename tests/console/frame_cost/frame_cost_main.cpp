@@ -5,22 +5,16 @@
 // the cost of one frame (scripts/bench-console-frame.sh); the program prints the pixels a frame
 // blends, "blended N", to divide by.
 //
-// The message is chosen by DAYPLATE_FRAME_MESSAGE at build time: 0 = 64 ASCII characters,
-// 418 pixels wide; 1 = 27 kana and two digits (83 bytes of UTF-8), 401 wide; 2 = 26 kanji and
-// two digits, 432 wide, for the kanji edition, whose lookup finds each in its own table.
+// The message is chosen by DAYPLATE_FRAME_MESSAGE at build time: an index into
+// frame_cost_messages (ASCII, kana, kanji).
 #include <cstring>
 
 #include "render/frame_composer.h"
 #include "runtime/overlay_state.h"
 #include "tests/console/frame_cost/frame_cost.h"
+#include "tests/console/frame_cost/frame_cost_scene.h"
 
 namespace {
-
-constexpr const char* messages[] = {
-    "Dentist at 9:30, then lunch with Mia at noon; call the bank at 4",
-    "12あいうえおかきくけこさしすせそたちつてとなにぬねのはひ",
-    "12誕生会議資料提出締切確認予定変更連絡電話番号住所氏名",
-};
 
 void fill_menu_frame() {
     std::uint32_t* pixel = frame_cost_buffer();
@@ -55,35 +49,17 @@ void print_blended(int blended) {
     frame_cost_write(1, line, length);
 }
 
-void set_up_overlay(const char* message) {
-    std::strcpy(overlay.messages.text, message);
-    overlay.messages.next = nullptr;
-    overlay.message_count.store(1, relaxed);
-    overlay.message_index.store(1, relaxed);
-    overlay.text_color.store(overlay.text_palette[0].load(relaxed), relaxed);
-    overlay.back_color.store(overlay.back_palette[0].load(relaxed), relaxed);
-    overlay.text_alpha_max.store(0xBB, relaxed);
-    overlay.back_alpha_max.store(0xBB, relaxed);
-    overlay.text_alpha.store(0x80, relaxed); // mid-fade: every blend does real work
-    overlay.back_alpha.store(0x80, relaxed);
-    overlay.background_on.store(1, relaxed);
-    overlay.spinner_frame.store(2, relaxed);
-    overlay.shown_year.store(frame_cost_date.year, relaxed);
-    overlay.shown_month.store(frame_cost_date.month, relaxed);
-    overlay.shown_day.store(frame_cost_date.day, relaxed);
-    overlay.display_mode.store(MODE_CYCLE, relaxed);
-    overlay.list_owner_ready.store(1, std::memory_order_release);
-}
-
 } // namespace
 
 extern "C" int frame_cost_main(int frames) {
-    static_assert(DAYPLATE_FRAME_MESSAGE >= 0 && DAYPLATE_FRAME_MESSAGE <= 2);
-    const char* message = messages[DAYPLATE_FRAME_MESSAGE];
+    static_assert(DAYPLATE_FRAME_MESSAGE >= 0 &&
+                  DAYPLATE_FRAME_MESSAGE <
+                      static_cast<int>(sizeof frame_cost_messages / sizeof *frame_cost_messages));
+    const char* message = frame_cost_messages[DAYPLATE_FRAME_MESSAGE].text;
     if (std::strlen(message) > message_text_bytes - 1)
         return 2; // longer than a message can be
     fill_menu_frame();
-    set_up_overlay(message);
+    set_up_frame_cost_overlay(message);
     for (int i = 0; i < frames; ++i)
         draw_overlay();
     print_blended(blended_pixels()); // in every run, so its cost drops out of the difference
