@@ -12,6 +12,7 @@
 #include "platform/thread_manager.h"
 #include "render/blend.h"
 #include "render/font/spinner_masks.h"
+#include "render/later_rows.h"
 #include "render/mask_blend.h"
 #include "render/text.h"
 #include "runtime/overlay_state.h"
@@ -28,6 +29,19 @@ constexpr Position spinner_origin{10, 20};
 constexpr Position weekday_origin{18, 28}; // the frame's 16 x 16 hole
 constexpr Position message_origin{44, 28}; // right of the frame
 constexpr int days_per_week = 7;
+
+// The display reads the buffer out line by line from the end of the vertical blank, while the
+// overlay is drawn into it from the blank's start; a line still being written then shows part
+// old for a frame. The text's lines are reached first by the message's last cells, so those
+// cells draw their top rows first, the weekday its top row and the frame its rows down to the
+// text's fifth line; the rest follows. At the most pixels a message shows on its line no line
+// is written late (tests/render/scanout_bench, docs/performance.md).
+constexpr int spinner_rows_first = 13;
+constexpr TextLeaving weekday_leaving{0, 1};
+constexpr TextLeaving message_leaving{432, 4};
+// A cell that reaches the framebuffer's next line starts at or right of column 496: it then
+// always comes to the cell drawer that draws what was left before it.
+static_assert(message_leaving.column <= framebuffer_line_pixels - 16);
 static_assert(sizeof(weekday_names) / sizeof(weekday_names[0]) == days_per_week);
 
 // Nothing is drawn while hidden, nor before main_thread has handed over the message list.
@@ -37,8 +51,9 @@ bool nothing_to_draw() {
 }
 
 // The frame always uses the full text alpha and never gets a background box. The colour is
-// read once for the frame: a change shows in this frame or the next.
-void draw_spinner(std::uint32_t* framebuffer) {
+// read once for the frame, for its rows drawn now and those left: a change shows in this frame
+// or the next.
+void draw_spinner(std::uint32_t* framebuffer, LaterRows& later) {
     const unsigned mask_number = overlay.spinner_frame.load(relaxed) - 1u;
     if (mask_number >= sizeof(spinner_masks) / sizeof(spinner_masks[0]))
         return;
@@ -48,20 +63,24 @@ void draw_spinner(std::uint32_t* framebuffer) {
     const PreparedBlend ink = prepare_blend(alpha, overlay.text_color.load(relaxed));
     std::uint32_t* top_left = framebuffer + overlay.y_offset.load(relaxed) / sizeof *framebuffer +
                               spinner_origin.y * framebuffer_line_pixels + spinner_origin.x;
-    blend_spinner_runs(top_left, spinner_runs[mask_number], ink);
+    blend_spinner_runs(top_left, spinner_runs[mask_number], 0, spinner_rows_first, ink);
+    later.spinner = &spinner_runs[mask_number];
+    later.spinner_top_left = top_left;
+    later.spinner_first_row = spinner_rows_first;
+    later.spinner_ink = ink;
 }
 
-void draw_weekday() {
+void draw_weekday(LaterRows& later) {
     const ScePspDateTime& now = overlay.now;
     const auto day = static_cast<unsigned>(sceRtcGetDayOfWeek(now.year, now.month, now.day));
     if (day < days_per_week)
-        draw_text(weekday_origin.x, weekday_origin.y, weekday_names[day],
-                  overlay.text_alpha_max.load(relaxed));
+        draw_text_leaving(weekday_origin.x, weekday_origin.y, weekday_names[day],
+                          overlay.text_alpha_max.load(relaxed), weekday_leaving, later);
 }
 
 // The ticker may have advanced the index from a count that a reload has since replaced, so
 // the index is used only within the current count; otherwise the first message is shown.
-void draw_message() {
+void draw_message(LaterRows& later) {
     const int count = overlay.message_count.load(relaxed);
     if (count == 0)
         return;
@@ -70,7 +89,21 @@ void draw_message() {
         index = 1;
     const MessageNode* node = message_at(&overlay.messages, index);
     if (node != nullptr)
-        draw_text(message_origin.x, message_origin.y, node->text, overlay.text_alpha.load(relaxed));
+        draw_text_leaving(message_origin.x, message_origin.y, node->text,
+                          overlay.text_alpha.load(relaxed), message_leaving, later);
+}
+
+// Its own function, so the record of what was left is off the stack before a reload runs.
+[[gnu::noinline]] void draw_layers(std::uint32_t* framebuffer) {
+    LaterRows later;
+    later.text_count = 0;
+    later.cell_count = 0;
+    later.spinner = nullptr;
+    draw_spinner(framebuffer, later);
+    sceRtcGetCurrentClockLocalTime(&overlay.now);
+    draw_weekday(later);
+    draw_message(later);
+    draw_later_rows(later);
 }
 
 bool date_changed() {
@@ -103,10 +136,7 @@ void draw_overlay() {
     if (buffer_width != framebuffer_line_pixels || pixel_format != pixel_format_a8b8g8r8)
         return;
 
-    draw_spinner(framebuffer);
-    sceRtcGetCurrentClockLocalTime(&overlay.now);
-    draw_weekday();
-    draw_message();
+    draw_layers(framebuffer);
     if (date_changed())
         reload_day_messages();
 }

@@ -110,7 +110,7 @@ void blend_cell(std::uint32_t* top_left, const char* mask, int width, int rows,
 }
 
 // Ink alone in strips of 8, for the turning frame's 32 columns; other widths take the loop.
-void blend_ink(std::uint32_t* top_left, const char* mask, int width, int rows,
+[[gnu::noinline]] void blend_ink(std::uint32_t* top_left, const char* mask, int width, int rows,
                const PreparedBlend& ink) {
     if (width % 8 != 0) {
         blend_rows<true, false>(top_left, mask, width, rows, ink, ink);
@@ -163,11 +163,13 @@ void blend_mask(std::uint32_t* top_left, const char* mask, int width, int rows,
 }
 
 // Four pixels a step, then the one to three left over: no pixel is tested.
-void blend_spinner_runs(std::uint32_t* top_left, const SpinnerRuns& runs,
-                        const PreparedBlend& ink_in) {
+void blend_spinner_runs(std::uint32_t* top_left, const SpinnerRuns& runs, int first_row,
+                        int end_row, const PreparedBlend& ink_in) {
     const PreparedBlend ink = ink_in;
-    std::uint32_t* row = top_left;
-    for (const SpinnerRow& spans : runs.rows) {
+    std::uint32_t* row = top_left + first_row * framebuffer_line_pixels;
+    for (const SpinnerRow* row_runs = runs.rows + first_row; row_runs != runs.rows + end_row;
+         ++row_runs) {
+        const SpinnerRow& spans = *row_runs;
         for (int r = 0; r < spans.runs; ++r) {
             std::uint32_t* pixel = row + spans.start[r];
             std::uint32_t* const end = pixel + spans.length[r];

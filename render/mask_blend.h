@@ -17,7 +17,8 @@ void blend_mask(std::uint32_t* top_left, const char* mask, int width, int rows,
 void blend_bit_mask(std::uint32_t* top_left, const std::uint16_t* rows, int row_count,
                     const PreparedBlend* ink, const PreparedBlend* back);
 
-// The turning frame from its runs of "@": every pixel of a run blended with ink, the rest left
-// as the screen has them; rows one framebuffer line apart from top_left.
-void blend_spinner_runs(std::uint32_t* top_left, const SpinnerRuns& runs,
-                        const PreparedBlend& ink);
+// The turning frame's rows first_row up to end_row from its runs of "@": every pixel of a run
+// blended with ink, the rest left as the screen has them; rows one framebuffer line apart from
+// top_left, the frame's top row.
+void blend_spinner_runs(std::uint32_t* top_left, const SpinnerRuns& runs, int first_row,
+                        int end_row, const PreparedBlend& ink);

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "render/font/find_glyph.h"
+#include "render/later_rows.h"
 #include "render/mask_blend.h"
 #include "runtime/overlay_state.h"
 
@@ -27,13 +28,6 @@ std::uint32_t* pixel_address(int x, int y) {
     return reinterpret_cast<std::uint32_t*>(base) + x;
 }
 
-// The blends of one text, prepared once for all its glyphs: a blend at alpha 0 leaves the
-// pixel as it is, so such pixels are not touched at all (a null blend).
-struct TextBlends {
-    PreparedBlend ink, back;
-    bool ink_drawn, back_drawn;
-};
-
 // The colours, the box switch and the box alpha are read once for the text: a change shows in
 // this frame or the next, which draws it whole.
 TextBlends prepare_text_blends(std::uint8_t alpha) {
@@ -44,11 +38,22 @@ TextBlends prepare_text_blends(std::uint8_t alpha) {
             back_alpha != 0};
 }
 
+// The blends a drawer passes on, null for one that leaves its pixels alone: worked out once for
+// the text, not for every glyph.
+struct BlendPair {
+    const PreparedBlend* ink;
+    const PreparedBlend* back;
+};
+BlendPair blend_pair(const TextBlends& blends) {
+    return {blends.ink_drawn ? &blends.ink : nullptr, blends.back_drawn ? &blends.back : nullptr};
+}
+
 // Looks the glyph up, draws it and gives its width. Laid out inside its callers' loops, so a
 // glyph pays no call of its own.
-[[gnu::always_inline]] inline std::uint8_t draw_code(int x, int y, std::uint32_t code, const TextBlends& blends) {
-    const PreparedBlend* ink = blends.ink_drawn ? &blends.ink : nullptr;
-    const PreparedBlend* back = blends.back_drawn ? &blends.back : nullptr;
+[[gnu::always_inline]] inline std::uint8_t draw_code(int x, int y, std::uint32_t code,
+                                                     BlendPair blends) {
+    const PreparedBlend* const ink = blends.ink;
+    const PreparedBlend* const back = blends.back;
     const std::uint16_t* bit_rows = nullptr;
     const char* bitmap = find_drawn_glyph(code, &bit_rows);
     if (bitmap == nullptr) {
@@ -60,6 +65,111 @@ TextBlends prepare_text_blends(std::uint8_t alpha) {
     return width;
 }
 
+// An advance no pen reaches: every cell is drawn whole.
+constexpr int no_stop = 1 << 30;
+
+// Where the walk of a text stands: the byte of the next glyph and the pen's advance.
+struct Pen {
+    std::size_t byte;
+    std::uint16_t advance; // 16-bit on purpose: the pen position wraps like the console's
+};
+
+// The next glyph's code and its length in bytes, 0 for a group the NUL cuts short: that one
+// draws the fallback box, and the text ends there.
+[[gnu::always_inline]] inline std::uint32_t next_code(const char* text, std::size_t i,
+                                                      std::size_t& bytes) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+        bytes = 1;
+        return lead;
+    }
+    if (text[i + 1] == 0 || text[i + 2] == 0) {
+        bytes = 0;
+        return code_without_glyph;
+    }
+    bytes = 3;
+    return std::uint32_t{lead} << 16 |
+           std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
+           static_cast<unsigned char>(text[i + 2]);
+}
+
+// Whole cells from the pen on, until the text ends (true) or, when stopping, at the first cell
+// whose advance is stop_advance or more (false, the pen left at it).
+template <bool stopping>
+[[gnu::always_inline]] inline bool draw_whole_cells(int x, int y, const char* text,
+                                                    BlendPair blends, Pen& pen,
+                                                    int stop_advance) {
+    std::size_t i = pen.byte;
+    std::uint16_t advance = pen.advance;
+    while (text[i] != 0) {
+        if (stopping && advance >= stop_advance) {
+            pen = {i, advance};
+            return false;
+        }
+        std::size_t bytes;
+        const std::uint32_t code = next_code(text, i, bytes);
+        advance = static_cast<std::uint16_t>(advance + draw_code(x + advance, y, code, blends));
+        if (bytes == 0)
+            break;
+        i += bytes;
+    }
+    return true;
+}
+
+// The whole cells before the first one left in part, in a function of its own: the walk then
+// keeps its few values in registers, as draw_text's does.
+[[gnu::noinline]] bool draw_cells_before(int x, int y, const char* text, BlendPair blends,
+                                         Pen& pen, int stop_advance) {
+    return draw_whole_cells<true>(x, y, text, blends, pen, stop_advance);
+}
+
+// The cells from the pen on, each drawing its top rows and leaving the rest in later. A cell
+// that would reach the framebuffer's next line first draws everything left for later, then
+// itself and every cell after it whole: wherever the text runs on over the frame, the weekday
+// or its own first cells, each pixel is then blended in draw_text's order. A full record draws
+// the cells whole.
+[[gnu::noinline]] void draw_cells_leaving(int x, int y, const char* text,
+                                          BlendPair blends, Pen pen,
+                                          const TextLeaving& leaving, std::uint8_t text_index,
+                                          LaterRows& later) {
+    const PreparedBlend* const ink = blends.ink;
+    const PreparedBlend* const back = blends.back;
+    const int first = leaving.rows_first;
+    while (text[pen.byte] != 0) {
+        std::size_t bytes;
+        const std::uint32_t code = next_code(text, pen.byte, bytes);
+        const std::uint16_t* bit_rows = nullptr;
+        const char* bitmap = find_drawn_glyph(code, &bit_rows);
+        const std::uint8_t width =
+            bitmap == nullptr ? bit_glyph_width : decode_width(bitmap[-1]);
+        const int column = x + pen.advance;
+        if (column + width > framebuffer_line_pixels) {
+            draw_later_rows(later);
+            draw_cells_before(x, y, text, blends, pen, no_stop);
+            return;
+        }
+        std::uint32_t* const top_left = pixel_address(column, y);
+        const int rows = later.cell_count == later_cells_max ? glyph_rows : first;
+        if (bitmap == nullptr)
+            blend_bit_mask(top_left, bit_rows, rows, ink, back);
+        else
+            blend_mask(top_left, bitmap, width, rows, ink, back);
+        if (rows != glyph_rows) {
+            LaterCell& cell = later.cells[later.cell_count++];
+            cell.top_left = top_left + first * framebuffer_line_pixels;
+            cell.rows = bitmap == nullptr ? static_cast<const void*>(bit_rows + first)
+                                          : static_cast<const void*>(bitmap + first * width);
+            cell.width = bitmap == nullptr ? 0 : width;
+            cell.row_count = static_cast<std::uint8_t>(glyph_rows - first);
+            cell.text = text_index;
+        }
+        pen.advance = static_cast<std::uint16_t>(pen.advance + width);
+        if (bytes == 0)
+            return;
+        pen.byte += bytes;
+    }
+}
+
 } // namespace
 
 std::uint8_t glyph_width(std::uint32_t code) {
@@ -67,30 +177,29 @@ std::uint8_t glyph_width(std::uint32_t code) {
 }
 
 void draw_glyph(int x, int y, std::uint32_t code, std::uint8_t alpha) {
-    draw_code(x, y, code, prepare_text_blends(alpha));
+    const TextBlends blends = prepare_text_blends(alpha);
+    draw_code(x, y, code, blend_pair(blends));
 }
 
 // Each glyph is looked up once, for its drawing and its width alike. The text is walked up to
 // its NUL, and no byte after the NUL is read.
 void draw_text(int x, int y, const char* text, std::uint8_t alpha) {
     const TextBlends blends = prepare_text_blends(alpha);
-    std::uint16_t advance = 0; // 16-bit on purpose: the pen position wraps like the console's
-    for (std::size_t i = 0; text[i] != 0;) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::uint32_t code = lead;
-        std::size_t bytes = 1;
-        if (lead >= 0x80) {
-            if (text[i + 1] == 0 || text[i + 2] == 0) {
-                // The NUL cuts the group short: one fallback box, and the text ends there.
-                draw_code(x + advance, y, code_without_glyph, blends);
-                return;
-            }
-            code = std::uint32_t{lead} << 16 |
-                   std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
-                   static_cast<unsigned char>(text[i + 2]);
-            bytes = 3;
-        }
-        advance = static_cast<std::uint16_t>(advance + draw_code(x + advance, y, code, blends));
-        i += bytes;
+    Pen pen{0, 0};
+    draw_whole_cells<false>(x, y, text, blend_pair(blends), pen, 0);
+}
+
+void draw_text_leaving(int x, int y, const char* text, std::uint8_t alpha,
+                       const TextLeaving& leaving, LaterRows& later) {
+    Pen pen{0, 0};
+    if (later.text_count == later_texts_max) {
+        const TextBlends blends = prepare_text_blends(alpha);
+        draw_cells_before(x, y, text, blend_pair(blends), pen, no_stop);
+        return;
     }
+    const auto text_index = static_cast<std::uint8_t>(later.text_count++);
+    TextBlends& blends = later.texts[text_index];
+    blends = prepare_text_blends(alpha);
+    if (!draw_cells_before(x, y, text, blend_pair(blends), pen, leaving.column - x))
+        draw_cells_leaving(x, y, text, blend_pair(blends), pen, leaving, text_index, later);
 }

@@ -3,8 +3,22 @@
 
 #include <cstdint>
 
+#include "render/later_rows.h"
+
 std::uint8_t glyph_width(std::uint32_t code);
 // Ink in text_color at the given alpha; the cell's other pixels in back_color at back_alpha
 // when background_on is set. No clipping: addresses are linear from framebuffer + y_offset.
 void draw_glyph(int x, int y, std::uint32_t code, std::uint8_t alpha);
 void draw_text(int x, int y, const char* text, std::uint8_t alpha);
+
+// Which cells draw only their top rows, leaving the rest in a LaterRows record: those that
+// start at or right of column, each drawing rows_first rows (1 to 15).
+struct TextLeaving {
+    int column;
+    int rows_first;
+};
+// draw_text, with the lower rows of the cells from leaving.column on left in later, to be
+// drawn by draw_later_rows. A cell that would reach the next line of the framebuffer first
+// draws all that later holds, then itself and the rest of the text whole.
+void draw_text_leaving(int x, int y, const char* text, std::uint8_t alpha,
+                       const TextLeaving& leaving, LaterRows& later);

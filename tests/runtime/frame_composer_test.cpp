@@ -1,6 +1,7 @@
 // One overlay frame, drawn by the test itself on the simulated console: the turning frame's
-// masks, the weekday, the message and its alphas, the layout with an offset, buffers that are
-// skipped, and the reload on a change of date.
+// masks, the weekday, the message and its alphas, the layout with an offset, the final pixels
+// of the drawing order for messages short and far too long, buffers that are skipped, and the
+// reload on a change of date.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +11,9 @@
 #include "content/message_list.h"
 #include "render/blend.h"
 #include "render/font/find_glyph.h"
+#include "render/font/spinner_masks.h"
 #include "render/frame_composer.h"
+#include "render/text.h"
 #include "runtime/fade_ticker.h"
 #include "runtime/overlay_state.h"
 #include "tests/runtime/console_fixture.h"
@@ -188,6 +191,87 @@ TEST_P(Offset, MovesEveryRowDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Composer, Offset, testing::Values(0, 1, 24, 209, 211));
+
+// The frame draws the text's top lines first and the rest after; every pixel must still come
+// out as drawing the frame, the weekday and the message whole, one after the other, leaves it:
+// also for a message that runs on over the next line onto the frame, the weekday and its own
+// first glyphs.
+struct OrderCase {
+    const char* name;
+    std::string text;
+    std::uint8_t text_alpha, back_alpha;
+    bool box;
+    int lines;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+
+std::string times(int n, const std::string& piece) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += piece;
+    return out;
+}
+
+class DrawingOrder : public ComposerTest, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(DrawingOrder, LeavesThePixelsOfDrawingEachPartWhole) {
+    const OrderCase& c = GetParam();
+    ASSERT_LT(c.text.size(), sizeof overlay.messages.text);
+    stick.write_data("msg12.txt", "[20]\n*x\n");
+    start(date_time(2026, 12, 20));
+    overlay.y_offset.store(static_cast<std::uint32_t>(c.lines) * 2048, relaxed);
+    overlay.background_on.store(c.box ? 1 : 0, relaxed);
+    frame(); // loads the day's list
+    std::strcpy(overlay.messages.text, c.text.c_str());
+    overlay.text_alpha.store(c.text_alpha, relaxed);
+    overlay.back_alpha.store(c.back_alpha, relaxed);
+    run(17 * ms);
+    std::uint32_t* buffer = sim::displayed_buffer();
+    const std::size_t words = std::size_t{512} * sim::screen_lines;
+    const std::vector<std::uint32_t> menu(buffer, buffer + words);
+    draw_overlay();
+    const std::vector<std::uint32_t> drawn(buffer, buffer + words);
+
+    std::copy(menu.begin(), menu.end(), buffer);
+    const char* mask = spinner_masks[overlay.spinner_frame.load(relaxed) - 1];
+    std::uint32_t* top_left = buffer + (c.lines + 20) * 512 + 10;
+    for (int r = 0; r < 32; ++r)
+        for (int col = 0; col < 32; ++col)
+            if (mask[r * 32 + col] == '@')
+                top_left[r * 512 + col] =
+                    blend_pixel(0xBB, white, top_left[r * 512 + col]);
+    draw_text(18, 28, "\xE6\x97\xA5", 0xBB); // Sunday: 日
+    draw_text(44, 28, c.text.c_str(), c.text_alpha);
+    for (std::size_t i = 0; i < words; ++i)
+        ASSERT_EQ(drawn[i], buffer[i]) << "at (" << i % 512 << ", " << i / 512 << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Composer, DrawingOrder,
+    testing::Values(
+        OrderCase{"fits", "Dentist at 9:30, then lunch with Mia at noon; call the bank at 4",
+                  0xBB, 0xBB, true, 0},
+        OrderCase{"kana_to_the_edge", times(27, "\xE3\x81\x82"), 0xBB, 0xBB, true, 0},
+        OrderCase{"kana_past_the_edge", times(27, "\xE3\x81\x82") + "MM", 0xBB, 0xBB, true, 0},
+        OrderCase{"kanji_to_the_edge",
+                  "12\xE8\xAA\x95\xE7\x94\x9F\xE4\xBC\x9A\xE8\xAD\xB0" +
+                      times(22, "\xE8\xB3\x87"),
+                  0xBB, 0xBB, true, 0},
+        OrderCase{"kanji_then_boxes_past_the_line",
+                  times(20, "\xE6\x97\xA5") + times(23, "\x01"), 0xBB, 0xBB, true, 0},
+        OrderCase{"onto_the_frame", times(40, "M"), 0xBB, 0xBB, true, 0},
+        OrderCase{"onto_the_weekday", times(42, "M"), 0xBB, 60, true, 5},
+        OrderCase{"two_lines_down", times(83, "M"), 100, 60, true, 0},
+        OrderCase{"boxes_over_everything", times(83, "\x01"), 0xBB, 0xBB, true, 0},
+        OrderCase{"boxes_faded", times(83, "\x01"), 30, 200, true, 209},
+        OrderCase{"boxes_off", times(83, "\x01"), 0xBB, 0, false, 0},
+        OrderCase{"narrow_tail", times(32, "M") + times(20, "i") + times(31, "\x01"), 0xBB,
+                  0xBB, true, 0},
+        OrderCase{"cut_short_past_the_line", times(29, "\x01") + "ab\xE3\x81", 0xBB, 0xBB,
+                  true, 0},
+        OrderCase{"invisible_ink", times(60, "W"), 0, 0xBB, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SkippedBuffer {
     const char* name;

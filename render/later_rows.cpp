@@ -1,0 +1,25 @@
+// Drawing what a frame left for after the top of the text line.
+#include "render/later_rows.h"
+
+#include "render/mask_blend.h"
+
+void draw_later_rows(LaterRows& later) {
+    for (int i = 0; i < later.cell_count; ++i) {
+        const LaterCell& cell = later.cells[i];
+        const TextBlends& blends = later.texts[cell.text];
+        const PreparedBlend* ink = blends.ink_drawn ? &blends.ink : nullptr;
+        const PreparedBlend* back = blends.back_drawn ? &blends.back : nullptr;
+        if (cell.width == 0)
+            blend_bit_mask(cell.top_left, static_cast<const std::uint16_t*>(cell.rows),
+                           cell.row_count, ink, back);
+        else
+            blend_mask(cell.top_left, static_cast<const char*>(cell.rows), cell.width,
+                       cell.row_count, ink, back);
+    }
+    later.cell_count = 0;
+    if (later.spinner != nullptr) {
+        blend_spinner_runs(later.spinner_top_left, *later.spinner, later.spinner_first_row,
+                           spinner_size, later.spinner_ink);
+        later.spinner = nullptr;
+    }
+}
