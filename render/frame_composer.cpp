@@ -32,16 +32,20 @@ constexpr int days_per_week = 7;
 
 // The display reads the buffer out line by line from the end of the vertical blank, while the
 // overlay is drawn into it from the blank's start; a line still being written then shows part
-// old for a frame. The text's lines are reached first by the message's last cells, so those
-// cells draw their top rows first, the weekday its top row and the frame its rows down to the
-// text's fifth line; the rest follows. At the most pixels a message shows on its line no line
-// is written late (tests/render/scanout_bench, docs/performance.md).
-constexpr int spinner_rows_first = 13;
-constexpr TextLeaving weekday_leaving{0, 1};
-constexpr TextLeaving message_leaving{432, 4};
+// old for a frame. Drawn whole in turn, the text's lines would all be finished by the message's
+// last cells, after the scan-out has begun reading the top ones. So the frame draws its rows
+// down to the text's sixth line, the weekday its top row and the message's cells from column
+// 424 on their top five rows; the rest follows. No line of a message that fits the screen is
+// then written late, with room to spare in the cost a pixel may take
+// (tests/render/scanout_bench, docs/performance.md).
+constexpr int spinner_rows_first = 14;
+constexpr TextLeaving weekday_leaving{0, 1, 0};
+constexpr TextLeaving message_leaving{424, 5, 1};
 // A cell that reaches the framebuffer's next line starts at or right of column 496: it then
 // always comes to the cell drawer that draws what was left before it.
 static_assert(message_leaving.column <= framebuffer_line_pixels - 16);
+static_assert(weekday_leaving.text < later_texts_max && message_leaving.text < later_texts_max &&
+              weekday_leaving.text != message_leaving.text);
 static_assert(sizeof(weekday_names) / sizeof(weekday_names[0]) == days_per_week);
 
 // Nothing is drawn while hidden, nor before main_thread has handed over the message list.
@@ -96,7 +100,6 @@ void draw_message(LaterRows& later) {
 // Its own function, so the record of what was left is off the stack before a reload runs.
 [[gnu::noinline]] void draw_layers(std::uint32_t* framebuffer) {
     LaterRows later;
-    later.text_count = 0;
     later.cell_count = 0;
     later.spinner = nullptr;
     draw_spinner(framebuffer, later);

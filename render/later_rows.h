@@ -25,13 +25,14 @@ struct LaterCell {
     std::uint8_t text;      // which of the texts' blends it takes
 };
 
-// A full record draws further cells whole: they come out right, only later in the frame.
-inline constexpr int later_cells_max = 16;
-inline constexpr int later_texts_max = 2; // the weekday and the message
+// Room for the weekday and every cell a message that fits the screen starts from column 424 on
+// (glyphs are at least 3 columns wide). A full record draws further cells whole: they come out
+// right, only later in the frame.
+inline constexpr int later_cells_max = 20;
+inline constexpr int later_texts_max = 2; // the weekday's and the message's
 
 struct LaterRows {
     TextBlends texts[later_texts_max];
-    int text_count;
     LaterCell cells[later_cells_max];
     int cell_count;
     // The turning frame's rows from spinner_first_row down, when spinner is not null.

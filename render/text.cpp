@@ -123,14 +123,13 @@ template <bool stopping>
     return draw_whole_cells<true>(x, y, text, blends, pen, stop_advance);
 }
 
-// The cells from the pen on, each drawing its top rows and leaving the rest in later. A cell
-// that would reach the framebuffer's next line first draws everything left for later, then
-// itself and every cell after it whole: wherever the text runs on over the frame, the weekday
-// or its own first cells, each pixel is then blended in draw_text's order. A full record draws
-// the cells whole.
-[[gnu::noinline]] void draw_cells_leaving(int x, int y, const char* text,
-                                          BlendPair blends, Pen pen,
-                                          const TextLeaving& leaving, std::uint8_t text_index,
+// The cells from the pen on, each drawing its top rows and leaving the rest in later, up to the
+// text's end (true) or a cell that would reach the framebuffer's next line (false, the pen left
+// at it): that one first draws everything left for later, then itself and every cell after it
+// whole, so wherever the text runs on over the frame, the weekday or its own first cells, each
+// pixel is blended in draw_text's order. A full record draws the cells whole.
+[[gnu::noinline]] bool draw_cells_leaving(int x, int y, const char* text, BlendPair blends,
+                                          Pen& pen, const TextLeaving& leaving,
                                           LaterRows& later) {
     const PreparedBlend* const ink = blends.ink;
     const PreparedBlend* const back = blends.back;
@@ -143,11 +142,8 @@ template <bool stopping>
         const std::uint8_t width =
             bitmap == nullptr ? bit_glyph_width : decode_width(bitmap[-1]);
         const int column = x + pen.advance;
-        if (column + width > framebuffer_line_pixels) {
-            draw_later_rows(later);
-            draw_cells_before(x, y, text, blends, pen, no_stop);
-            return;
-        }
+        if (column + width > framebuffer_line_pixels)
+            return false;
         std::uint32_t* const top_left = pixel_address(column, y);
         const int rows = later.cell_count == later_cells_max ? glyph_rows : first;
         if (bitmap == nullptr)
@@ -161,13 +157,14 @@ template <bool stopping>
                                           : static_cast<const void*>(bitmap + first * width);
             cell.width = bitmap == nullptr ? 0 : width;
             cell.row_count = static_cast<std::uint8_t>(glyph_rows - first);
-            cell.text = text_index;
+            cell.text = leaving.text;
         }
         pen.advance = static_cast<std::uint16_t>(pen.advance + width);
         if (bytes == 0)
-            return;
+            break;
         pen.byte += bytes;
     }
+    return true;
 }
 
 } // namespace
@@ -191,15 +188,12 @@ void draw_text(int x, int y, const char* text, std::uint8_t alpha) {
 
 void draw_text_leaving(int x, int y, const char* text, std::uint8_t alpha,
                        const TextLeaving& leaving, LaterRows& later) {
-    Pen pen{0, 0};
-    if (later.text_count == later_texts_max) {
-        const TextBlends blends = prepare_text_blends(alpha);
-        draw_cells_before(x, y, text, blend_pair(blends), pen, no_stop);
-        return;
-    }
-    const auto text_index = static_cast<std::uint8_t>(later.text_count++);
-    TextBlends& blends = later.texts[text_index];
+    TextBlends& blends = later.texts[leaving.text];
     blends = prepare_text_blends(alpha);
-    if (!draw_cells_before(x, y, text, blend_pair(blends), pen, leaving.column - x))
-        draw_cells_leaving(x, y, text, blend_pair(blends), pen, leaving, text_index, later);
+    Pen pen{0, 0};
+    if (draw_cells_before(x, y, text, blend_pair(blends), pen, leaving.column - x) ||
+        draw_cells_leaving(x, y, text, blend_pair(blends), pen, leaving, later))
+        return;
+    draw_later_rows(later);
+    draw_cells_before(x, y, text, blend_pair(blends), pen, no_stop);
 }

@@ -12,10 +12,12 @@ void draw_glyph(int x, int y, std::uint32_t code, std::uint8_t alpha);
 void draw_text(int x, int y, const char* text, std::uint8_t alpha);
 
 // Which cells draw only their top rows, leaving the rest in a LaterRows record: those that
-// start at or right of column, each drawing rows_first rows (1 to 15).
+// start at or right of column, each drawing rows_first rows (1 to 15); the text's blends are
+// kept in the record's texts[text].
 struct TextLeaving {
     int column;
     int rows_first;
+    std::uint8_t text;
 };
 // draw_text, with the lower rows of the cells from leaving.column on left in later, to be
 // drawn by draw_later_rows. A cell that would reach the next line of the framebuffer first
