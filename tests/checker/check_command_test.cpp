@@ -230,3 +230,68 @@ TEST(AgendaCommand, EscapesAndMarkersCannotBeTakenForMessages) {
 }
 
 } // namespace
+
+namespace {
+
+// UTF-16 of an ASCII text, little- or big-endian, with or without its byte-order mark.
+std::string utf16(const std::string& ascii, bool little, bool bom) {
+    std::string out = bom ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (char c : ascii) {
+        out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return out;
+}
+
+// A day file the plugin misreads leaves the agenda's days empty or garbled: the agenda says why
+// after them, in the checker's words and naming the file, and still exits 0.
+TEST(AgendaCommand, FileInAnotherEncodingIsNamedAfterTheDays) {
+    const std::string month = "[15]\n*Payday\n";
+    const std::string utf16_words = "and the plugin reads only UTF-8: every other byte of its text "
+                                    "is a NUL to it, so none of its entries ";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        std::string out;  // "" when the list is garbled and not worth spelling out
+        std::string said; // after FOLDER/, or "" for nothing on stderr
+    };
+    const Case cases[] = {
+        {"UTF-16 little-endian with its byte-order mark", "msg05.txt", utf16(month, true, true),
+         "2024-05-15 Wed 水 (no messages)\n",
+         "msg05.txt: error: the file is UTF-16 (little-endian, with a byte-order mark), " +
+             utf16_words + "shows; save the file as UTF-8\n"},
+        {"UTF-16 big-endian without one", "msg05.txt", utf16(month, false, false),
+         "2024-05-15 Wed 水 (no messages)\n",
+         "msg05.txt: error: the file is UTF-16 (big-endian, without a byte-order mark), " +
+             utf16_words + "shows; save the file as UTF-8\n"},
+        // "給料日" in Shift-JIS.
+        {"Shift-JIS", "msg05.txt", "[15]\n*\x8B\x8B\x97\xBF\x93\xFA\n", "",
+         "msg05.txt: error: the file is Shift-JIS, and the plugin reads only UTF-8: its Japanese "
+         "characters are drawn as boxes and garble the characters after them; save the file as "
+         "UTF-8\n"},
+        {"UTF-16 countdown file", "msg_cd.txt", utf16("[12/25]Xmas\n", true, false),
+         "2024-05-15 Wed 水 (no messages)\n",
+         "msg_cd.txt: error: the file is UTF-16 (little-endian, without a byte-order mark), " +
+             utf16_words + "is read; save the file as UTF-8\n"},
+        {"UTF-16 file of a month the days do not reach", "msg06.txt", utf16(month, true, true),
+         "2024-05-15 Wed 水 (no messages)\n", ""},
+        {"UTF-8", "msg05.txt", month, "2024-05-15 Wed 水\n  Payday\n", ""},
+    };
+    for (const Case& c : cases) {
+        TempFolder root("dayplate-agenda");
+        const std::filesystem::path folder = root.path() / "seplugins" / "dayplate";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / c.file, std::ios::binary) << c.bytes;
+        CommandRun r =
+            run(agenda_command, {root.path().string(), "--from", "2024-05-15", "--days", "1"});
+        EXPECT_EQ(r.status, 0) << c.name;
+        if (!c.out.empty()) {
+            EXPECT_EQ(r.out, c.out) << c.name;
+        } else {
+            EXPECT_EQ(r.out.rfind("2024-05-15 Wed 水\n  ", 0), 0u) << c.name << ": " << r.out;
+        }
+        EXPECT_EQ(r.err, c.said.empty() ? "" : folder.string() + "/" + c.said) << c.name;
+    }
+}
+
+} // namespace

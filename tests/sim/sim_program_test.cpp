@@ -142,6 +142,28 @@ TEST_F(SimProgram, FreeMemoryBoundsTheList) {
                    "クリスマス まで 01日\n");
 }
 
+TEST_F(SimProgram, MessagesNamesADayFileInAnotherEncodingOnStderr) {
+    // "[15]\n*Payday\n" as UTF-16, little-endian with its byte-order mark: the plugin loads
+    // nothing from it, and the empty list is explained as check explains it.
+    const std::string text = "[15]\n*Payday\n";
+    std::string bytes = "\xFF\xFE";
+    for (char c : text)
+        bytes += std::string{c, '\0'};
+    fs::create_directories(path("ms/seplugins/dayplate"));
+    write("ms/seplugins/dayplate/msg05.txt", bytes);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = messages_command({"--stick", path("ms"), "--at", "2024-05-15"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, path("ms/seplugins/dayplate/msg05.txt") +
+                       ": error: the file is UTF-16 (little-endian, with a byte-order mark), and "
+                       "the plugin reads only UTF-8: every other byte of its text is a NUL to it, "
+                       "so none of its entries shows; save the file as UTF-8\n");
+}
+
 TEST_F(SimProgram, TraceNamesEachChangeWithItsVirtualTime) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(preview({"--trace", "--png", path("t.png")}), 0);

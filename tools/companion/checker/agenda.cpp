@@ -1,10 +1,15 @@
 // The agenda: the plugin's loaders run on the simulated console for each day, and the days printed.
 #include "tools/companion/checker/agenda.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <set>
 
 #include "platform/rtc.h"
 #include "runtime/overlay_state.h"
+#include "tools/companion/checker/check_stick.h"
+#include "tools/companion/checker/file_form_check.h"
 #include "tools/companion/checker/plugin_readback.h"
 #include "tools/companion/checker/text_display.h"
 
@@ -55,6 +60,27 @@ std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string
     std::vector<AgendaDay> out;
     for (std::size_t i = 0; i < dates.size(); ++i) {
         out.push_back({dates[i], lists[i]});
+    }
+    return out;
+}
+
+std::vector<Finding> agenda_file_findings(const std::filesystem::path& folder, const Date& first,
+                                          int days) {
+    std::set<std::string> read = {"dayplate.ini", "msg_cd.txt"};
+    Date date = first;
+    for (int i = 0; i < days; ++i, date = next_day(date)) {
+        char name[16];
+        std::snprintf(name, sizeof name, "msg%02d.txt", date.month);
+        read.insert(name);
+    }
+    std::vector<Finding> out;
+    for (Finding& finding : check_data_folder(folder).findings) {
+        std::string name = std::filesystem::path(finding.file).filename().string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (is_encoding_finding(finding) && read.count(name) != 0) {
+            out.push_back(std::move(finding));
+        }
     }
     return out;
 }

@@ -2,10 +2,12 @@
 // console for each date, and the message list they leave is read back.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/host/sim_console.h"
+#include "tools/companion/checker/finding.h"
 #include "tools/companion/checker/stick_model.h"
 
 namespace checker {
@@ -20,6 +22,12 @@ std::vector<AgendaDay> plugin_agenda(const std::string& stick, const std::string
                                      std::uint32_t free_bytes = sim::home_menu_free_user_bytes);
 
 Date next_day(const Date& date);
+
+// What the days' list alone would leave unexplained: each file the days are read from (their
+// month files, the countdown file, the settings file) that is UTF-16 or Shift-JIS text, which
+// the plugin misreads, with the checker's finding for it.
+std::vector<Finding> agenda_file_findings(const std::filesystem::path& folder, const Date& first,
+                                          int days);
 
 // "2024-12-24 Tue 火\n  Xmas まで 01日\n": one indented line a message, escaped as findings
 // quote texts (\r, \t, \\, \u{FEFF}, ...), in double quotes when it is empty, begins or ends

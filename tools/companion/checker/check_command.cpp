@@ -224,8 +224,13 @@ int agenda_command(const std::vector<std::string>& args) {
                        options.free_bytes)) {
         std::cout << format_agenda_day(day);
     }
-    // Judged from the agenda's first day: the days it shows are what the note is about.
     std::cout.flush();
+    // Why days show less than their files hold, as check says it; the exit status stays the
+    // list's.
+    for (const Finding& finding : agenda_file_findings(*folder, first, options.days)) {
+        std::cerr << format_finding(finding) << "\n";
+    }
+    // Judged from the agenda's first day: the days it shows are what the note is about.
     for (const Finding& finding : stale_region_findings(*folder, first)) {
         std::cerr << format_finding(finding) << "\n";
     }

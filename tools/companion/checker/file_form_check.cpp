@@ -2,6 +2,7 @@
 #include "tools/companion/checker/file_form_check.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "tools/companion/checker/file_encoding.h"
 #include "tools/companion/checker/glyph_check.h"
@@ -30,6 +31,10 @@ LineEnds count_line_ends(const std::string& bytes) {
 
 namespace {
 
+// Both encodings' findings read "the file is ENCODING" and then this.
+constexpr std::string_view encoding_finding_start = "the file is ";
+constexpr std::string_view reads_only_utf8 = ", and the plugin reads only UTF-8: ";
+
 bool is_glyph_finding(const Finding& finding) {
     return finding.message.rfind(glyph_finding_start, 0) == 0;
 }
@@ -47,15 +52,22 @@ std::string encoding_problem(const std::string& bytes, const std::string& effect
         return "";
     case TextEncoding::utf16_le:
     case TextEncoding::utf16_be:
-        return "the file is " + encoding_name(encoding) +
-               ", and the plugin reads only UTF-8: every other byte of its text is a NUL to it, "
-               "so " +
+        return std::string(encoding_finding_start) + encoding_name(encoding) +
+               std::string(reads_only_utf8) + "every other byte of its text is a NUL to it, so " +
                effect + "; save the file as UTF-8";
     case TextEncoding::shift_jis:
         break;
     }
-    return "the file is Shift-JIS, and the plugin reads only UTF-8: its Japanese characters are "
-           "drawn as boxes and garble the characters after them; save the file as UTF-8";
+    return std::string(encoding_finding_start) + encoding_name(encoding) +
+           std::string(reads_only_utf8) +
+           "its Japanese characters are drawn as boxes and garble the characters after them; "
+           "save the file as UTF-8";
+}
+
+bool is_encoding_finding(const Finding& finding) {
+    return finding.line == 0 && finding.severity == Severity::error &&
+           finding.message.starts_with(encoding_finding_start) &&
+           finding.message.find(reads_only_utf8) != std::string::npos;
 }
 
 void report_file_form(const DataFile& file, const std::string& effect,

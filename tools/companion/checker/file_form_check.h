@@ -39,4 +39,7 @@ std::string countdown_effect(const CountdownModel& countdown);
 // refuses to write into, too.
 std::string encoding_problem(const std::string& bytes, const std::string& effect);
 
+// Whether a finding is encoding_problem's for its file, as the agenda picks them out.
+bool is_encoding_finding(const Finding& finding);
+
 } // namespace checker

@@ -3,6 +3,8 @@
 
 #include "content/message_list.h"
 #include "runtime/overlay_state.h"
+#include "tools/companion/checker/agenda.h"
+#include "tools/companion/checker/check_stick.h"
 #include "tools/companion/sim/commands.h"
 #include "tools/companion/sim/plugin_boot.h"
 #include "tools/companion/sim/session_options.h"
@@ -16,7 +18,8 @@ constexpr std::uint64_t start_up_limit_us = 60000000;
 void print_help() {
     std::printf("usage: dayplate messages [OPTIONS]\n"
                 "Boots the plugin, waits for its first frame to load the day's list, and prints\n"
-                "one message per line, bytes as stored (the trace goes to stderr).\n\n%s",
+                "one message per line, bytes as stored (the trace, and a day's file the plugin\n"
+                "misreads, go to stderr).\n\n%s",
                 session_options_help);
 }
 
@@ -56,5 +59,12 @@ int messages_command(const CommandArgs& args) {
             std::fputs(node->text, stdout);
             std::fputc('\n', stdout);
         }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const bool written = std::fflush(stdout) == 0;
+    // A day file the plugin misreads would leave the list short without a word: say so as the
+    // agenda does, beside the list.
+    const checker::Date day{config.start_time.year, config.start_time.month, config.start_time.day};
+    for (const checker::Finding& finding : checker::agenda_file_findings(
+             checker::data_folder(options.stick, checker::default_plugin_folder), day, 1))
+        std::fprintf(stderr, "%s\n", checker::format_finding(finding).c_str());
+    return written ? 0 : 1;
 }
