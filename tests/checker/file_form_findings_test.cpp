@@ -91,9 +91,17 @@ const FormCase form_cases[] = {
      "msg05.txt",
      "[1\xE2\x80\x8B"
      "5]\n*Payday\n",
-     {"msg05.txt:1: warning: day tag \"[1\\u{200B}5]\" is never found: an invisible character "
-      "stands in it, U+200B (invisible), and the plugin looks for exactly [15]; the entry below it "
-      "is shown on no day"},
+     {"msg05.txt:1: warning: day tag \"[1\\u{200B}5]\" is never found: an invisible character, "
+      "U+200B (invisible), stands in it, and the plugin looks for exactly [15]; the entry below "
+      "it is shown on no day"},
+     1},
+    {"NoBreakSpaceInTag",
+     "msg05.txt",
+     "[1\xC2\xA0"
+     "5]\n*Payday\n",
+     {"msg05.txt:1: warning: day tag \"[1\\u{00A0}5]\" is never found: a character that looks "
+      "like a space but is not one to the plugin, U+00A0 (no-break space), stands in it, and the "
+      "plugin looks for exactly [15]; the entry below it is shown on no day"},
      1},
     {"InvisibleBeforeStar",
      "msg05.txt",
@@ -101,6 +109,13 @@ const FormCase form_cases[] = {
      {"msg05.txt:3: warning: the line starts with \"\\u{200B}*\": an invisible character, U+200B "
       "(invisible), stands before '*', so this line is not an entry, and a day's entries end above "
       "it; remove it"},
+     1},
+    {"NoBreakSpaceBeforeStar",
+     "msg05.txt",
+     "[15]\n*Payday\n\xC2\xA0*Rent\n",
+     {"msg05.txt:3: warning: the line starts with \"\\u{00A0}*\": a character that looks like a "
+      "space but is not one to the plugin, U+00A0 (no-break space), stands before '*', so this "
+      "line is not an entry, and a day's entries end above it; remove it"},
      1},
     {"IdeographicSpaceBeforeStar",
      "msg05.txt",
@@ -129,6 +144,14 @@ const FormCase form_cases[] = {
      {"dayplate.ini:1: warning: OFFSET = \"1\\u{200B}0\": an invisible character, U+200B "
       "(invisible), stands in the value, and the plugin reads the number only up to it: OFFSET "
       "becomes 1 row; remove it"},
+     1},
+    {"NoBreakSpaceInOffset",
+     "dayplate.ini",
+     "OFFSET=1\xC2\xA0"
+     "0\n",
+     {"dayplate.ini:1: warning: OFFSET = \"1\\u{00A0}0\": a character that looks like a space but "
+      "is not one to the plugin, U+00A0 (no-break space), stands in the value, and the plugin "
+      "reads the number only up to it: OFFSET becomes 1 row; remove it"},
      1},
     {"InvisibleInColour",
      "dayplate.ini",
@@ -165,6 +188,14 @@ const FormCase form_cases[] = {
      {"msg_cd.txt:1: warning: an invisible character, U+200B (invisible), stands in the date "
       "\"[12/2\\u{200B}5]\", so the plugin does not read it as [12/25]: the line is ignored; "
       "remove it"},
+     1},
+    {"NoBreakSpaceInDate",
+     "msg_cd.txt",
+     "[12/2\xC2\xA0"
+     "5]Xmas\n",
+     {"msg_cd.txt:1: warning: a character that looks like a space but is not one to the plugin, "
+      "U+00A0 (no-break space), stands in the date \"[12/2\\u{00A0}5]\", so the plugin does not "
+      "read it as [12/25]: the line is ignored; remove it"},
      1},
     {"CarriageReturnsMonth",
      "msg05.txt",

@@ -47,7 +47,7 @@ std::string lookalike_date(std::string_view line) {
         }
         if (c.valid && is_invisible(c.code_point)) {
             if (invisible.empty()) {
-                invisible = describe_char(c, line);
+                invisible = hidden_character(c, line);
             }
             continue;
         }
@@ -78,8 +78,8 @@ std::string lookalike_date(std::string_view line) {
                "only ASCII ones: write " +
                read + "; the line is ignored";
     }
-    return "an invisible character, " + invisible + ", stands in the date " + date +
-           ", so the plugin does not read it as " + read + ": the line is ignored; remove it";
+    return invisible + ", stands in the date " + date + ", so the plugin does not read it as " +
+           read + ": the line is ignored; remove it";
 }
 
 // Why a line that is not an entry was probably meant as one.

@@ -89,7 +89,7 @@ std::optional<TagLine> tag_at_line_start(std::string_view line) {
     auto skip_gaps = [&] {
         while (i < chars.size() && (is_blank(ascii_at(i)) || invisible_at(i))) {
             if (invisible_at(i) && tag.invisible.empty()) {
-                tag.invisible = describe_char(chars[i], line);
+                tag.invisible = hidden_character(chars[i], line);
             }
             inner_blanks = inner_blanks || is_blank(ascii_at(i));
             ++i;
@@ -101,7 +101,7 @@ std::optional<TagLine> tag_at_line_start(std::string_view line) {
     while (is_digit(ascii_at(i)) || (digits > 0 && invisible_at(i))) {
         if (invisible_at(i)) {
             if (tag.invisible.empty()) {
-                tag.invisible = describe_char(chars[i], line);
+                tag.invisible = hidden_character(chars[i], line);
             }
             ++i;
             continue;
@@ -279,8 +279,8 @@ class MonthChecker : FileFindings {
                     : tag->full_width
                         ? "the plugin reads only ASCII brackets and digits, " + day_tag(tag->day)
                     : !tag->invisible.empty()
-                        ? "an invisible character stands in it, " + tag->invisible +
-                              ", and the plugin looks for exactly " + day_tag(tag->day)
+                        ? tag->invisible + ", stands in it, and the plugin looks for exactly " +
+                              day_tag(tag->day)
                         : "the plugin looks for the day in two digits, " + day_tag(tag->day);
                 add(number, Severity::warning,
                     "day tag " + in_quotes(tag->written) + " is never found: " + fix + "; " +
@@ -365,8 +365,8 @@ class MonthChecker : FileFindings {
             if (star < bytes.size() && star > 0 && bytes[star] == '*' && !invisible.empty()) {
                 std::size_t n = unshown_below(i);
                 add(lines_[i].number, Severity::warning,
-                    "the line starts with " + in_quotes(bytes.substr(0, star + 1)) +
-                        ": an invisible character, " + invisible +
+                    "the line starts with " + in_quotes(bytes.substr(0, star + 1)) + ": " +
+                        invisible +
                         ", stands before '*', so this line is not an entry, and a day's entries "
                         "end above it; remove it" +
                         (n == 0 ? std::string() : " (" + lost_below(n) + ")"));

@@ -102,7 +102,7 @@ std::string unknown_key_message(std::string_view line) {
         }
         for (const Key& k : keys) {
             if (visible == k.name) {
-                return "unknown key " + shown + ": an invisible character, " + invisible +
+                return "unknown key " + shown + ": " + invisible +
                        ", stands in it, so the plugin does not read it as " + k.name +
                        "; remove it";
             }
@@ -201,8 +201,7 @@ class SettingsChecker : FileFindings {
         if (const std::string invisible = invisible_inside(value); !invisible.empty()) {
             drop_findings_from(before);
             add(number, Severity::warning,
-                std::string(key->name) + " = " + in_quotes(value) + ": an invisible character, " +
-                    invisible +
+                std::string(key->name) + " = " + in_quotes(value) + ": " + invisible +
                     ", stands in the value, and the plugin reads the number only up "
                     "to it: " +
                     key->name + " becomes " + value_now(*key) + "; remove it");
@@ -219,7 +218,7 @@ class SettingsChecker : FileFindings {
         }
         for (std::size_t i = 0; i < end; ++i) {
             if (chars[i].valid && is_invisible(chars[i].code_point)) {
-                return describe_char(chars[i], value);
+                return hidden_character(chars[i], value);
             }
         }
         return "";

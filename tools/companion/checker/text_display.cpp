@@ -107,7 +107,7 @@ char ascii_lookalike(std::uint32_t cp) {
 std::string first_invisible(std::string_view text) {
     for (const Utf8Char& c : decode_utf8(text)) {
         if (c.valid && is_invisible(c.code_point)) {
-            return describe_char(c, text);
+            return hidden_character(c, text);
         }
     }
     return "";
@@ -195,10 +195,27 @@ std::string describe_char(const Utf8Char& c, std::string_view text) {
     if (c.code_point < 0x20 || c.code_point == 0x7F) {
         return out + " (" + control_name(c.code_point) + ")";
     }
+    switch (c.code_point) {
+    case 0x00A0:
+        return out + " (no-break space)";
+    case 0xFEFF:
+        return out + " (byte-order mark)";
+    default:
+        break;
+    }
     if (is_invisible(c.code_point)) {
-        return out + (c.code_point == 0xFEFF ? " (byte-order mark)" : " (invisible)");
+        return out + " (invisible)";
     }
     return out + " " + std::string(text.substr(c.offset, c.length));
+}
+
+std::string hidden_character(const Utf8Char& c, std::string_view text) {
+    // An editor draws the no-break space as a space; the plugin takes only the ASCII one for a
+    // space (where it drops spaces, it keeps this one).
+    return (c.valid && c.code_point == 0x00A0
+                ? "a character that looks like a space but is not one to the plugin, "
+                : "an invisible character, ") +
+           describe_char(c, text);
 }
 
 } // namespace checker

@@ -41,10 +41,15 @@ bool is_invisible(std::uint32_t code_point);
 // lenticular brackets '【' '】' for '[' ']'), or 0 for any other character.
 char ascii_lookalike(std::uint32_t code_point);
 
-// The first invisible character of the text described ("U+200B (invisible)"), or "".
-std::string first_invisible(std::string_view text);
-
-// "U+6F22 漢", "U+000D (carriage return)", "byte 0xFF (not UTF-8)".
+// "U+6F22 漢", "U+000D (carriage return)", "U+00A0 (no-break space)", "byte 0xFF (not UTF-8)".
 std::string describe_char(const Utf8Char& c, std::string_view text);
+
+// A finding's words for a character is_invisible() holds: "an invisible character, U+200B
+// (invisible)"; the no-break space shows as a space, so it is not called invisible: "a
+// character that looks like a space but is not one to the plugin, U+00A0 (no-break space)".
+std::string hidden_character(const Utf8Char& c, std::string_view text);
+
+// The first invisible character of the text in hidden_character's words, or "".
+std::string first_invisible(std::string_view text);
 
 } // namespace checker
