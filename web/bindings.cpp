@@ -42,6 +42,18 @@ void run_to(std::uint64_t at_us) {
     sim::run_for(0);
 }
 
+// The lines the command-line agenda prints beside the days for files the plugin misreads,
+// naming seplugins/dayplate/FILE as the checker's findings do.
+std::string agenda_findings(const checker::Date& first, int days) {
+    std::string out;
+    if (::chdir(stick_root) != 0)
+        return out;
+    const std::filesystem::path folder = checker::data_folder("", checker::default_plugin_folder);
+    for (const checker::Finding& finding : checker::agenda_file_findings(folder, first, days))
+        out += checker::format_finding(finding) + "\n";
+    return out;
+}
+
 } // namespace
 
 extern "C" {
@@ -154,17 +166,21 @@ EMSCRIPTEN_KEEPALIVE void dp_check() {
     result += "]}";
 }
 
-// The agenda of `days` days from a date, as the command-line agenda prints it. It runs on a
-// console of its own: the preview must be booted again afterwards.
+// The agenda of `days` days from a date, as the command-line agenda prints it, the lines for
+// files the plugin misreads after the days. It runs on a console of its own: the preview must
+// be booted again afterwards.
 EMSCRIPTEN_KEEPALIVE void dp_agenda(int year, int month, int day, int days) {
     result.clear();
-    for (const checker::AgendaDay& d : checker::plugin_agenda(
-             stick_root, checker::default_plugin_folder, checker::Date{year, month, day}, days))
+    const checker::Date first{year, month, day};
+    for (const checker::AgendaDay& d :
+         checker::plugin_agenda(stick_root, checker::default_plugin_folder, first, days))
         result += checker::format_agenda_day(d);
+    result += agenda_findings(first, days);
 }
 
 // The month's days as the agenda sees them, as JSON: for each day its weekday (0 for Sunday, the
-// console's day-of-week service), its messages and the agenda's text for it. Like dp_agenda it
+// console's day-of-week service), its messages and the agenda's text for it, and the lines for
+// the month's files the plugin misreads ("findings", to show under a day). Like dp_agenda it
 // runs on a console of its own.
 EMSCRIPTEN_KEEPALIVE void dp_agenda_month(int year, int month) {
     const int days = checker::days_in(month, year);
@@ -182,7 +198,7 @@ EMSCRIPTEN_KEEPALIVE void dp_agenda_month(int year, int month) {
             result += (i ? "," : "") + json_string(d.messages[i]);
         result += "],\"text\":" + json_string(checker::format_agenda_day(d)) + "}";
     }
-    result += "]}";
+    result += "],\"findings\":" + json_string(agenda_findings({year, month, 1}, days)) + "}";
 }
 
 // The settings keys as JSON, for the settings form: each key's meaning, range and default, the

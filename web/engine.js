@@ -375,7 +375,8 @@ export class Engine {
         return this.result();
     }
 
-    // {year, month, days: [{day, weekday (0 Sunday), messages, text}]}; runs a console of its own.
+    // {year, month, days: [{day, weekday (0 Sunday), messages, text}], findings (the lines for
+    // the month's files the plugin misreads)}; runs a console of its own.
     agendaMonth(year, month) {
         this.m._dp_agenda_month(year, month);
         return JSON.parse(this.result());

@@ -1,11 +1,12 @@
 // The agenda as a month, in each browser the page is tested in: the days marked are those the
 // command line's agenda lists messages for, and a day clicked shows that day's list in the
-// command's words and becomes the preview's day.
+// command's words and becomes the preview's day; a file the plugin misreads is named under the
+// days as the command names it.
 import test, { after, before, describe } from "node:test";
 import assert from "node:assert/strict";
 import { BROWSERS, serve } from "./browser.mjs";
 import { canvasWords, firstDifference, simWords, visible } from "./screen.mjs";
-import { simAgenda, stickWith, stickZip } from "./simulator.mjs";
+import { simAgenda, simAgendaSaid, stickWith, stickZip } from "./simulator.mjs";
 
 let server;
 before(async () => { server = await serve(); });
@@ -66,6 +67,29 @@ for (const { name, launch } of BROWSERS) {
                 await clickDay(page, 1);
                 assert.match(await page.evaluate(() => document.getElementById("at").value), /^2025-01-01T18:00/);
                 assert.equal(await text(page, "#agenda-day"), simAgenda(stick, "2025-01-01", 1));
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
+
+        test("a month file in UTF-16 is named under the days, as the command line names it", async () => {
+            const files = { "msg12.txt": Buffer.from("\ufeff[24]\n*Xmas eve\n", "utf16le") };
+            const stick = stickWith(files);
+            const { page, errors, close } = await browser.openPage(server.url + "?at=2024-12-10T18:00:00");
+            try {
+                await page.evaluate(() => dayplate.pause());
+                await page.setInputFiles("#zip-input", stickZip("utf16.zip", files));
+                await page.waitForFunction(() => document.getElementById("stick-label").textContent.includes("utf16.zip"));
+                assert.deepEqual(await marks(page), {});
+                const said = "seplugins/dayplate/msg12.txt: error: the file is UTF-16 (little-endian, with a " +
+                    "byte-order mark), and the plugin reads only UTF-8: every other byte of its text is a NUL " +
+                    "to it, so none of its entries shows; save the file as UTF-8\n";
+                assert.ok(simAgendaSaid(stick, "2024-12-10", 1).endsWith(said));
+                assert.equal(await text(page, "#agenda-day"), simAgendaSaid(stick, "2024-12-10", 1));
+                assert.equal(await text(page, "#agenda"), simAgendaSaid(stick, "2024-12-10", 14));
+                await clickDay(page, 24);
+                assert.equal(await text(page, "#agenda-day"), simAgendaSaid(stick, "2024-12-24", 1));
                 assert.deepEqual(errors, []);
             } finally {
                 await close();

@@ -1,8 +1,9 @@
 // The simulator program's side of the web tests beside its screen (screen.mjs): sticks made for
 // a test, zipped as a user would pick them, and the program's agenda for them.
+import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { tempFolder, webRequire } from "./browser.mjs";
 import { sim } from "./screen.mjs";
 
@@ -29,4 +30,12 @@ export function stickZip(name, files) {
 
 export function simAgenda(stick, from, days) {
     return execFileSync(sim, ["agenda", stick, "--from", from, "--days", String(days)], { encoding: "utf8" });
+}
+
+// The agenda with what it says of the stick's files on stderr after the days, the files named
+// from the stick's top as the page names them.
+export function simAgendaSaid(stick, from, days) {
+    const r = spawnSync(sim, ["agenda", stick, "--from", from, "--days", String(days)], { encoding: "utf8" });
+    assert.equal(r.status, 0, r.stderr);
+    return r.stdout + r.stderr.replaceAll(`${stick}/`, "");
 }

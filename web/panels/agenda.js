@@ -50,7 +50,7 @@ function showMonth() {
         }
         button.onclick = () => chooseDay(shown.year, shown.month, d.day);
         cell.append(button);
-        if (chosen) $("agenda-day").textContent = d.text;
+        if (chosen) $("agenda-day").textContent = d.text + data.findings;
     }
     // A day chosen from the keyboard keeps the focus in the new month's table.
     const focused = document.activeElement && document.activeElement.closest("#month") ? document.activeElement.dataset.day : null;
