@@ -18,8 +18,8 @@ constexpr std::uint64_t start_up_limit_us = 60000000;
 void print_help() {
     std::printf("usage: dayplate messages [OPTIONS]\n"
                 "Boots the plugin, waits for its first frame to load the day's list, and prints\n"
-                "one message per line, bytes as stored (the trace, and a day's file the plugin\n"
-                "misreads, go to stderr).\n\n%s",
+                "one message per line, bytes as stored. The trace goes to stderr, and so does the\n"
+                "checker's finding for a file of the day that is UTF-16 or Shift-JIS text.\n\n%s",
                 session_options_help);
 }
 
