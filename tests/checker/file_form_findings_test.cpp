@@ -103,6 +103,14 @@ const FormCase form_cases[] = {
       "like a space but is not one to the plugin, U+00A0 (no-break space), stands in it, and the "
       "plugin looks for exactly [15]; the entry below it is shown on no day"},
      1},
+    {"ThinSpaceInTag",
+     "msg05.txt",
+     "[1\xE2\x80\x89"
+     "5]\n*Payday\n",
+     {"msg05.txt:1: warning: day tag \"[1\\u{2009}5]\" is never found: a character that looks "
+      "like a space but is not one to the plugin, U+2009 (thin space), stands in it, and the "
+      "plugin looks for exactly [15]; the entry below it is shown on no day"},
+     1},
     {"InvisibleBeforeStar",
      "msg05.txt",
      "[15]\n*Payday\n\xE2\x80\x8B*Rent\n",

@@ -187,6 +187,31 @@ std::string ending(std::string_view text, std::size_t characters) {
     return "…" + std::string(text.substr(chars[chars.size() - characters].offset));
 }
 
+// Characters an editor draws as a space of some width, though the plugin does not take them
+// for one: named, so that a finding does not call them invisible.
+struct SpaceName {
+    std::uint32_t code;
+    const char* name;
+};
+constexpr SpaceName space_names[] = {
+    {0x00A0, "no-break space"},        {0x2000, "en quad"},
+    {0x2001, "em quad"},               {0x2002, "en space"},
+    {0x2003, "em space"},              {0x2004, "three-per-em space"},
+    {0x2005, "four-per-em space"},     {0x2006, "six-per-em space"},
+    {0x2007, "figure space"},          {0x2008, "punctuation space"},
+    {0x2009, "thin space"},            {0x200A, "hair space"},
+    {0x202F, "narrow no-break space"}, {0x205F, "medium mathematical space"},
+};
+
+const char* space_name(std::uint32_t code) {
+    for (const SpaceName& s : space_names) {
+        if (s.code == code) {
+            return s.name;
+        }
+    }
+    return nullptr;
+}
+
 std::string describe_char(const Utf8Char& c, std::string_view text) {
     if (!c.valid) {
         return "byte 0x" + hex(c.code_point, 2) + " (not UTF-8)";
@@ -195,9 +220,10 @@ std::string describe_char(const Utf8Char& c, std::string_view text) {
     if (c.code_point < 0x20 || c.code_point == 0x7F) {
         return out + " (" + control_name(c.code_point) + ")";
     }
+    if (const char* name = space_name(c.code_point)) {
+        return out + " (" + name + ")";
+    }
     switch (c.code_point) {
-    case 0x00A0:
-        return out + " (no-break space)";
     case 0xFEFF:
         return out + " (byte-order mark)";
     default:
@@ -210,9 +236,9 @@ std::string describe_char(const Utf8Char& c, std::string_view text) {
 }
 
 std::string hidden_character(const Utf8Char& c, std::string_view text) {
-    // An editor draws the no-break space as a space; the plugin takes only the ASCII one for a
-    // space (where it drops spaces, it keeps this one).
-    return (c.valid && c.code_point == 0x00A0
+    // An editor draws these as spaces; the plugin takes only the ASCII one for a space (where
+    // it drops spaces, it keeps these).
+    return (c.valid && space_name(c.code_point) != nullptr
                 ? "a character that looks like a space but is not one to the plugin, "
                 : "an invisible character, ") +
            describe_char(c, text);
