@@ -1,7 +1,11 @@
 // The simulator program as a user runs it: still pictures, raw buffers, scenario captures and
-// the animation; the message list of a day; and bad input named by file and line, exit 2.
+// the animation; the message list of a day; background pictures of every kind of PNG; and bad
+// input named by file and line, exit 2.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +201,175 @@ TEST_F(SimProgram, TraceStepsShowEveryTickOfTheFrameAndTheFades) {
     for (std::size_t i = 1; i < turns.size(); ++i) {
         EXPECT_GE(turns[i] - turns[i - 1], 0.1024) << out;
         EXPECT_LT(turns[i] - turns[i - 1], 0.1034) << out;
+    }
+}
+
+// 16-bit samples and what they read as: a colour is taken as linear light and brought to sRGB,
+// an alpha is scaled to 8 bits.
+struct Level {
+    unsigned sample;
+    std::uint8_t colour;
+    std::uint8_t alpha;
+};
+constexpr Level levels[] = {
+    {0x0000, 0, 0},     {0x0100, 20, 1},    {0x0800, 53, 8},    {0x2000, 99, 32},
+    {0x8000, 186, 128}, {0xC000, 224, 191}, {0xFFFF, 255, 255}, {0xABCD, 213, 171},
+};
+const Level& level(int i) {
+    return levels[i % std::size(levels)];
+}
+
+constexpr png_color palette[20] = {
+    {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},
+    {0, 255, 255},   {255, 0, 255},   {128, 64, 32},   {32, 64, 128},   {200, 100, 50},
+    {10, 20, 30},    {40, 50, 60},    {70, 80, 90},    {100, 110, 120}, {130, 140, 150},
+    {160, 170, 180}, {190, 200, 210}, {220, 230, 240}, {250, 5, 15},    {25, 35, 45},
+};
+// Fewer entries than the palette: the rest are opaque.
+constexpr png_byte palette_alpha[12] = {0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 255};
+
+// A picture of each kind, 13 x 11 so that every Adam7 pass has pixels and some end part way:
+// the samples of pixel (x, y) at the file's depth, and the RGBA it must read as.
+struct PngCase {
+    const char* name;
+    int type; // PNG_COLOR_TYPE_...
+    int depth;
+    bool interlaced;
+    std::array<unsigned, 4> (*samples)(int x, int y);
+    std::array<std::uint8_t, 4> (*rgba)(int x, int y);
+};
+void PrintTo(const PngCase& c, std::ostream* out) {
+    *out << c.name;
+}
+constexpr int case_width = 13;
+constexpr int case_height = 11;
+
+void append_to(png_structp png, png_bytep data, std::size_t size) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), size);
+}
+void flush_nothing(png_structp) {}
+
+// The case's picture as libpng writes it.
+std::string png_file(const PngCase& c) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, append_to, flush_nothing);
+    png_set_IHDR(png, info, case_width, case_height, c.depth, c.type,
+                 c.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (c.type == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, palette, static_cast<int>(std::size(palette)));
+        png_set_tRNS(png, info, palette_alpha, static_cast<int>(std::size(palette_alpha)), nullptr);
+    }
+    png_write_info(png, info);
+    const int channels = png_get_channels(png, info);
+    const int bytes = c.depth / 8;
+    std::vector<png_byte> pixels(std::size_t{case_width} * case_height * channels * bytes);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < case_height; ++y) {
+        png_byte* row = &pixels[std::size_t{case_width} * y * channels * bytes];
+        rows.push_back(row);
+        for (int x = 0; x < case_width; ++x)
+            for (int k = 0; k < channels; ++k) {
+                const unsigned v = c.samples(x, y)[k];
+                png_byte* at = row + (x * channels + k) * bytes;
+                if (bytes == 2)
+                    at[0] = static_cast<png_byte>(v >> 8);
+                at[bytes - 1] = static_cast<png_byte>(v);
+            }
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::array<unsigned, 4> deep_samples(int x, int y) {
+    return {level(x + y).sample, level(x + 2 * y + 3).sample, level(3 * x + y + 5).sample,
+            level(x * y).sample};
+}
+std::array<std::uint8_t, 4> deep_rgb(int x, int y) {
+    return {level(x + y).colour, level(x + 2 * y + 3).colour, level(3 * x + y + 5).colour, 255};
+}
+std::array<std::uint8_t, 4> deep_rgba(int x, int y) {
+    return {level(x + y).colour, level(x + 2 * y + 3).colour, level(3 * x + y + 5).colour,
+            level(x * y).alpha};
+}
+int palette_index(int x, int y) {
+    return (x + 3 * y) % static_cast<int>(std::size(palette));
+}
+
+class PngReading : public SimProgram, public testing::WithParamInterface<PngCase> {};
+
+TEST_P(PngReading, ReadsThePicturesPixels) {
+    const PngCase& c = GetParam();
+    Image image;
+    ASSERT_EQ(read_png(write("picture.png", png_file(c)), image), "");
+    ASSERT_EQ(image.width, case_width);
+    ASSERT_EQ(image.height, case_height);
+    for (int y = 0; y < case_height; ++y)
+        for (int x = 0; x < case_width; ++x) {
+            const std::uint8_t* p = &image.rgba[(std::size_t{case_width} * y + x) * 4];
+            const std::array<std::uint8_t, 4> read{p[0], p[1], p[2], p[3]};
+            ASSERT_EQ(read, c.rgba(x, y)) << "pixel (" << x << ", " << y << ")";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimProgram, PngReading,
+    testing::Values(
+        PngCase{"interlaced_16_bit_rgb", PNG_COLOR_TYPE_RGB, 16, true, deep_samples, deep_rgb},
+        PngCase{"interlaced_16_bit_rgba", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, deep_samples,
+                deep_rgba},
+        PngCase{"plain_16_bit_rgba", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, deep_samples, deep_rgba},
+        PngCase{"interlaced_8_bit_rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, true,
+                [](int x, int y) {
+                    return std::array<unsigned, 4>{unsigned(x * 19), unsigned(y * 23),
+                                                   unsigned((x ^ y) * 7), unsigned(255 - x * y)};
+                },
+                [](int x, int y) {
+                    return std::array<std::uint8_t, 4>{std::uint8_t(x * 19), std::uint8_t(y * 23),
+                                                       std::uint8_t((x ^ y) * 7),
+                                                       std::uint8_t(255 - x * y)};
+                }},
+        PngCase{"palette_with_trns", PNG_COLOR_TYPE_PALETTE, 8, false,
+                [](int x, int y) { return std::array<unsigned, 4>{unsigned(palette_index(x, y))}; },
+                [](int x, int y) {
+                    const int i = palette_index(x, y);
+                    const png_color& e = palette[i];
+                    return std::array<std::uint8_t, 4>{
+                        e.red, e.green, e.blue,
+                        i < static_cast<int>(std::size(palette_alpha)) ? palette_alpha[i]
+                                                                       : std::uint8_t{255}};
+                }},
+        PngCase{"grey_with_alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false,
+                [](int x, int y) {
+                    return std::array<unsigned, 4>{unsigned(x * 19 + y), unsigned(y * 23)};
+                },
+                [](int x, int y) {
+                    const auto grey = std::uint8_t(x * 19 + y);
+                    return std::array<std::uint8_t, 4>{grey, grey, grey, std::uint8_t(y * 23)};
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SimProgram, ADamagedBackgroundPngIsNamedAndNothingIsWritten) {
+    const std::string whole =
+        png_file({"", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, deep_samples, deep_rgba});
+    std::string altered = whole;
+    const std::size_t data = altered.find("IDAT") + 8;
+    altered[data] = static_cast<char>(altered[data] ^ 0xFF);
+    const std::pair<const char*, std::string> damaged[] = {
+        {"cut-half-way.png", whole.substr(0, whole.size() / 2)},
+        {"cut-in-header.png", whole.substr(0, 20)},
+        {"altered-data.png", altered},
+    };
+    for (const auto& [name, bytes] : damaged) {
+        std::string error;
+        EXPECT_EQ(preview({"--background", write(name, bytes), "--png", path("out.png")}, &error),
+                  2);
+        EXPECT_NE(error.find(path(name) + ": cannot read PNG: "), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(path("out.png"))) << name;
     }
 }
 

@@ -1,9 +1,12 @@
-// Pictures of the simulated screen through libpng's simplified interface.
+// Pictures of the simulated screen through libpng: written with its simplified interface, read
+// with its full one, which puts every kind of PNG it takes (Adam7 at 16 bits included) in place.
 #include "tools/companion/sim/screen_image.h"
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/host/sim_console.h"
 #include "tools/companion/stickfs/limits.h"
@@ -17,6 +20,84 @@ void put_pixel(std::uint8_t* out, std::uint32_t word) {
     out[1] = static_cast<std::uint8_t>(word >> 8);
     out[2] = static_cast<std::uint8_t>(word >> 16);
     out[3] = 0xFF;
+}
+
+// What libpng said when it gave up on a file, and the way back to the reader.
+struct ReadFailure {
+    char message[256];
+};
+
+void on_read_error(png_structp png, png_const_charp message) {
+    ReadFailure* failure = static_cast<ReadFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// A warning (a damaged ancillary chunk, say) leaves the picture readable; nothing is printed.
+void on_read_warning(png_structp, png_const_charp) {}
+
+// The file's bytes, read whole beforehand.
+struct MemoryInput {
+    const png_byte* next;
+    std::size_t left;
+};
+
+void read_from_memory(png_structp png, png_bytep out, std::size_t count) {
+    MemoryInput* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
+    if (count > input->left)
+        png_error(png, "read beyond end of data");
+    std::memcpy(out, input->next, count);
+    input->next += count;
+    input->left -= count;
+}
+
+// Decodes the file into image as 8-bit RGBA, alpha not premultiplied, with the conversions
+// libpng's simplified reading makes (the page matches them): palettes, grey and tRNS expanded,
+// 16-bit channels taken as linear light unless the file says otherwise and brought to sRGB, an
+// opaque alpha added; libpng itself puts Adam7 lines in place. On a libpng error it returns
+// false, the words in the error pointer's ReadFailure. Nothing here needs destroying, so the
+// jump back from libpng leaves nothing behind.
+bool read_rgba(png_structp png, png_infop info, Image& image, std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_set_benign_errors(png, 1);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const bool deep = png_get_bit_depth(png, info) == 16;
+    const png_byte type = png_get_color_type(png, info);
+    const bool alpha =
+        (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
+    // The RGBA picture must fit in 4 GiB, as libpng's simplified reading holds it.
+    if (std::uint64_t{width} * height * 4 > 0xFFFFFFFFu) {
+        char why[96];
+        std::snprintf(why, sizeof why, "%u x %u pixels is more than the preview reads",
+                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+        png_error(png, why);
+    }
+    png_set_expand(png);
+    if ((type & PNG_COLOR_MASK_COLOR) == 0)
+        png_set_gray_to_rgb(png);
+    // The first call names the file's gamma where it has no gAMA or sRGB chunk, the second the
+    // screen's.
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, deep ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+    if (deep)
+        png_set_scale_16(png);
+    if (!alpha)
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t{width} * 4)
+        png_error(png, "the picture does not come out as RGBA");
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.rgba.assign(std::size_t{width} * height * 4, 0);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = &image.rgba[std::size_t{y} * width * 4];
+    png_read_image(png, rows.data());
+    return true;
 }
 
 } // namespace
@@ -51,19 +132,21 @@ std::string read_png(const std::string& path, Image& image) {
     stickfs::ReadResult file = stickfs::read_file(path, stickfs::max_picture_bytes);
     if (!file.ok())
         return path + ": cannot read PNG: " + file.why;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&png, file.bytes.data(), file.bytes.size()) == 0)
-        return path + ": cannot read PNG: " + png.message;
-    png.format = PNG_FORMAT_RGBA;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgba.assign(PNG_IMAGE_SIZE(png), 0);
-    if (png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) == 0) {
-        std::string message = path + ": cannot read PNG: " + png.message;
-        png_image_free(&png);
-        return message;
+    ReadFailure failure{};
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, on_read_error, on_read_warning);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return path + ": cannot read PNG: out of memory";
     }
+    MemoryInput input{reinterpret_cast<const png_byte*>(file.bytes.data()), file.bytes.size()};
+    png_set_read_fn(png, &input, read_from_memory);
+    std::vector<png_bytep> rows;
+    const bool read = read_rgba(png, info, image, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!read)
+        return path + ": cannot read PNG: " + failure.message;
     return {};
 }
 
