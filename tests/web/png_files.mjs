@@ -70,5 +70,10 @@ export function pictureKinds() {
             pixel: (x, y) => [ramp(x, y, 255), y < 20 ? 0 : Math.round((x * 255) / (width - 1))]})],
         ["an interlaced picture", "interlaced.png", writePng({ width: 203, height: 141, type: 6, depth: 8, interlace: true,
             pixel: (x, y) => [x & 255, (y * 3) & 255, (x ^ y) & 255, y < 20 ? 0 : (x + y) & 255]})],
+        ["an interlaced 16-bit RGB picture", "interlaced-rgb16.png", writePng({ width: 203, height: 141, type: 2,
+            depth: 16, interlace: true, pixel: (x, y) => [x * 321, y * 463 + 7, (x * y * 131) & 0xffff]})],
+        ["an interlaced 16-bit RGBA picture", "interlaced-rgba16.png", writePng({ width: 203, height: 141, type: 6,
+            depth: 16, interlace: true,
+            pixel: (x, y) => [x * 321, y * 463 + 7, (x * y * 131) & 0xffff, y < 20 ? 0 : (x * y * 53) & 0xffff]})],
     ];
 }
