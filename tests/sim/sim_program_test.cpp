@@ -3,6 +3,7 @@
 // input named by file and line, exit 2.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdint>
@@ -371,6 +372,28 @@ TEST_F(SimProgram, ADamagedBackgroundPngIsNamedAndNothingIsWritten) {
         EXPECT_NE(error.find(path(name) + ": cannot read PNG: "), std::string::npos) << error;
         EXPECT_FALSE(fs::exists(path("out.png"))) << name;
     }
+}
+
+// A small picture whose header claims 800 million pixels (its checksum made to match): refused
+// on its size, before anything is allocated for it.
+TEST_F(SimProgram, ABackgroundPngClaimingAHugePictureIsRefusedOnItsSize) {
+    std::string bytes = png_file({"", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, deep_samples, deep_rgba});
+    const auto put_32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    };
+    put_32(16, 40000); // IHDR's width and height, after the signature, length and type
+    put_32(20, 20000);
+    put_32(29, static_cast<std::uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17)));
+    std::string error;
+    EXPECT_EQ(preview({"--background", write("huge.png", bytes), "--png", path("out.png")}, &error),
+              2);
+    EXPECT_NE(error.find(path("huge.png") + ": cannot read PNG: 40000 x 20000 pixels is more "
+                         "than the preview reads (at most 16777216 pixels)"),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(fs::exists(path("out.png")));
 }
 
 struct BadScenario {

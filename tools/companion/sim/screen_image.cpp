@@ -57,6 +57,8 @@ void read_from_memory(png_structp png, png_bytep out, std::size_t count) {
 // opaque alpha added; libpng itself puts Adam7 lines in place. On a libpng error it returns
 // false, the words in the error pointer's ReadFailure. Nothing here needs destroying, so the
 // jump back from libpng leaves nothing behind.
+constexpr std::uint32_t max_picture_pixels = 16u << 20; // 4096 x 4096, and the page's bound
+
 bool read_rgba(png_structp png, png_infop info, Image& image, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
@@ -68,11 +70,14 @@ bool read_rgba(png_structp png, png_infop info, Image& image, std::vector<png_by
     const png_byte type = png_get_color_type(png, info);
     const bool alpha =
         (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
-    // The RGBA picture must fit in 4 GiB, as libpng's simplified reading holds it.
-    if (std::uint64_t{width} * height * 4 > 0xFFFFFFFFu) {
-        char why[96];
-        std::snprintf(why, sizeof why, "%u x %u pixels is more than the preview reads",
-                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+    // A header may claim any size: the picture is held in memory whole, so it is bounded
+    // before anything is allocated, as the page bounds it.
+    if (std::uint64_t{width} * height > max_picture_pixels) {
+        char why[128];
+        std::snprintf(why, sizeof why,
+                      "%u x %u pixels is more than the preview reads (at most %u pixels)",
+                      static_cast<unsigned>(width), static_cast<unsigned>(height),
+                      static_cast<unsigned>(max_picture_pixels));
         png_error(png, why);
     }
     png_set_expand(png);
