@@ -6,15 +6,13 @@
 void draw_later_rows(LaterRows& later) {
     for (int i = 0; i < later.cell_count; ++i) {
         const LaterCell& cell = later.cells[i];
-        const TextBlends& blends = later.texts[cell.text];
-        const PreparedBlend* ink = blends.ink_drawn ? &blends.ink : nullptr;
-        const PreparedBlend* back = blends.back_drawn ? &blends.back : nullptr;
+        const BlendPair blends = blend_pair(later.texts[cell.text]);
         if (cell.width == 0)
             blend_bit_mask(cell.top_left, static_cast<const std::uint16_t*>(cell.rows),
-                           cell.row_count, ink, back);
+                           cell.row_count, blends.ink, blends.back);
         else
             blend_mask(cell.top_left, static_cast<const char*>(cell.rows), cell.width,
-                       cell.row_count, ink, back);
+                       cell.row_count, blends.ink, blends.back);
     }
     later.cell_count = 0;
     if (later.spinner != nullptr) {

@@ -16,6 +16,16 @@ struct TextBlends {
     bool ink_drawn, back_drawn;
 };
 
+// The blends a drawer passes on, null for one that leaves its pixels alone: worked out once for
+// the text, not for every glyph.
+struct BlendPair {
+    const PreparedBlend* ink;
+    const PreparedBlend* back;
+};
+inline BlendPair blend_pair(const TextBlends& blends) {
+    return {blends.ink_drawn ? &blends.ink : nullptr, blends.back_drawn ? &blends.back : nullptr};
+}
+
 // The lower rows of one glyph cell, from its first row left for later to its last.
 struct LaterCell {
     std::uint32_t* top_left;

@@ -38,16 +38,6 @@ TextBlends prepare_text_blends(std::uint8_t alpha) {
             back_alpha != 0};
 }
 
-// The blends a drawer passes on, null for one that leaves its pixels alone: worked out once for
-// the text, not for every glyph.
-struct BlendPair {
-    const PreparedBlend* ink;
-    const PreparedBlend* back;
-};
-BlendPair blend_pair(const TextBlends& blends) {
-    return {blends.ink_drawn ? &blends.ink : nullptr, blends.back_drawn ? &blends.back : nullptr};
-}
-
 // Looks the glyph up, draws it and gives its width. Laid out inside its callers' loops, so a
 // glyph pays no call of its own.
 [[gnu::always_inline]] inline std::uint8_t draw_code(int x, int y, std::uint32_t code,
@@ -125,9 +115,8 @@ template <bool stopping>
 
 // The cells from the pen on, each drawing its top rows and leaving the rest in later, up to the
 // text's end (true) or a cell that would reach the framebuffer's next line (false, the pen left
-// at it): that one first draws everything left for later, then itself and every cell after it
-// whole, so wherever the text runs on over the frame, the weekday or its own first cells, each
-// pixel is blended in draw_text's order. A full record draws the cells whole.
+// at it, undrawn: the caller draws everything left for later before it). A full record draws
+// the cells whole.
 [[gnu::noinline]] bool draw_cells_leaving(int x, int y, const char* text, BlendPair blends,
                                           Pen& pen, const TextLeaving& leaving,
                                           LaterRows& later) {
@@ -194,6 +183,8 @@ void draw_text_leaving(int x, int y, const char* text, std::uint8_t alpha,
     if (draw_cells_before(x, y, text, blend_pair(blends), pen, leaving.column - x) ||
         draw_cells_leaving(x, y, text, blend_pair(blends), pen, leaving, later))
         return;
+    // The text runs on over the frame, the weekday or its own first cells: all that was left is
+    // drawn first, then the rest whole, so each pixel there is blended in draw_text's order.
     draw_later_rows(later);
     draw_cells_before(x, y, text, blend_pair(blends), pen, no_stop);
 }
