@@ -106,9 +106,9 @@ TEST(StickInputs, AReadOnlyListStaysReadOnlyAndALinkedListHasItsTargetWritten) {
         << r.out;
 
     Sticks linked;
-    const fs::path target = linked.stick / "lists" / "vsh-6.61.txt";
+    const fs::path target = linked.stick / "lists" / "vsh.txt";
     write(target, "ms0:/seplugins/other.prx 1\r\n");
-    fs::create_symlink("../lists/vsh-6.61.txt", linked.stick / "seplugins/vsh.txt");
+    fs::create_symlink("../lists/vsh.txt", linked.stick / "seplugins/vsh.txt");
     r = run(install_command, {linked.stick.string(), "--module", linked.module.string(),
                               "--example", linked.example.string()});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -120,6 +120,18 @@ TEST(StickInputs, AReadOnlyListStaysReadOnlyAndALinkedListHasItsTargetWritten) {
         << r.out;
     EXPECT_EQ(run(uninstall_command, {linked.stick.string()}).status, 0);
     EXPECT_EQ(read(target), "ms0:/seplugins/other.prx 1\r\nms0:/seplugins/dayplate.prx 0\r\n");
+
+    // A link to a file of a name the program never writes is not followed.
+    Sticks other;
+    const fs::path notes = other.stick / "PSP" / "notes.txt";
+    write(notes, "ms0:/seplugins/other.prx 1\r\n");
+    fs::create_symlink("../PSP/notes.txt", other.stick / "seplugins/vsh.txt");
+    const std::string before = snapshot(other.stick);
+    r = run(install_command, {other.stick.string(), "--module", other.module.string(),
+                              "--example", other.example.string()});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("not a name this program writes on the stick"), std::string::npos) << r.err;
+    EXPECT_EQ(snapshot(other.stick), before);
 }
 
 // An example of the usual size, and what an earlier install left when it was killed after
@@ -204,7 +216,8 @@ TEST(StickInputs, DoctorNamesWhatAStoppedCommandLeftAndTheNextInstallClearsIt) {
     write(s.stick / "dayplate.journal",
           "dayplate change 1\nfile\tseplugins/dayplate/msg_cd.txt\tseplugins/dayplate/" + temp + "\t\n");
     write(s.stick / "seplugins/dayplate" / temp, "[12/2");
-    write(s.stick / "seplugins/dayplate/.msg01.txt.Xy12Ab", "cut");
+    write(s.stick / "seplugins/vsh.txt.dayplate.tmp", "cut");
+    write(s.stick / "seplugins/dayplate/.msg01.txt.Xy12Ab", "cut, or the user's");
     write(s.stick / "dayplate.lock", "dayplate lock\npid 999999999\nboot x\nstart 1\n");
     const std::string stick = s.stick.string();
     CommandRun r = run(doctor_command, {stick, "--example", s.example.string()});
@@ -216,15 +229,19 @@ TEST(StickInputs, DoctorNamesWhatAStoppedCommandLeftAndTheNextInstallClearsIt) {
                   "gone); the next install, uninstall or import takes it over",
           stick + "/seplugins/dayplate/" + temp +
               ": warning: a temporary file left by a command that was stopped part way",
-          stick + "/seplugins/dayplate/.msg01.txt.Xy12Ab: warning: a temporary file"})
+          stick + "/seplugins/vsh.txt.dayplate.tmp: warning: a temporary file",
+          stick + "/seplugins/dayplate/.msg01.txt.Xy12Ab: note: may be a temporary file an earlier "
+                  "version of dayplate left, or a file of yours: no command removes it; delete it "
+                  "by hand if it is not yours"})
         EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
 
     r = run(install_command, {stick, "--module", s.module.string(), "--example", s.example.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("took back the change an interrupted run left on "), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("removed what an interrupted run left: .msg01.txt.Xy12Ab"), std::string::npos)
+    EXPECT_NE(r.out.find("removed what an interrupted run left: vsh.txt.dayplate.tmp"), std::string::npos)
         << r.out;
+    EXPECT_EQ(read(s.stick / "seplugins/dayplate/.msg01.txt.Xy12Ab"), "cut, or the user's");
     EXPECT_EQ(read(s.stick / "seplugins/dayplate/msg_cd.txt"), "[12/25]Christmas\n");
     r = run(doctor_command, {stick, "--example", s.example.string()});
     EXPECT_EQ(r.status, 0) << r.out;

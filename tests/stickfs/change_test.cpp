@@ -29,18 +29,18 @@ struct SetStick {
         write(data / "msg01.txt", "[01]\n*old January\n");
         write(data / "msg02.txt", "[02]\n*old February\n");
         write(data / "msg01.txt.bak", "older January");
-        write(stick / "seplugins" / "pack" / "old.txt", "old pack");
+        write(stick / "games" / "dayplate" / "old.txt", "old pack");
     }
 
-    // The change: a backup, two replacements, a new file, a new folder in a new folder, a
+    // The change: a backup, two replacements, a new file, a new file in two new folders, a
     // folder replaced whole.
     void put(Change& c) const {
         c.put_file(data / "msg01.txt.bak", "[01]\n*old January\n");
         c.put_file(data / "msg01.txt", "[01]\n*new January\n");
         c.put_file(data / "msg02.txt", "[02]\n*new February\n");
         c.put_file(data / "msg03.txt", "[03]\n*new March\n");
-        c.put_file(stick / "seplugins" / "extra" / "deep" / "x.txt", "x");
-        c.put_folder(stick / "seplugins" / "pack", {{"a.txt", "a"}, {"sub/b.txt", "b"}});
+        c.put_file(stick / "extra" / "dayplate" / "msg_cd.txt", "x");
+        c.put_folder(stick / "games" / "dayplate", {{"a.txt", "a"}, {"sub/b.txt", "b"}});
     }
 };
 
@@ -72,7 +72,7 @@ TEST(Change, WritesTheWholeSetAndLeavesNothingBeside) {
     const std::string after = snapshots(true);
     EXPECT_NE(after.find("seplugins/dayplate/msg01.txt\n[01]\n*new January\n"), std::string::npos);
     EXPECT_NE(after.find("seplugins/dayplate/msg01.txt.bak\n[01]\n*old January\n"), std::string::npos);
-    EXPECT_NE(after.find("seplugins/pack/sub/b.txt\nb\n"), std::string::npos);
+    EXPECT_NE(after.find("games/dayplate/sub/b.txt\nb\n"), std::string::npos);
     EXPECT_EQ(after.find("old pack"), std::string::npos);
     EXPECT_EQ(after.find("dayplate-tmp"), std::string::npos) << after;
     EXPECT_EQ(after.find("dayplate.journal"), std::string::npos);
@@ -187,36 +187,58 @@ TEST(Change, AKillWhileSettlingIsSettledByTheRunAfter) {
     }
 }
 
-TEST(Change, TemporariesOfAnInterruptedRunAreRemovedAndNamed) {
+TEST(Change, TheSweepRemovesOnlyTheTemporariesThisProgramNamesAndKeepsTheUsersFiles) {
     SetStick s;
-    write(s.data / ".msg12.txt.Ab3dE9", "cut");             // an earlier version's import
-    write(s.data / ".msg01.txt.bak.Zz9yX8", "cut");
-    write(s.stick / "seplugins" / "vsh.txt.dayplate.tmp", "cut"); // an earlier version's install
-    write(s.data / ".msg01.txt.dayplate-tmp-new-1-1-abcdefgh", "cut");
-    write(s.data / ".hidden-of-the-user", "mine");
+    const fs::path seplugins = s.stick / "seplugins";
+    const std::vector<fs::path> ours = {
+        s.data / ".msg01.txt.dayplate-tmp-new-1-1-abcdefgh",
+        s.data / ".msg01.txt.bak.dayplate-tmp-backup-77-3-0a1b2c3d",
+        seplugins / "vsh.txt.dayplate.tmp", // an earlier version's install
+        seplugins / ".dayplate.dayplate-tmp-old-5-2-zzzzzzzz" / "msg01.txt", // a data folder aside
+        s.stick / ".dayplate.journal.dayplate-tmp-journal-9-1-abcdefgh",
+    };
+    const std::vector<fs::path> users = {
+        s.data / ".hidden-of-the-user",
+        s.data / ".msg05.txt.backup",    // the earlier import's form, but a user's name too
+        s.data / ".dayplate.ini.before",
+        s.data / ".msg12.txt.Ab3dE9",    // kept and only named by doctor: it cannot be told apart
+        seplugins / "photos.dayplate.tmp" / "photo.jpg", // not a name the program ever wrote
+        seplugins / ".photos.dayplate-tmp-new-1-1-abcdefgh" / "photo.jpg",
+        s.data / ".msg01.txt.dayplate-tmp-new-1-1-abcdefgh-mine",
+        s.data / ".msg01.txt.dayplate-tmp-new-1-1-ABCDEFGH",
+        s.data / ".msg02.txt.dayplate-tmp-new-1-1-abcdefgh" / "inside", // a folder with a file's name
+    };
+    for (const fs::path& p : ours)
+        write(p, "cut");
+    for (const fs::path& p : users)
+        write(p, "mine");
     std::string why;
     auto c = Change::begin(s.stick, why);
     ASSERT_TRUE(c) << why;
     c->sweep(s.data);
-    c->sweep(s.stick / "seplugins");
+    c->sweep(seplugins);
     std::string notes;
     for (const std::string& n : c->notes())
         notes += n + "\n";
-    EXPECT_NE(notes.find(".msg12.txt.Ab3dE9"), std::string::npos) << notes;
-    EXPECT_NE(notes.find("vsh.txt.dayplate.tmp"), std::string::npos) << notes;
-    EXPECT_FALSE(fs::exists(s.data / ".msg12.txt.Ab3dE9"));
-    EXPECT_FALSE(fs::exists(s.data / ".msg01.txt.bak.Zz9yX8"));
-    EXPECT_FALSE(fs::exists(s.data / ".msg01.txt.dayplate-tmp-new-1-1-abcdefgh"));
-    EXPECT_FALSE(fs::exists(s.stick / "seplugins" / "vsh.txt.dayplate.tmp"));
-    EXPECT_EQ(read(s.data / ".hidden-of-the-user"), "mine");
+    for (const fs::path& p : ours) {
+        const fs::path top = p.parent_path().filename() == ".dayplate.dayplate-tmp-old-5-2-zzzzzzzz"
+                                 ? p.parent_path()
+                                 : p;
+        EXPECT_FALSE(fs::exists(top)) << top;
+        EXPECT_NE(notes.find(top.filename().string()), std::string::npos) << notes;
+    }
+    for (const fs::path& p : users) {
+        EXPECT_EQ(read(p), "mine") << p;
+        EXPECT_EQ(notes.find(p.filename().string()), std::string::npos) << notes;
+    }
 }
 
 TEST(Change, AReadOnlyFileKeepsItsModeAndALinkItsTarget) {
     SetStick s;
     const fs::path list = s.stick / "seplugins" / "vsh.txt";
-    const fs::path real = s.stick / "lists" / "vsh-real.txt";
+    const fs::path real = s.stick / "lists" / "vsh.txt";
     write(real, "old list");
-    fs::create_symlink("../lists/vsh-real.txt", list);
+    fs::create_symlink("../lists/vsh.txt", list);
     write(s.data / "dayplate.ini", "old settings");
     ::chmod((s.data / "dayplate.ini").c_str(), 0444);
     std::string why;
@@ -226,7 +248,7 @@ TEST(Change, AReadOnlyFileKeepsItsModeAndALinkItsTarget) {
     c->put_file(s.data / "dayplate.ini", "new settings");
     ASSERT_EQ(c->commit(), "");
     EXPECT_TRUE(fs::is_symlink(list));
-    EXPECT_EQ(fs::read_symlink(list), "../lists/vsh-real.txt");
+    EXPECT_EQ(fs::read_symlink(list), "../lists/vsh.txt");
     EXPECT_EQ(read(real), "new list");
     struct stat info {};
     ASSERT_EQ(::stat((s.data / "dayplate.ini").c_str(), &info), 0);
@@ -249,8 +271,13 @@ TEST(Change, RefusesALinkOffTheStickAndAFolderWhereAFileGoes) {
     write(elsewhere.path() / "passwd", "not the stick's");
     fs::create_symlink(elsewhere.path() / "passwd", s.stick / "seplugins" / "vsh.txt");
     fs::create_directories(s.data / "msg02.txt.bak");
+    // A name of the user's, and one reached through a link that lies on the stick but has a
+    // name the program never writes.
+    fs::create_symlink("../PSP/save.dat", s.stick / "seplugins" / "game.txt");
+    write(s.stick / "PSP" / "save.dat", "a save");
     const std::string before = snapshot(s.stick);
-    for (const fs::path& target : {s.stick / "seplugins" / "vsh.txt", s.data / "msg02.txt.bak"}) {
+    for (const fs::path& target : {s.stick / "seplugins" / "vsh.txt", s.data / "msg02.txt.bak",
+                                   s.stick / "PSP" / "save.dat", s.stick / "seplugins" / "game.txt"}) {
         std::string why;
         auto c = Change::begin(s.stick, why);
         ASSERT_TRUE(c) << why;

@@ -303,6 +303,10 @@ struct Doctor {
             add(t, 0, Severity::warning,
                 "a temporary file left by a command that was stopped part way; the next install, "
                 "uninstall or import removes it");
+        for (const fs::path& t : stickfs::earlier_leftovers_in(folder))
+            add(t, 0, Severity::note,
+                "may be a temporary file an earlier version of dayplate left, or a file of "
+                "yours: no command removes it; delete it by hand if it is not yours");
     }
 
     void check_list(const fs::path& file) {
@@ -410,10 +414,13 @@ bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
         return false;
     }
     std::string journal_error;
-    if (stickfs::read_journal(stick, journal_error) || !journal_error.empty())
+    if (stickfs::read_journal(stick, journal_error))
         d.add(stick / stickfs::journal_name, 0, Severity::warning,
               "a change that a command stopped part way left unfinished; the next install, "
               "uninstall or import finishes it or takes it back");
+    else if (!journal_error.empty())
+        d.add(stick / stickfs::journal_name, 0, Severity::error,
+              journal_error.substr((stick / stickfs::journal_name).string().size() + 2));
     bool stale = false;
     if (const std::string lock = stickfs::StickLock::describe(stick, stale); !lock.empty())
         d.add(stick / stickfs::lock_name, 0, stale ? Severity::note : Severity::warning,

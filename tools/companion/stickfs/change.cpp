@@ -9,6 +9,7 @@
 
 #include "tools/companion/stickfs/file_steps.h"
 #include "tools/companion/stickfs/journal.h"
+#include "tools/companion/stickfs/own_names.h"
 #include "tools/companion/stickfs/temp_names.h"
 
 namespace stickfs {
@@ -80,9 +81,19 @@ void Change::sweep(const fs::path& folder) {
         return;
     std::string names;
     for (const fs::path& t : found) {
-        remove_quietly(t);
+        // By its exact name: a folder only where this program makes one, never anything else.
+        std::error_code ec;
+        const bool folder = fs::is_directory(fs::symlink_status(t, ec));
+        if (folder && !is_folder_temporary(t.filename().string()))
+            continue;
+        if (folder)
+            remove_folder_quietly(t);
+        else
+            remove_file_quietly(t);
         names += (names.empty() ? "" : ", ") + t.filename().string();
     }
+    if (names.empty())
+        return;
     notes_.push_back(folder.string() + ": removed what an interrupted run left: " + names);
 }
 
@@ -106,7 +117,9 @@ std::string Change::commit() {
                              ": wrote its target, the link stays as it is");
             target = pointed;
         }
-        if (!inside(target, stick_) || !plain_name(target))
+        const fs::path relative = target.lexically_relative(stick_);
+        if (!inside(target, stick_) || !plain_name(target) ||
+            !(put.folder ? own_folder(relative) : own_file(relative)))
             return put.path.string() + ": not a name this program writes on the stick " +
                    stick_.string();
         const fs::file_status status = fs::symlink_status(target, ec);
@@ -223,7 +236,10 @@ std::string Change::commit() {
             return take_back(why);
     // Done: the backups and the journal go. A failure from here on is settled as finished.
     for (const JournalEntry& e : journal.entries)
-        remove_quietly(e.backup);
+        if (e.kind == JournalEntry::Kind::file)
+            remove_file_quietly(e.backup);
+        else
+            remove_folder_quietly(e.backup);
     remove_journal(stick_);
     puts_.clear();
     return "";

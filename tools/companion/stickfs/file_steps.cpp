@@ -113,9 +113,25 @@ std::string flush_folder(const fs::path& folder) {
     return why;
 }
 
-void remove_quietly(const fs::path& path) {
+void remove_file_quietly(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        ::unlink(path.c_str());
+}
+
+void remove_folder_quietly(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return;
     std::error_code ignored;
-    fs::remove_all(path, ignored);
+    if (S_ISDIR(info.st_mode))
+        fs::remove_all(path, ignored);
+    else
+        ::unlink(path.c_str());
+}
+
+void remove_empty_folder(const fs::path& path) {
+    ::rmdir(path.c_str());
 }
 
 } // namespace stickfs

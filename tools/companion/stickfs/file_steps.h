@@ -19,7 +19,12 @@ std::string make_folder(const fs::path& path);
 std::string rename_over(const fs::path& from, const fs::path& to);
 // Flushes a folder's entries (the renames in it) to the device.
 std::string flush_folder(const fs::path& folder);
-// Removes a file or a whole folder; quietly nothing when it is not there.
-void remove_quietly(const fs::path& path);
+// Removes a file or a link (never what a link points to, never a folder); quietly nothing
+// when there is nothing of the kind.
+void remove_file_quietly(const fs::path& path);
+// Removes a whole folder: only for one this program made, known by its exact name.
+void remove_folder_quietly(const fs::path& path);
+// Removes a folder only when it is empty.
+void remove_empty_folder(const fs::path& path);
 
 } // namespace stickfs

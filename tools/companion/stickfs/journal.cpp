@@ -10,6 +10,7 @@
 
 #include "tools/companion/stickfs/fault_hook.h"
 #include "tools/companion/stickfs/file_steps.h"
+#include "tools/companion/stickfs/own_names.h"
 #include "tools/companion/stickfs/stick_read.h"
 #include "tools/companion/stickfs/temp_names.h"
 
@@ -19,12 +20,30 @@ namespace {
 
 constexpr const char* head = "dayplate change 1";
 
+// What to do about a journal this program did not write: it holds no change of this program's,
+// so deleting it loses nothing, and nothing it names is touched meanwhile.
+constexpr const char* foreign_remedy =
+    ": not a journal this program wrote, so nothing was changed and nothing it names was "
+    "touched; delete it (it holds no change of dayplate's) and run the command again";
+
 std::string relative_text(const fs::path& stick, const fs::path& path) {
     return path.empty() ? "" : path.lexically_relative(stick).string();
 }
 
-fs::path absolute_path(const fs::path& stick, const std::string& text) {
-    return text.empty() ? fs::path() : stick / text;
+// Every named path below the stick, part by part: none may be a symbolic link, or what the
+// journal names would lie elsewhere than it says.
+bool through_link(const fs::path& stick, const fs::path& relative) {
+    fs::path p = stick;
+    for (const fs::path& part : relative) {
+        p /= part;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(p, ec);
+        if (fs::is_symlink(status))
+            return true;
+        if (!fs::exists(status))
+            return false;
+    }
+    return false;
 }
 
 bool present(const fs::path& path) {
@@ -66,23 +85,24 @@ std::string take_back(const Journal& j) {
                 if (std::string why = rename_over(e.backup, e.target); !why.empty())
                     return why;
             } else if (e.backup.empty() && moved_in) {
-                remove_quietly(e.target);
+                remove_file_quietly(e.target);
             }
-        } else if (e.backup.empty()) {
+            remove_file_quietly(e.temp);
+            continue;
+        }
+        if (e.backup.empty()) {
             if (moved_in)
-                remove_quietly(e.target); // there was none before: it is the change's
+                remove_folder_quietly(e.target); // there was none before: it is the change's
         } else if (present(e.backup)) {
             // The old folder is still aside, so what stands at the target is the change's.
-            remove_quietly(e.target);
+            remove_folder_quietly(e.target);
             if (std::string why = rename_over(e.backup, e.target); !why.empty())
                 return why;
         }
-        remove_quietly(e.temp);
+        remove_folder_quietly(e.temp);
     }
-    for (auto it = j.folders.rbegin(); it != j.folders.rend(); ++it) {
-        std::error_code ignored;
-        fs::remove(*it, ignored); // only when empty: nothing of the user's is in it
-    }
+    for (auto it = j.folders.rbegin(); it != j.folders.rend(); ++it)
+        remove_empty_folder(*it); // nothing of the user's is in it
     return "";
 }
 
@@ -108,7 +128,7 @@ std::string write_journal(const fs::path& stick, const Journal& j) {
     if (std::string why = write_new_file(temp, text, 0644); !why.empty())
         return why;
     if (std::string why = rename_over(temp, path); !why.empty()) {
-        remove_quietly(temp);
+        remove_file_quietly(temp);
         return why;
     }
     return flush_folder(stick);
@@ -116,39 +136,92 @@ std::string write_journal(const fs::path& stick, const Journal& j) {
 
 std::optional<Journal> read_journal(const fs::path& stick, std::string& error) {
     const fs::path path = stick / journal_name;
+    auto foreign = [&](const std::string& what) {
+        error = path.string() + ": " + what + foreign_remedy;
+        return std::nullopt;
+    };
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (!fs::exists(status))
+        return std::nullopt;
+    if (fs::is_symlink(status))
+        return foreign("a symbolic link, which this program never writes as its journal");
     ReadResult r = read_file(path, 1024 * 1024);
     if (r.kind == ReadResult::Kind::missing)
         return std::nullopt;
-    if (!r.ok()) {
-        error = r.message(path);
+    if (r.kind == ReadResult::Kind::unreadable) {
+        error = r.message(path) + "; nothing was changed: run the command as the user who can "
+                                  "read it, so that it can finish or take back the change it holds";
         return std::nullopt;
     }
+    if (!r.ok())
+        return foreign(r.why);
+    if (r.bytes.empty())
+        return foreign("empty");
     Journal j;
     std::istringstream in(r.bytes);
     std::string line;
-    if (!std::getline(in, line) || line != head) {
-        error = path.string() + ": not a journal of this program's";
-        return std::nullopt;
-    }
-    while (std::getline(in, line)) {
+    if (!std::getline(in, line) || line != head || in.eof())
+        return foreign("its first line is not \"" + std::string(head) + "\"");
+    std::vector<std::string> targets;
+    for (int number = 2; std::getline(in, line); ++number) {
         if (in.eof())
             break; // no line end: cut by a kill
+        const std::string at = "line " + std::to_string(number) + " ";
         const std::vector<std::string> p = split_tabs(line);
-        if (p[0] == "ready")
+        if (p.size() == 1 && p[0] == "ready") {
             j.ready = true;
-        else if (p[0] == "undo")
+            continue;
+        }
+        if (p.size() == 1 && p[0] == "undo") {
             j.undo = true;
-        else if (p[0] == "folder" && p.size() == 2)
-            j.folders.push_back(absolute_path(stick, p[1]));
-        else if ((p[0] == "file" || p[0] == "tree") && p.size() == 4)
-            j.entries.push_back({p[0] == "file" ? JournalEntry::Kind::file : JournalEntry::Kind::tree,
-                                 absolute_path(stick, p[1]), absolute_path(stick, p[2]), absolute_path(stick, p[3])});
+            continue;
+        }
+        const bool file = p[0] == "file", tree = p[0] == "tree";
+        if (p[0] == "folder" && p.size() == 2) {
+            if (!plain_relative(p[1]))
+                return foreign(at + "names " + p[1] + ", not a folder inside the stick");
+            j.folders.push_back(stick / p[1]);
+            continue;
+        }
+        if (!(file || tree) || p.size() != 4)
+            return foreign(at + "is not a line of this program's journal");
+        const fs::path target(p[1]), temp(p[2]), backup(p[3]);
+        if (file ? !own_file(target) : !own_folder(target))
+            return foreign(at + "names " + p[1] + ", which is not a " +
+                           (file ? "file" : "folder") + " this program writes on the stick");
+        if (!plain_relative(p[2]) || !temp_of(temp, target, "new"))
+            return foreign(at + "names " + p[2] + ", which is not a name this program gives a "
+                                "new copy of " + p[1]);
+        if (!p[3].empty() && (!plain_relative(p[3]) || !temp_of(backup, target, file ? "backup" : "old")))
+            return foreign(at + "names " + p[3] + ", which is not a name this program gives the "
+                                "old copy of " + p[1]);
+        targets.push_back(p[1]);
+        j.entries.push_back({file ? JournalEntry::Kind::file : JournalEntry::Kind::tree, stick / target,
+                             stick / temp, p[3].empty() ? fs::path() : stick / backup});
     }
+    // A folder the change made holds one of its targets; none other is removed on undo.
+    for (const fs::path& f : j.folders) {
+        const std::string rel = f.lexically_relative(stick).string();
+        bool holds = false;
+        for (const std::string& t : targets)
+            holds = holds || t.starts_with(rel + "/");
+        if (!holds)
+            return foreign("names the folder " + rel + ", which holds none of its files");
+    }
+    for (const fs::path& f : j.folders)
+        if (through_link(stick, f.lexically_relative(stick)))
+            return foreign("names " + f.lexically_relative(stick).string() + ", which lies through a symbolic link");
+    for (const JournalEntry& e : j.entries)
+        for (const fs::path& named : {e.target, e.temp, e.backup})
+            if (!named.empty() && through_link(stick, named.lexically_relative(stick)))
+                return foreign("names " + named.lexically_relative(stick).string() +
+                               ", which is or lies through a symbolic link");
     return j;
 }
 
 void remove_journal(const fs::path& stick) {
-    remove_quietly(stick / journal_name);
+    remove_file_quietly(stick / journal_name);
     (void)flush_folder(stick);
 }
 
@@ -159,7 +232,10 @@ std::string settle_journal(const fs::path& stick, const Journal& j, std::vector<
         if (!why.empty())
             return why;
         for (const JournalEntry& e : j.entries)
-            remove_quietly(e.backup);
+            if (e.kind == JournalEntry::Kind::file)
+                remove_file_quietly(e.backup);
+            else
+                remove_folder_quietly(e.backup);
     } else if (j.ready) {
         why = take_back(j);
         if (!why.empty())
@@ -167,14 +243,15 @@ std::string settle_journal(const fs::path& stick, const Journal& j, std::vector<
     } else {
         // Nothing was replaced: only the temporaries and the backups go.
         for (const JournalEntry& e : j.entries) {
-            remove_quietly(e.temp);
-            if (e.kind == JournalEntry::Kind::file)
-                remove_quietly(e.backup);
+            if (e.kind == JournalEntry::Kind::file) {
+                remove_file_quietly(e.temp);
+                remove_file_quietly(e.backup);
+            } else {
+                remove_folder_quietly(e.temp);
+            }
         }
-        for (auto it = j.folders.rbegin(); it != j.folders.rend(); ++it) {
-            std::error_code ignored;
-            fs::remove(*it, ignored);
-        }
+        for (auto it = j.folders.rbegin(); it != j.folders.rend(); ++it)
+            remove_empty_folder(*it);
     }
     std::set<fs::path> folders;
     for (const JournalEntry& e : j.entries)

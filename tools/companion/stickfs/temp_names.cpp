@@ -9,11 +9,14 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "tools/companion/stickfs/own_names.h"
+
 namespace stickfs {
 
 namespace {
 
 constexpr const char* marker = ".dayplate-tmp-";
+constexpr const char* earlier_suffix = ".dayplate.tmp";
 
 std::string random_letters() {
     static std::mt19937_64 engine{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
@@ -22,6 +25,17 @@ std::string random_letters() {
     for (int i = 0; i < 8; ++i)
         out += letters[engine() % (sizeof letters - 1)];
     return out;
+}
+
+// ".NAME.dayplate-tmp-ROLE-PID-N-RANDOM": NAME and ROLE, or false.
+bool split_temporary(const std::string& filename, std::string& name, std::string& role) {
+    static const std::regex form(R"(\.(.+)\.dayplate-tmp-(new|old|backup|journal)-[0-9]{1,10}-[0-9]{1,10}-[a-z0-9]{8})");
+    std::smatch m;
+    if (!std::regex_match(filename, m, form))
+        return false;
+    name = m[1];
+    role = m[2];
+    return true;
 }
 
 } // namespace
@@ -34,14 +48,25 @@ fs::path temp_beside(const fs::path& target, const std::string& role) {
     return target.parent_path() / name;
 }
 
+bool temp_of(const fs::path& temp, const fs::path& target, const std::string& role) {
+    std::string name, found_role;
+    return temp.parent_path() == target.parent_path() &&
+           split_temporary(temp.filename().string(), name, found_role) &&
+           name == target.filename().string() && found_role == role;
+}
+
 bool is_temporary(const std::string& filename) {
-    if (filename.size() > 1 && filename[0] == '.' && filename.find(marker) != std::string::npos)
-        return true;
-    // The earlier import's (mkstemp beside a data file or its backup) and the earlier install's.
-    static const std::regex earlier_import(R"(\.(msg\d\d|msg_cd|dayplate)\.(txt|ini)(\.bak)?\.[A-Za-z0-9]{6})",
-                                           std::regex::icase);
-    return std::regex_match(filename, earlier_import) ||
-           (filename.size() > 13 && filename.ends_with(".dayplate.tmp"));
+    std::string name, role;
+    if (split_temporary(filename, name, role))
+        return own_name(name);
+    return filename.size() > std::string(earlier_suffix).size() && filename.ends_with(earlier_suffix) &&
+           own_name(filename.substr(0, filename.size() - std::string(earlier_suffix).size()));
+}
+
+bool is_folder_temporary(const std::string& filename) {
+    std::string name, role;
+    return split_temporary(filename, name, role) && (role == "new" || role == "old") &&
+           own_folder(fs::path(name));
 }
 
 std::vector<fs::path> temporaries_in(const fs::path& folder) {
@@ -49,6 +74,18 @@ std::vector<fs::path> temporaries_in(const fs::path& folder) {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         if (is_temporary(it->path().filename().string()))
+            found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<fs::path> earlier_leftovers_in(const fs::path& folder) {
+    static const std::regex earlier_import(R"(\.(msg\d\d|msg_cd|dayplate)\.(txt|ini)(\.bak)?\.[A-Za-z0-9]{6})",
+                                           std::regex::icase);
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (std::regex_match(it->path().filename().string(), earlier_import))
             found.push_back(it->path());
     std::sort(found.begin(), found.end());
     return found;

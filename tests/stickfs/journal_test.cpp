@@ -1,0 +1,121 @@
+// The journal as outside input: a stick can be handed over with any journal on it. One this
+// program did not write is refused whole, by name, and nothing on or off the stick is touched.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/installer/stick_fixture.h"
+#include "tools/companion/stickfs/change.h"
+#include "tools/companion/stickfs/journal.h"
+
+namespace {
+
+using namespace stick_fixture;
+using stickfs::Change;
+
+constexpr const char* head = "dayplate change 1\n";
+constexpr const char* new_msg05 = "seplugins/dayplate/.msg05.txt.dayplate-tmp-new-1-1-abcdefgh";
+
+// A folder holding the stick and, beside it, files that are not the stick's.
+struct World {
+    TempFolder temp{"dayplate-journal"};
+    fs::path stick = temp.path() / "STICK";
+    fs::path off = temp.path() / "OFF";
+
+    World() {
+        write(off / "victim" / "f", "keep");
+        write(off / "dayplate" / "msg01.txt", "not the stick's");
+        write(off / "dayplate" / ".msg01.txt.dayplate-tmp-new-1-1-abcdefgh", "planted");
+        write(stick / "PSP" / "GAME" / "save.dat", "a save");
+        write(stick / "seplugins" / "dayplate" / "msg05.txt", "[05]\n*mine\n");
+        write(stick / new_msg05, "planted new May");
+        write(stick / "seplugins" / "vsh.txt", "ms0:/seplugins/a.prx 1\r\n");
+        fs::create_directory_symlink(off, stick / "seplugins" / "away");
+    }
+};
+
+struct Hostile {
+    const char* name;
+    std::string journal; // "" with link set: the journal is a link
+    bool link = false;
+    std::string said;    // part of the refusal, beside "not a journal this program wrote"
+};
+
+TEST(Journal, AJournalThisProgramDidNotWriteIsRefusedWholeAndTouchesNothing) {
+    const std::vector<Hostile> cases = {
+        {"the report's: a temporary out of the stick", std::string(head) +
+             "file\tseplugins/zz\t../OFF/victim\t\n", false, "seplugins/zz"},
+        {"a target out of the stick", std::string(head) +
+             "file\t../OFF/victim/f\tseplugins/.f.dayplate-tmp-new-1-1-abcdefgh\t\nready\n", false,
+         "../OFF/victim/f"},
+        {"an absolute target", std::string(head) + "file\t/tmp/dayplate/msg05.txt\t" + new_msg05 +
+             "\t\nready\n", false, "/tmp/dayplate/msg05.txt"},
+        {"a user's file moved over a month", std::string(head) +
+             "file\tseplugins/dayplate/msg05.txt\tPSP/GAME/save.dat\t\nready\n", false,
+         "PSP/GAME/save.dat"},
+        {"a user's folder as a tree, taken back", std::string(head) +
+             "tree\tPSP\t.PSP.dayplate-tmp-new-1-1-abcdefgh\t\nready\nundo\n", false, "PSP"},
+        {"a user's folder as a folder the change made", std::string(head) + "folder\tPSP/GAME\n" +
+             "file\tseplugins/dayplate/msg05.txt\t" + new_msg05 + "\t\nready\nundo\n", false,
+         "PSP/GAME"},
+        {"a folder climbing out", std::string(head) + "folder\tseplugins/../../OFF\n", false,
+         "seplugins/../../OFF"},
+        {"another program's file", std::string(head) +
+             "file\tseplugins/other.prx\tseplugins/.other.prx.dayplate-tmp-new-1-1-abcdefgh\t\n", false,
+         "seplugins/other.prx"},
+        {"a data file outside a data folder", std::string(head) +
+             "file\tPSP/GAME/msg05.txt\tPSP/GAME/.msg05.txt.dayplate-tmp-new-1-1-abcdefgh\t\n", false,
+         "PSP/GAME/msg05.txt"},
+        {"another target's temporary", std::string(head) +
+             "file\tseplugins/dayplate/msg06.txt\t" + new_msg05 + "\t\nready\n", false, new_msg05},
+        {"a backup that is the user's", std::string(head) + "file\tseplugins/dayplate/msg05.txt\t" +
+             new_msg05 + "\tPSP/GAME/save.dat\nready\nundo\n", false, "PSP/GAME/save.dat"},
+        {"a dot part", std::string(head) + "file\tseplugins/./dayplate/msg05.txt\t" + new_msg05 +
+             "\t\nready\n", false, "seplugins/./dayplate/msg05.txt"},
+        {"through a link off the stick", std::string(head) +
+             "file\tseplugins/away/dayplate/msg01.txt\t"
+             "seplugins/away/dayplate/.msg01.txt.dayplate-tmp-new-1-1-abcdefgh\t\nready\n", false,
+         "symbolic link"},
+        {"a line of no kind", std::string(head) + "delete\tPSP\n", false, "line 2"},
+        {"empty", "", false, "empty"},
+        {"random bytes", std::string("\x8f\x00\xff\x13 journal\n\x01", 13), false, "first line"},
+        {"NUL bytes", std::string(64, '\0'), false, "first line"},
+        {"the head cut", "dayplate change 1", false, "first line"},
+        {"a link", "", true, "symbolic link"},
+    };
+    for (const Hostile& c : cases) {
+        World w;
+        if (c.link) {
+            write(w.off / "journal", std::string(head) + "ready\n");
+            fs::create_symlink(w.off / "journal", w.stick / stickfs::journal_name);
+        } else {
+            write(w.stick / stickfs::journal_name, c.journal);
+        }
+        const std::string before = snapshot(w.temp.path());
+        std::string why;
+        auto change = Change::begin(w.stick, why);
+        EXPECT_FALSE(change) << c.name;
+        EXPECT_NE(why.find("not a journal this program wrote, so nothing was changed"), std::string::npos)
+            << c.name << ": " << why;
+        EXPECT_NE(why.find("delete it"), std::string::npos) << c.name << ": " << why;
+        EXPECT_NE(why.find(c.said), std::string::npos) << c.name << ": " << why;
+        EXPECT_EQ(snapshot(w.temp.path()), before) << c.name;
+    }
+}
+
+// The journals the program writes today are settled as before.
+TEST(Journal, AJournalOfThisProgramsIsStillSettled) {
+    World w;
+    write(w.stick / stickfs::journal_name, std::string(head) + "file\tseplugins/dayplate/msg05.txt\t" +
+                                               new_msg05 + "\t\nready\n");
+    std::string why;
+    auto change = Change::begin(w.stick, why);
+    ASSERT_TRUE(change) << why;
+    EXPECT_EQ(read(w.stick / "seplugins" / "dayplate" / "msg05.txt"), "planted new May");
+    EXPECT_FALSE(fs::exists(w.stick / stickfs::journal_name));
+    ASSERT_EQ(change->notes().size(), 1u);
+    EXPECT_NE(change->notes()[0].find("finished the change an interrupted run left"), std::string::npos);
+}
+
+} // namespace
