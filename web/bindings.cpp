@@ -137,7 +137,7 @@ EMSCRIPTEN_KEEPALIVE void dp_state() {
 // The checker's findings for the stick's data folder, as JSON: file name, line, severity and
 // the text the command-line checker prints; the first max_findings of them, and how many more
 // (a huge file can give a finding a line: the page shows the first ones and says how many more).
-constexpr std::size_t max_findings = 2000;
+using web::max_findings;
 
 EMSCRIPTEN_KEEPALIVE void dp_check() {
     // From the stick's top, so that findings name seplugins/dayplate/FILE as the command-line

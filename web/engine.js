@@ -1,7 +1,8 @@
 // The WebAssembly program (web/bindings.cpp): the stick laid out in its in-memory file system,
 // the checker, the settings keys, the agenda and the simulated console running the plugin. The
 // checker runs on a second instance in a worker, so that no keystroke waits for it (a large file
-// takes it seconds); where a worker cannot start, on the page's own.
+// takes it seconds), and the reviews of an import or of holidays on a third, so that a large
+// calendar freezes nothing; where a worker cannot start, on the page's own.
 
 const STICK_ROOT = "/stick";
 const STICK_DATA = `${STICK_ROOT}/seplugins/dayplate`;
@@ -30,6 +31,61 @@ function loadScript(src) {
 // The zone database for the calendar import (web/zones.mjs), loaded when first needed: the zone
 // files once each, the names that are links to another zone as links.
 const ZONE_FOLDER = "/usr/share/zoneinfo";
+
+// Lays the zone database out where libical reads it, in a program's file system (this runs in
+// the workers too: it uses nothing from around it).
+function layZones(fs, z) {
+    const folder = "/usr/share/zoneinfo";
+    const dir = (p) => p.slice(0, p.lastIndexOf("/"));
+    for (const [name, at, length] of z.files) {
+        const p = `${folder}/${name}`;
+        fs.mkdirTree(dir(p));
+        fs.writeFile(p, z.bytes.subarray(at, at + length));
+    }
+    for (const [name, target] of z.links) {
+        const p = `${folder}/${name}`;
+        fs.mkdirTree(dir(p));
+        fs.symlink(target, p);
+    }
+}
+
+// A review in a program whose stick (and, for an import, zone database) is laid out: the
+// command's dry run, `import` with the calendar put at the stick's top for the run under its own
+// name, or `holidays`. {report, files: [name, bytes] the command would write, each old file as
+// NAME.bak beside the new one}. Runs a console of its own in the program (web/import_bindings.cpp).
+// It runs in the workers too: it uses nothing from around it.
+function reviewIn(m, job) {
+    const text = (t) => {
+        const n = m.lengthBytesUTF8(t) + 1;
+        const p = m._malloc(n);
+        m.stringToUTF8(t, p, n);
+        return p;
+    };
+    const o = job.options;
+    if (job.op === "import") {
+        const path = `/stick/${job.name}`;
+        m.FS.writeFile(path, job.bytes);
+        const strings = [text(job.name), text(o.zone), text(o.ageTemplate || "")];
+        try {
+            m._dp_import(strings[0], o.from.year, o.from.month, o.from.day, o.months, strings[1],
+                o.countdown ? 1 : 0, o.ages ? 1 : 0, strings[2], 1);
+        } finally {
+            for (const p of strings) m._free(p);
+            m.FS.unlink(path);
+        }
+    } else m._dp_holidays(o.from.year, o.from.month, o.from.day, o.months, 1);
+    const report = JSON.parse(m.UTF8ToString(m._dp_result()));
+    const files = [];
+    const folder = "/review";
+    if (m.FS.analyzePath(folder).exists) {
+        for (const name of m.FS.readdir(folder)) {
+            if (name === "." || name === "..") continue;
+            files.push([name, m.FS.readFile(`${folder}/${name}`)]);
+            m.FS.unlink(`${folder}/${name}`);
+        }
+    }
+    return { report, files };
+}
 let zoneData = null;
 
 async function zones() {
@@ -71,8 +127,9 @@ export async function loadEngine(edition = EDITIONS[0]) {
     return new Engine(m, window[edition.factory]);
 }
 
-// The worker's code: the program's files and its checker, answering each check with its report.
-function checkerWorker(factory) {
+// The worker's code: the program's files and its checker, answering each check with its report,
+// and each review with its report and files (reviewIn, layZones: their own texts, passed in).
+function programWorker(factory, reviewIn, layZones) {
     const folder = "/stick/seplugins/dayplate";
     const ready = factory().then((m) => { m.FS.mkdirTree(folder); return m; });
     const clear = (fs, dir) => {
@@ -98,14 +155,21 @@ function checkerWorker(factory) {
         else if (msg.op === "check") {
             m._dp_check();
             self.postMessage({ id: msg.id, report: m.UTF8ToString(m._dp_result()) });
+        } else if (msg.op === "zones") layZones(m.FS, msg.zones);
+        else if (msg.op === "review") {
+            clear(m.FS, folder);
+            for (const [name, bytes] of msg.job.files) write(m, name, bytes);
+            const answer = reviewIn(m, msg.job);
+            self.postMessage({ id: msg.id, ...answer }, answer.files.map(([, bytes]) => bytes.buffer));
         }
     };
 }
 
 // The factory's own text (the module is inside it) with the worker's code, as a worker.
-function startChecker(factory) {
+function startWorker(factory) {
     try {
-        const source = `var _scriptDir;\nvar factory = ${factory.toString()};\n(${checkerWorker.toString()})(factory);\n`;
+        const source = `var _scriptDir;\nvar factory = ${factory.toString()};\n` +
+            `(${programWorker.toString()})(factory, ${reviewIn.toString()}, ${layZones.toString()});\n`;
         const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
         const worker = new Worker(url);
         URL.revokeObjectURL(url);
@@ -123,13 +187,18 @@ export class Engine {
         m.FS.mkdirTree(STICK_DATA);
         this.factory = factory;
         this.worker = null;
+        this.program = factory; // for the reviews' worker, started at the first review
+        this.reviewer = null;
+        this.reviewerZones = false; // whether the zone database is laid out there
+        this.reviews = new Map(); // review id -> {resolve, job}
+        this.lastReview = 0;
         this.asked = 0; // the last check asked for; older answers are dropped
         this.waiting = new Map(); // check id -> resolve
         this.inFlight = false; // one check at a time: changes meanwhile make one more, not a queue
     }
 
     startWorker() {
-        const worker = this.factory && startChecker(this.factory);
+        const worker = this.factory && startWorker(this.factory);
         this.factory = null;
         if (!worker) return;
         this.worker = worker;
@@ -211,6 +280,55 @@ export class Engine {
         if (this.worker) this.worker.terminate();
         this.worker = null;
         this.factory = null;
+        if (this.reviewer) this.reviewer.terminate();
+        this.reviewer = null;
+        this.program = null;
+    }
+
+    startReviewer() {
+        const worker = this.program && startWorker(this.program);
+        this.program = null;
+        if (!worker) return;
+        this.reviewer = worker;
+        worker.onmessage = (ev) => {
+            const waiting = this.reviews.get(ev.data.id);
+            this.reviews.delete(ev.data.id);
+            if (waiting) waiting.resolve({ report: ev.data.report, files: ev.data.files, here: false });
+        };
+        // A worker that fails: its reviews run on the page's own instance.
+        worker.onerror = (ev) => {
+            ev.preventDefault();
+            this.reviewer = null;
+            worker.terminate();
+            for (const { resolve, job } of this.reviews.values()) this.reviewHere(job).then(resolve);
+            this.reviews.clear();
+        };
+    }
+
+    // A review of `import` or `holidays` (the command's dry run) on the files given (name ->
+    // bytes, as setFiles takes them): job {op: "import" | "holidays", files, options: {from:
+    // {year, month, day}, months, and for an import zone, countdown, ages, ageTemplate}, and for
+    // an import the calendar's name and bytes}. Resolves to {report, files: [name, bytes] it would
+    // write, here: whether it ran on the page's own instance, whose preview must then be booted
+    // again}.
+    async review(job) {
+        if (this.program) this.startReviewer();
+        if (!this.reviewer) return this.reviewHere(job);
+        if (job.op === "import" && !this.reviewerZones) {
+            this.reviewer.postMessage({ op: "zones", zones: await zones() });
+            this.reviewerZones = true;
+        }
+        const id = ++this.lastReview;
+        return new Promise((resolve) => {
+            this.reviews.set(id, { resolve, job });
+            this.reviewer.postMessage({ op: "review", id, job });
+        });
+    }
+
+    async reviewHere(job) {
+        if (job.op === "import") await this.loadZones();
+        this.setFiles(job.files);
+        return { ...reviewIn(this.m, job), here: true };
     }
 
     checkHere() {
@@ -237,19 +355,7 @@ export class Engine {
     // Lays the zone database out where libical reads it, once for this program.
     async loadZones() {
         if (this.zonesLaid) return;
-        const z = await zones();
-        const fs = this.m.FS;
-        const dir = (p) => p.slice(0, p.lastIndexOf("/"));
-        for (const [name, at, length] of z.files) {
-            const p = `${ZONE_FOLDER}/${name}`;
-            fs.mkdirTree(dir(p));
-            fs.writeFile(p, z.bytes.subarray(at, at + length));
-        }
-        for (const [name, target] of z.links) {
-            const p = `${ZONE_FOLDER}/${name}`;
-            fs.mkdirTree(dir(p));
-            fs.symlink(target, p);
-        }
+        layZones(this.m.FS, await zones());
         this.zonesLaid = true;
     }
 
@@ -337,37 +443,6 @@ export class Engine {
     zoneNames() {
         const text = this.m.FS.readFile(`${ZONE_FOLDER}/zone.tab`, { encoding: "utf8" });
         return text.split("\n").filter((l) => l && l[0] !== "#").map((l) => l.split("\t")[2]).sort();
-    }
-
-    // `dayplate import` on the stick laid out here, the calendar put at the stick's top for the
-    // run under its own name. options: {from: {year, month, day}, months, zone, countdown, ages,
-    // ageTemplate, dryRun}. Runs a console of its own: the preview must be booted again. The
-    // zones must be laid out first (loadZones).
-    importCalendar(name, bytes, o) {
-        const path = `${STICK_ROOT}/${name}`;
-        this.m.FS.writeFile(path, bytes);
-        const text = (t) => {
-            const n = this.m.lengthBytesUTF8(t) + 1;
-            const p = this.m._malloc(n);
-            this.m.stringToUTF8(t, p, n);
-            return p;
-        };
-        const strings = [text(name), text(o.zone), text(o.ageTemplate || "")];
-        try {
-            this.m._dp_import(strings[0], o.from.year, o.from.month, o.from.day, o.months, strings[1],
-                o.countdown ? 1 : 0, o.ages ? 1 : 0, strings[2], o.dryRun ? 1 : 0);
-        } finally {
-            for (const p of strings) this.m._free(p);
-            this.m.FS.unlink(path);
-        }
-        return JSON.parse(this.result());
-    }
-
-    // `dayplate holidays JP` on the stick laid out here, in this edition's names. options:
-    // {from, months, dryRun}. Runs a console of its own: the preview must be booted again.
-    holidays(o) {
-        this.m._dp_holidays(o.from.year, o.from.month, o.from.day, o.months, o.dryRun ? 1 : 0);
-        return JSON.parse(this.result());
     }
 
     agenda(date, days) {

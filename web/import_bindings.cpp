@@ -3,10 +3,16 @@
 // the import's --tz reads is laid out in the system's place by the page (engine.js) beforehand.
 //
 // The proof runs the plugin's loaders on a simulated console of its own: the preview must be
-// booted again afterwards.
+// booted again afterwards (the page runs both in a worker of their own, where it can). A review
+// (a dry run) lays out what the command would write, so that the page applies exactly what was
+// reviewed without running it again.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "tools/companion/checker/check_stick.h"
@@ -27,14 +33,39 @@ using web::result;
 // that its findings name it by its own name.
 constexpr const char* stick_root = "/stick";
 
+// Where a review lays out what the command would write: each new file under its name in the data
+// folder, and NAME.bak beside it for each file it replaces.
+constexpr const char* review_root = "/review";
+
+void lay_review(const std::vector<importer::FileChange>& writes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(review_root, ec);
+    fs::create_directories(review_root, ec);
+    auto put = [](const std::string& name, const std::string& bytes) {
+        std::ofstream(fs::path(review_root) / name, std::ios::binary) << bytes;
+    };
+    for (const importer::FileChange& c : writes) {
+        const std::string name = c.path.filename().string();
+        if (c.exists) {
+            put(name + ".bak", c.old_bytes);
+        }
+        put(name, c.new_bytes);
+    }
+}
+
+// summaries: the closing line of this run, then the one the command would print once written.
 std::string report_json(int status, const std::string& error,
                         const std::vector<checker::Finding>& findings, const std::string& diff,
                         const std::vector<std::string>& changed, const std::string& counts,
-                        const std::string& summary) {
+                        const std::string& summary, const std::string& written_summary) {
     return "{\"status\":" + std::to_string(status) + ",\"error\":" + json_string(error) +
-           ",\"findings\":" + web::findings_json(findings) + ",\"diff\":" + json_string(diff) +
+           ",\"findings\":" + web::findings_json(findings) +
+           ",\"more\":" + std::to_string(findings.size() - std::min(findings.size(), web::max_findings)) +
+           ",\"diff\":" + json_string(diff) +
            ",\"changed\":" + web::strings_json(changed) + counts +
-           ",\"summary\":" + json_string(status == 0 ? summary : "") + "}";
+           ",\"summary\":" + json_string(status == 0 ? summary : "") +
+           ",\"written_summary\":" + json_string(status == 0 ? written_summary : "") + "}";
 }
 
 } // namespace
@@ -43,7 +74,8 @@ extern "C" {
 
 // Imports the calendar (a file at the stick's top, by name) over the window from year-month-day,
 // months long, in the console's zone (a name such as Asia/Tokyo), with countdown entries and
-// ages (in the template's words) when asked; a dry run writes nothing. The answer as JSON.
+// ages (in the template's words) when asked; a dry run writes nothing but the review's files. The
+// answer as JSON.
 EMSCRIPTEN_KEEPALIVE void dp_import(const char* calendar, int year, int month, int day, int months,
                                     const char* zone, int countdown, int ages,
                                     const char* age_template, int dry_run) {
@@ -64,16 +96,20 @@ EMSCRIPTEN_KEEPALIVE void dp_import(const char* calendar, int year, int month, i
         options.age_template = age_template;
     options.dry_run = dry_run != 0;
     const importer::ImportReport report = importer::import_calendar(options);
+    if (options.dry_run) {
+        lay_review(report.writes);
+    }
     result = report_json(report.status, report.error, report.findings, report.diff, report.changed,
                          ",\"entries\":" + std::to_string(report.entries) +
                              ",\"countdown_entries\":" + std::to_string(report.countdown_entries) +
                              ",\"notes\":" + web::strings_json(report.notes),
-                         importer::import_summary(report, options.dry_run));
+                         importer::import_summary(report, options.dry_run),
+                         importer::import_summary(report, false));
 }
 
 // Japan's holidays over the window from year-month-day, months long, named as this edition's
 // font draws them (kanji in the kanji edition, kana in the standard one); a dry run writes
-// nothing. The answer as JSON.
+// nothing but the review's files. The answer as JSON.
 EMSCRIPTEN_KEEPALIVE void dp_holidays(int year, int month, int day, int months, int dry_run) {
     if (::chdir(stick_root) != 0) {
         result = "{\"status\":2,\"error\":\"the page's stick is not laid out\",\"findings\":[]}";
@@ -88,9 +124,13 @@ EMSCRIPTEN_KEEPALIVE void dp_holidays(int year, int month, int day, int months, 
     options.plugin_folder = checker::default_plugin_folder;
     options.dry_run = dry_run != 0;
     const holidays::HolidaysReport report = holidays::write_holidays(options);
+    if (options.dry_run) {
+        lay_review(report.writes);
+    }
     result = report_json(report.status, report.error, report.findings, report.diff, report.changed,
                          ",\"entries\":" + std::to_string(report.entries),
-                         holidays::holidays_summary(report, options.dry_run));
+                         holidays::holidays_summary(report, options.dry_run),
+                         holidays::holidays_summary(report, false));
 }
 
 } // extern "C"

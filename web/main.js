@@ -21,6 +21,7 @@ window.dayplate = {
     ...settings.settingsHooks,
     findings: () => app.findings,
     checksOffThePage: () => !!app.engine.worker,
+    reviewsOffThePage: () => !!app.engine.reviewer,
 };
 
 async function main() {

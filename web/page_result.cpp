@@ -24,10 +24,11 @@ std::string json_string(const std::string& text) {
     return out + "\"";
 }
 
-std::string findings_json(const std::vector<checker::Finding>& findings) {
+std::string findings_json(const std::vector<checker::Finding>& findings, std::size_t limit) {
     std::string out = "[";
-    for (const checker::Finding& f : findings) {
-        out += out.size() > 1 ? "," : "";
+    for (std::size_t i = 0; i < findings.size() && i < limit; ++i) {
+        const checker::Finding& f = findings[i];
+        out += i > 0 ? "," : "";
         out += "{\"file\":" + json_string(f.file) + ",\"line\":" + std::to_string(f.line) +
                ",\"severity\":\"" + checker::severity_word(f.severity) +
                "\",\"message\":" + json_string(f.message) +

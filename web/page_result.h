@@ -13,9 +13,13 @@ extern std::string result;
 
 std::string json_string(const std::string& text);
 
+// The findings a binding hands the page at most: a huge file can give a finding a line, and the
+// page lists the first ones and says how many more.
+inline constexpr std::size_t max_findings = 2000;
+
 // Findings as a JSON list: file (as the finding names it), line, severity, message, and the text
-// the command line prints.
-std::string findings_json(const std::vector<checker::Finding>& findings);
+// the command line prints; the first `limit` of them.
+std::string findings_json(const std::vector<checker::Finding>& findings, std::size_t limit = max_findings);
 
 // A list of texts as a JSON list.
 std::string strings_json(const std::vector<std::string>& texts);

@@ -6,6 +6,7 @@
 
 #include "tests/importer/import_stick.h"
 #include "tools/companion/checker/agenda.h"
+#include "tools/companion/importer/calendar_file.h"
 #include "tools/companion/importer/owned_region.h"
 
 namespace {
@@ -155,6 +156,57 @@ TEST(CalendarImport, FoldedLongJapaneseSummaryIsJoinedAndCutOnACharacter) {
               fixture("folded_japanese.ics") +
                   ":7: warning: the text is cut to fit a message (83 bytes): it ends \"…えの かいぎ、ながい な\", "
                   "and \"" + summary.substr(83) + "\" is left out");
+}
+
+// The calendar library takes a line in pieces of its buffer's size: pieces that end inside a
+// character, on a CR before its LF, at a fold, or with the file's last byte must all join up.
+TEST(CalendarImport, LinesLongerThanTheLibrarysBufferAreReadWhole) {
+    std::string picture;
+    for (int i = 0; picture.size() < 300'000; ++i) {
+        picture += "かきくけこ" + std::to_string(i % 10);
+    }
+    struct Case {
+        const char* name;
+        std::string line; // the DESCRIPTION lines, without the last line end
+        std::string end;  // what follows them
+    };
+    const Case cases[] = {
+        {"unfolded, LF", "DESCRIPTION:" + picture, "\nEND:VEVENT\nEND:VCALENDAR\n"},
+        {"unfolded, CR LF", "DESCRIPTION:" + picture, "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"},
+        {"folded after long pieces",
+         "DESCRIPTION:" + picture.substr(0, 100'001) + "\r\n " + picture.substr(100'001, 79) + "\r\n\t" +
+             picture.substr(100'080),
+         "\r\nEND:VEVENT\r\nEND:VCALENDAR"},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE:20250102\n" +
+                                  c.line + "\nSUMMARY:after it" + c.end;
+        checker::Finding error;
+        std::vector<checker::Finding> findings;
+        const auto calendar = importer::parse_calendar("long.ics", bytes, error, findings);
+        ASSERT_TRUE(calendar) << c.name << ": " << error.message;
+        ASSERT_EQ(calendar->components.size(), 1u) << c.name;
+        icalcomponent* event = calendar->components[0].component;
+        EXPECT_EQ(std::string(icalcomponent_get_description(event)), picture) << c.name;
+        EXPECT_EQ(std::string(icalcomponent_get_summary(event)), "after it") << c.name;
+        EXPECT_TRUE(findings.empty()) << c.name;
+    }
+}
+
+// A summary of a megabyte: the cut's warning quotes the start of what is left out and its size.
+TEST(CalendarImport, AHugeSummarysLossIsQuotedByItsStart) {
+    ImportStick stick;
+    const std::string summary = std::string(83, 'a') + std::string(1'000'000, 'b');
+    const auto report = stick.import(
+        stick.calendar(vcalendar("BEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE:20250102\nSUMMARY:" + summary +
+                                 "\nEND:VEVENT\n")),
+        {2025, 1, 1});
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    EXPECT_EQ(stick.messages_on({2025, 1, 2}), std::vector<std::string>{std::string(83, 'a')});
+    ASSERT_FALSE(report.findings.empty()) << findings_text(report);
+    EXPECT_EQ(report.findings[0].message,
+              "the text is cut to fit a message (83 bytes): it ends \"…aaaaaaaaaaaa\", and \"" +
+                  std::string(40, 'b') + "\"… (1000000 bytes in all) is left out");
 }
 
 TEST(CalendarImport, ReimportReplacesOnlyItsRegionAndADryRunWritesNothing) {

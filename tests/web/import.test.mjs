@@ -1,7 +1,8 @@
 // The page's calendar import and holidays against the command line's: the same calendar, window,
 // zone and options on copies of the example stick give the same findings, the same closing line
 // and, once applied and downloaded, the same files byte for byte (the month files and the
-// NAME.bak of each old one); Undo gives back the stick as it was opened.
+// NAME.bak of each old one), though Apply puts in what the review laid out rather than running
+// the command again; Undo gives back the stick as it was opened.
 // Run with: node --test tests/web/ (after scripts/web.sh --build-only and the PC build).
 import test, { after, before } from "node:test";
 import assert from "node:assert/strict";
@@ -109,6 +110,8 @@ for (const c of CASES) {
         try {
             const opened = await downloadedData(page);
             await review(page, c);
+            // The review ran in a worker, and Apply writes the files it laid out.
+            assert.ok(await page.evaluate(() => dayplate.reviewsOffThePage()));
             assert.equal(await panelSaid(page), dry.said);
             assert.ok((await page.locator("#import-diff").textContent()).includes("+#dayplate "));
             await page.locator("#import-apply").click();

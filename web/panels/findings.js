@@ -3,7 +3,8 @@
 import { $, app, on } from "../state.js";
 import { showLine } from "./files.js";
 
-const MAX_SHOWN = 500;
+// The findings a list shows at most (the import's too).
+export const MAX_SHOWN = 500;
 
 export function setUp() {
     on("findings", () => {

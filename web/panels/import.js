@@ -1,17 +1,19 @@
 // Calendar import and Japan's holidays: `dayplate import` and `dayplate holidays JP` (the same
-// C++) on the open stick. A review is the command's dry run: its findings, its closing line and
-// its diff. Applying runs the command for real on the files as they were reviewed and puts what
-// it wrote (the new month files and the NAME.bak of each old one) into the open stick; Undo puts
-// back what was open before.
+// C++) on the open stick. A review is the command's dry run, off the page's thread: its findings,
+// its closing line, its diff and the files it would write. Applying puts exactly those (the new
+// month files and the NAME.bak of each old one) into the open stick, without running the command
+// again, as long as the stick is as it was reviewed; Undo puts back what was open before.
 import { $, app, on, say } from "../state.js";
 import { sameBytes } from "../text_file.js";
 import { replaceFiles } from "./files.js";
+import { MAX_SHOWN } from "./findings.js";
 import { boot } from "./preview.js";
 
 const NO_CALENDAR = "no calendar chosen (or drop a .ics on the page)";
 
 let calendar = null; // {name, bytes}
-let review = null; // {run: (dryRun) => report, files: the stick's bytes when reviewed, what}
+let review = null; // {files: the stick's bytes when reviewed, what, engine, report, written}
+let asked = 0; // the last review asked for: an older one's answer is dropped
 let undo = null; // {before: name -> bytes or null, after: name -> bytes, what}
 
 function pad(n, w = 2) {
@@ -61,12 +63,21 @@ function showReport(report, what) {
     const list = $("import-findings");
     // In the command's order: what the stick layer did besides, then the findings.
     const notes = (report.notes || []).map((text) => ({ severity: "note", text }));
-    list.replaceChildren(...[...notes, ...report.findings].map((f) => {
+    const all = [...notes, ...report.findings];
+    list.replaceChildren(...all.slice(0, MAX_SHOWN).map((f) => {
         const li = document.createElement("li");
         li.className = f.severity;
         li.textContent = f.text;
         return li;
     }));
+    // A calendar of years can give thousands: the first ones, and how many more.
+    const more = all.length - Math.min(all.length, MAX_SHOWN) + (report.more || 0);
+    if (more > 0) {
+        const li = document.createElement("li");
+        li.className = "more";
+        li.textContent = `and ${more} more (dayplate ${what} lists them all)`;
+        list.appendChild(li);
+    }
     if (report.error) {
         const li = document.createElement("li");
         li.className = "error";
@@ -89,14 +100,19 @@ function clearReview() {
 }
 
 // A review: the command's dry run on the open stick's files as they are now.
-function reviewWith(what, run) {
+async function reviewWith(what, job) {
     if (!app.stick) return say("Open a stick first.", "warn");
-    app.engine.setFiles([...app.stick.files].map(([name, f]) => [name, f.bytes]));
-    const report = run(true);
-    boot(true); // the proof ran a console of its own
+    const files = snapshot();
+    const engine = app.engine;
+    const ticket = ++asked;
+    clearReview();
+    say(`Reviewing: dayplate ${what} runs on the open stick's files…`);
+    const { report, files: written, here } = await engine.review({ ...job, files: [...files] });
+    if (here) boot(true); // the proof ran a console of its own on the preview's program
+    if (ticket !== asked || engine !== app.engine) return; // a later review or edition took over
     showReport(report, what);
     if (report.status === 0 && report.changed.length) {
-        review = { run, files: snapshot(), what, engine: app.engine };
+        review = { files, what, engine, report, written };
         $("import-apply").disabled = false;
         say(`Reviewed: ${report.summary.split("\n")[0]} Apply writes it into the open stick.`);
     } else {
@@ -126,14 +142,13 @@ async function reviewImport() {
     const options = { ...w, zone: $("import-zone").value.trim() || browserZone(),
         countdown: $("import-countdown").checked, ages: $("import-ages").checked,
         ageTemplate: $("import-age-template").value };
-    const { name, bytes } = calendar;
-    reviewWith("import", (dryRun) => app.engine.importCalendar(name, bytes, { ...options, dryRun }));
+    await reviewWith("import", { op: "import", name: calendar.name, bytes: calendar.bytes, options });
 }
 
-function reviewHolidays() {
+async function reviewHolidays() {
     const w = windowOptions();
     if (!w) return;
-    reviewWith("holidays", (dryRun) => app.engine.holidays({ ...w, dryRun }));
+    await reviewWith("holidays", { op: "holidays", options: w });
 }
 
 function apply() {
@@ -142,29 +157,19 @@ function apply() {
         clearReview();
         return say("The stick's files or the edition changed since the review: review again.", "warn");
     }
-    const before = review.files;
-    app.engine.setFiles([...before]);
-    const report = review.run(false);
-    showReport(report, review.what);
-    const what = review.what;
+    const { files: before, what, report, written } = review;
+    // What the command prints once it has written: the review's findings and counts.
+    showReport({ ...report, diff: "", summary: report.written_summary }, what);
     clearReview();
-    if (report.status !== 0) {
-        // The command writes nothing unless all is well; the open stick stays as it was.
-        app.engine.setFiles([...before]);
-        boot(true);
-        return say(`dayplate ${what} failed (exit status ${report.status}); the open stick is as it was.`, "error");
-    }
-    const after = app.engine.dataFiles();
     const changes = new Map();
-    for (const [name, bytes] of after) {
+    for (const [name, bytes] of written) {
         if (!before.has(name) || !sameBytes(before.get(name), bytes)) changes.set(name, bytes);
     }
-    for (const name of before.keys()) if (!after.has(name)) changes.set(name, null);
     undo = { before: new Map([...changes.keys()].map((n) => [n, before.has(n) ? before.get(n) : null])),
         after: changes, what };
     $("import-undo").disabled = false;
     replaceFiles(changes);
-    say(`Applied to the open stick: ${report.summary.split("\n")[0]} ${[...changes.keys()].join(", ")}. ` +
+    say(`Applied to the open stick: ${report.written_summary.split("\n")[0]} ${[...changes.keys()].join(", ")}. ` +
         "Download or save into the folder to keep it; Undo puts back what was open.");
 }
 

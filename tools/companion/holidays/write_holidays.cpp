@@ -328,6 +328,7 @@ HolidaysReport write_holidays(const HolidaysOptions& options) {
         changes.push_back({paths[name], old != files.end(), old != files.end() ? old->second : "", bytes});
         report.changed.push_back(paths[name].string());
     }
+    report.writes = changes;
     if (options.dry_run) {
         report.diff = importer::diff_of(changes);
         return report;

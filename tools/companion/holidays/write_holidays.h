@@ -12,6 +12,7 @@
 
 #include "tools/companion/checker/finding.h"
 #include "tools/companion/checker/stick_model.h"
+#include "tools/companion/importer/file_set_write.h"
 
 namespace holidays {
 
@@ -70,6 +71,7 @@ struct HolidaysReport {
     std::vector<checker::Finding> findings; // under the files' paths
     std::string diff;                       // a dry run's changes
     std::vector<std::string> changed;       // files written (or that a dry run would write)
+    std::vector<importer::FileChange> writes; // as the import's (calendar_import.h)
     std::size_t entries = 0;
 };
 

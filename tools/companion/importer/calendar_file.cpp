@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -175,6 +176,48 @@ std::string property_in_error(const std::string& text) {
     return upper(text.substr(in + 4, prop - in - 4));
 }
 
+// The bytes handed to libical's parser a piece at a time, as its own string reader hands them
+// (a line with its LF, or as much of it as the parser's buffer takes), but from a cursor that
+// remembers where the line ends: libical's reader looks for the LF again for every piece, which
+// costs the square of a long line's length (seconds for a picture held as one line of 16 MB).
+struct LineCursor {
+    const char* pos;
+    const char* end;
+    const char* line_end = nullptr; // after the LF of the line pos stands in, or end
+};
+
+char* next_piece(char* out, std::size_t size, void* data) {
+    auto* cursor = static_cast<LineCursor*>(data);
+    if (cursor->pos >= cursor->end || size == 0) {
+        return nullptr;
+    }
+    if (cursor->line_end == nullptr || cursor->line_end <= cursor->pos) {
+        const void* lf = std::memchr(cursor->pos, '\n', static_cast<std::size_t>(cursor->end - cursor->pos));
+        cursor->line_end = lf != nullptr ? static_cast<const char*>(lf) + 1 : cursor->end;
+    }
+    const std::size_t n = std::min(static_cast<std::size_t>(cursor->line_end - cursor->pos), size - 1);
+    std::memcpy(out, cursor->pos, n);
+    out[n] = '\0';
+    cursor->pos += n;
+    return out;
+}
+
+// The calendar as libical parses a string, malformed data not being fatal.
+icalcomponent* parse_bytes(const char* begin, const char* end) {
+    LineCursor cursor{begin, end};
+    icalparser* parser = icalparser_new();
+    if (parser == nullptr) {
+        return nullptr;
+    }
+    const icalerrorstate was = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
+    icalparser_set_gen_data(parser, &cursor);
+    icalcomponent* root = icalparser_parse(parser, next_piece);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, was);
+    icalparser_free(parser);
+    return root;
+}
+
 } // namespace
 
 int CalendarComponent::line_of(const std::string& property) const {
@@ -197,7 +240,7 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
     }
     // libical would take a byte-order mark for part of the first line.
     const std::size_t bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    calendar.root.reset(icalparser_parse_string(bytes.c_str() + bom));
+    calendar.root.reset(parse_bytes(bytes.data() + bom, bytes.data() + bytes.size()));
     std::vector<icalcomponent*> calendars;
     if (calendar.root && icalcomponent_isa(calendar.root.get()) == ICAL_XROOT_COMPONENT) {
         for (icalcomponent* c = icalcomponent_get_first_component(calendar.root.get(), ICAL_VCALENDAR_COMPONENT);

@@ -511,6 +511,7 @@ ImportReport import_calendar(const ImportOptions& options) {
             file_changes.push_back({files[i].path, files[i].exists, files[i].bytes, new_bytes[i]});
         }
     }
+    report.writes = file_changes;
     if (options.dry_run) {
         report.diff = diff_of(file_changes);
         return report;

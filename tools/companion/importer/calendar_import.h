@@ -10,6 +10,7 @@
 
 #include "tools/companion/checker/finding.h"
 #include "tools/companion/checker/stick_model.h"
+#include "tools/companion/importer/file_set_write.h"
 
 namespace importer {
 
@@ -45,6 +46,9 @@ struct ImportReport {
     std::string diff;                       // a dry run's changes as a unified diff
     std::vector<std::string> changed;       // files written (or that a dry run would write)
     std::vector<std::string> notes;         // what the stick layer did besides (stickfs::Change)
+    // The files as the import writes them (or, for a dry run, would), each old one to be kept as
+    // NAME.bak: what the page applies after its review without importing again.
+    std::vector<FileChange> writes;
     std::size_t entries = 0;                // monthly entries in the regions
     std::size_t countdown_entries = 0;
 };

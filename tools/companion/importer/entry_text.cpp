@@ -28,6 +28,9 @@ constexpr std::size_t message_capacity = message_text_bytes - 1;
 constexpr std::size_t countdown_text_capacity = message_capacity - 13 - 7;
 static_assert(countdown_text_capacity == 63);
 
+// Characters of a cut text's lost part quoted in the warning.
+constexpr std::size_t max_quoted_loss = 40;
+
 constexpr char today_before[] = "きょうは ";
 constexpr char today_after[] = " です";
 
@@ -98,9 +101,16 @@ void report_cleaning(const Cleaned& c, EntryText& out) {
 void fit(EntryText& out, std::size_t capacity) {
     const checker::FittedText fitted = checker::fit_text(out.text, capacity);
     if (!fitted.lost.empty()) {
+        // A long loss is quoted by its start: a picture held in a summary is megabytes.
+        const std::vector<checker::Utf8Char> lost = checker::decode_utf8(fitted.lost);
+        const std::string quoted =
+            lost.size() <= max_quoted_loss
+                ? checker::in_quotes(fitted.lost)
+                : checker::in_quotes(fitted.lost.substr(0, lost[max_quoted_loss].offset)) + "… (" +
+                      std::to_string(fitted.lost.size()) + " bytes in all)";
         out.warnings.push_back("the text is cut to fit a message (" + std::to_string(capacity) +
                                " bytes): it ends " + checker::in_quotes(checker::ending(fitted.kept, 12)) +
-                               ", and " + checker::in_quotes(fitted.lost) + " is left out");
+                               ", and " + quoted + " is left out");
         out.text = fitted.kept;
     }
 }
