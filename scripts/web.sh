@@ -49,6 +49,14 @@ fs.writeFileSync(process.argv[1], "// The console modules the page installs: see
 # The zone database the import's zones come from, loaded when a calendar is first imported.
 web/zoneinfo.sh /usr/share/zoneinfo build-web/zones
 node web/zones.mjs build-web/zones "$out/dayplate-zones.js"
+# The pages the page's panels link to, and the licences its footer links to.
+mkdir -p "$out/docs" "$out/licences"
+for page in web.md simulator.md stick-files.md checking.md import.md holidays.md installer.md \
+    editions.md install-guide.txt; do
+    cp "docs/$page" "$out/docs/$page"
+done
+cp LICENSE "$out/licences/LICENSE"
+cp render/font/LICENCE-font-data.txt "$out/licences/font-data.txt"
 # The licences of the packages bundled into the page's script.
 for license in "$cache"/node/node_modules/{codemirror,@codemirror/*,@lezer/*,@marijn/*,crelt,style-mod,w3c-keyname,fflate,fast-png,iobuffer}/LICENSE*; do
     [ -f "$license" ] || continue

@@ -39,7 +39,8 @@ export class Editors {
             state = EditorState.create({ doc: text, extensions: [basicSetup, lintGutter(),
                 EditorView.lineWrapping, EditorState.readOnly.of(readOnly),
                 EditorView.editable.of(!readOnly),
-                EditorView.contentAttributes.of({ "aria-label": `the text of ${name}` })] });
+                // Named, and a stop for Tab however the browser counts an editable text.
+                EditorView.contentAttributes.of({ "aria-label": `the text of ${name}`, tabindex: "0" })] });
             this.states.set(name, state);
         }
         this.current = name;

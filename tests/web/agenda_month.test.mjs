@@ -26,7 +26,7 @@ function cliMarks(stick, from, days) {
 }
 
 const marks = (page) => page.evaluate(() => Object.fromEntries([...document.querySelectorAll("#month button.marked")]
-    .map((b) => [Number(b.dataset.day), Number(b.querySelector("small").textContent)])));
+    .map((b) => [Number(b.dataset.day), Number(b.dataset.count)]))); // the count the style sheet draws
 const text = (page, selector) => page.evaluate((s) => document.querySelector(s).textContent, selector);
 const clickDay = (page, day) => page.evaluate((d) => document.querySelector(`#month button[data-day="${d}"]`).click(), day);
 
@@ -47,7 +47,7 @@ for (const { name, launch } of BROWSERS) {
                 assert.deepEqual(await marks(page), cliMarks(stick, "2024-12-01", 31));
                 assert.deepEqual(await marks(page), { 3: 1, 24: 2 });
                 assert.equal(await page.evaluate(() => document.querySelector("#month button[data-day='24']")
-                    .getAttribute("aria-label")), "Tuesday 24 December 2024: 2 messages");
+                    .getAttribute("aria-label")), "24 Tuesday, December 2024: 2 messages");
                 assert.equal(await text(page, "#agenda-day"), simAgenda(stick, "2024-12-10", 1));
 
                 await clickDay(page, 24);

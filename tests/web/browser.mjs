@@ -35,6 +35,12 @@ export function webRequire(name) {
     return createRequire(path.join(cache, "node/"))(name);
 }
 
+// A file of one of the page's cached npm packages, as text.
+export function webPackageText(file) {
+    const cache = execFileSync(path.join(root, "web/setup.sh"), { encoding: "utf8" }).trim();
+    return fs.readFileSync(path.join(cache, "node/node_modules", file), "utf8");
+}
+
 export async function launch() {
     const cache = execFileSync(path.join(root, "tools/proof/emu/setup.sh"), { encoding: "utf8" }).trim();
     const { chromium } = createRequire(path.join(cache, "node/"))("playwright-core");

@@ -150,11 +150,20 @@ for (const { name, launch: launchBrowser } of BROWSERS) {
             }
         });
 
-        test("the state shows the frame cost of the preview as it plays", async () => {
+        test("the state shows the frame cost of the preview as it plays, to no finer digit than the clock has", async () => {
             const { page, errors, close } = await browser.openPage(server.url);
             try {
-                await page.waitForFunction(() => /frame cost {2}\d+\.\d\d ms, at most \d+\.\d\d ms \(last \d+ frames\)/
-                    .test(document.getElementById("state").textContent));
+                const line = /frame cost {2}(\d+(?:\.\d+)? ms|under 1 ms), at most (\d+(?:\.\d+)? ms|under 1 ms)/;
+                await page.waitForFunction((source) => new RegExp(source).test(document.getElementById("state").textContent),
+                    line.source);
+                const shown = line.exec(await page.evaluate(() => document.getElementById("state").textContent));
+                // Firefox without cross-origin isolation counts whole ms: "1.00 ms" would claim more.
+                const step = await page.evaluate(() => dayplate.clockStepMs());
+                const finest = Math.max(0, Math.ceil(-Math.log10(step) - 0.01));
+                for (const value of shown.slice(1)) {
+                    const digits = (/\.(\d+)/.exec(value) || ["", ""])[1].length;
+                    assert.ok(digits <= finest, `${value} with a clock of ${step} ms steps`);
+                }
                 assert.deepEqual(errors, []);
             } finally {
                 await close();

@@ -33,14 +33,16 @@ function files(dir) {
         e.isDirectory() ? files(path.join(dir, e.name)) : [path.join(dir, e.name)]);
 }
 
-// What opening the page fetches: everything in the folder but the licence text, the kanji
-// edition's module, fetched only when that edition is chosen, the zone database, fetched when a
-// calendar is first imported, and the console modules, fetched when an install is first made.
+// What opening the page fetches: everything in the folder but the licences and the docs it
+// links to, the kanji edition's module, fetched only when that edition is chosen, the zone
+// database, fetched when a calendar is first imported, and the console modules, fetched when an
+// install is first made.
 const sizes = (list) => list.reduce(([raw, gzip], f) => {
     const data = fs.readFileSync(f);
     return [raw + data.length, gzip + zlib.gzipSync(data, { level: 9 }).length];
 }, [0, 0]);
-const fetched = files(pageFolder).filter((f) => !f.endsWith("licenses.txt"));
+const fetched = files(pageFolder).filter((f) => !f.endsWith("licenses.txt") &&
+    !["docs", "licences"].includes(path.relative(pageFolder, f).split(path.sep)[0]));
 const kanji = fetched.filter((f) => path.basename(f).startsWith("dayplate-kanji."));
 const zones = fetched.filter((f) => path.basename(f) === "dayplate-zones.js");
 const modules = fetched.filter((f) => path.basename(f) === "dayplate-modules.js");

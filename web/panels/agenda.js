@@ -38,16 +38,13 @@ function showMonth() {
         const button = document.createElement("button");
         button.dataset.day = d.day;
         button.className = count ? "marked" : "";
-        button.setAttribute("aria-label", `${WEEKDAYS[d.weekday]} ${d.day} ${title}: ` +
+        // The name starts with what the button shows, the day's number.
+        button.setAttribute("aria-label", `${d.day} ${WEEKDAYS[d.weekday]}, ${title}: ` +
             (count ? `${count} message${count > 1 ? "s" : ""}` : "no messages"));
         if (chosen) button.setAttribute("aria-current", "date");
         button.textContent = d.day;
-        if (count) {
-            const mark = document.createElement("small");
-            mark.textContent = count;
-            mark.setAttribute("aria-hidden", "true");
-            button.append(mark);
-        }
+        // The count is drawn by the style sheet, so that the button's text is the day alone.
+        if (count) button.dataset.count = count;
         button.onclick = () => chooseDay(shown.year, shown.month, d.day);
         cell.append(button);
         if (chosen) $("agenda-day").textContent = d.text + data.findings;

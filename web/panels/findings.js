@@ -24,11 +24,16 @@ export function setUp() {
         }
         const more = app.findings.length - shown.length + app.moreFindings;
         if (more > 0) {
-            const p = document.createElement("p");
-            p.className = "small";
+            const p = document.createElement("li");
+            p.className = "none";
             p.textContent = `and ${more} more (dayplate check lists them all)`;
             list.appendChild(p);
         }
-        if (app.findings.length === 0) list.textContent = "The checker has nothing to say.";
+        if (app.findings.length === 0) {
+            const li = document.createElement("li");
+            li.className = "none";
+            li.textContent = "The checker has nothing to say.";
+            list.append(li);
+        }
     });
 }

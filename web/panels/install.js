@@ -201,6 +201,7 @@ export function setUp() {
     $("doctor-run").onclick = async () => stickHandle &&
         doctorOn(await folderTree(stickHandle), stickHandle.name).catch((e) => say(`Doctor failed (${e.message || e})`, "error"));
     $("install-zip").onclick = () => installZip().catch((e) => say(`No zip was made (${e.message || e})`, "error"));
+    $("doctor-open").onclick = () => $("doctor-zip").click();
     $("doctor-zip").onchange = async (ev) => {
         const file = ev.target.files[0];
         ev.target.value = "";

@@ -40,13 +40,39 @@ export function draw() {
     if (view.firstPreviewMs === null) view.firstPreviewMs = performance.now();
 }
 
+// The clock's step in ms: browsers coarsen performance.now() (Chromium to 0.1 ms, Firefox without
+// cross-origin isolation to whole ms), and a cost is shown to no more digits than it measures.
+function clockStep() {
+    let step = Infinity;
+    let last = performance.now();
+    for (let changes = 0, spins = 0; changes < 5 && spins < 1e7; spins++) {
+        const t = performance.now();
+        if (t !== last) {
+            step = Math.min(step, t - last);
+            last = t;
+            changes++;
+        }
+    }
+    return step;
+}
+
+let costDigits = null;
+
+function ms(v) {
+    return costDigits === 0 && v < 1 ? "under 1 ms" : `${v.toFixed(costDigits)} ms`;
+}
+
 // The frame cost: the run and the drawing of each animation frame, over the last ones.
 function costLine() {
     if (!view.costs.length) return "frame cost  (none while paused)";
+    if (costDigits === null) {
+        const step = clockStep();
+        costDigits = step >= 0.995 ? 0 : step >= 0.0995 ? 1 : 2;
+    }
     const sorted = [...view.costs].sort((a, b) => a - b);
     const median = sorted[sorted.length >> 1];
-    return `frame cost  ${median.toFixed(2)} ms, at most ${sorted[sorted.length - 1].toFixed(2)} ms ` +
-        `(last ${sorted.length} frames)`;
+    return `frame cost  ${ms(median)}, at most ${ms(sorted[sorted.length - 1])} ` +
+        `(last ${sorted.length} frames${costDigits === 0 ? "; this browser's clock counts whole ms" : ""})`;
 }
 
 function showState() {
@@ -129,17 +155,22 @@ export async function usePicture(file) {
 }
 
 // The screen's size on the page: a whole number of device pixels a console pixel (so every pixel
-// shows alike), at most twice its size, as large as the width allows and, above its own size,
-// the window's height with the controls below it; narrower than its own size, the width.
+// shows alike), as many as the room beside the pad allows and, above its own size, as the
+// window's height allows with the screen whole in view; narrower than its own size, the width.
+const PAD_BESIDE = "(min-width: 901px)";
+
 function fitScreen() {
     const canvas = $("screen");
-    const room = canvas.parentElement.clientWidth - 2; // the border
+    const pad = $("pad");
+    const style = getComputedStyle(pad);
+    let room = pad.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 2; // the border
+    if (window.matchMedia(PAD_BESIDE).matches)
+        for (const side of pad.querySelectorAll(".side")) room -= side.offsetWidth + parseFloat(style.columnGap);
     const ratio = window.devicePixelRatio || 1;
-    const controls = canvas.parentElement.getBoundingClientRect().bottom - canvas.getBoundingClientRect().bottom;
     const top = canvas.getBoundingClientRect().top + window.scrollY;
-    let k = Math.min(Math.floor((room * ratio) / SCREEN_WIDTH), Math.floor(2 * ratio));
-    while (k > ratio && top + (k * SCREEN_LINES) / ratio + controls > window.innerHeight) k--;
-    const width = k >= 1 ? (k * SCREEN_WIDTH) / ratio : room;
+    let k = Math.floor((room * ratio) / SCREEN_WIDTH);
+    while (k > ratio && top + (k * SCREEN_LINES) / ratio + 2 > window.innerHeight) k--;
+    const width = k >= 1 ? (k * SCREEN_WIDTH) / ratio : Math.max(room, 0);
     canvas.style.width = `${width}px`;
     canvas.style.height = `${(width * SCREEN_LINES) / SCREEN_WIDTH}px`;
 }
@@ -197,7 +228,7 @@ export function setUp() {
     $("release-all").onclick = () => view.pad.releaseAll();
     renderKeys();
     fitScreen();
-    new ResizeObserver(fitScreen).observe(canvas.parentElement);
+    new ResizeObserver(fitScreen).observe($("pad"));
     window.addEventListener("resize", fitScreen);
     on("files", () => boot(true));
     on("date", () => boot(false));
@@ -227,6 +258,7 @@ export const previewHooks = {
     words: () => Array.from(app.engine.buffer()),
     state: () => app.engine.state(),
     firstPreviewMs: () => view.firstPreviewMs,
+    clockStepMs: () => clockStep(),
     // The cost of n preview frames of one vertical blank each: the run and the drawing.
     frameCostMs(n) {
         const t0 = performance.now();
