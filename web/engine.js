@@ -118,7 +118,9 @@ export async function consoleModule(id) {
 // module and the example data folder beside it (web/install_bindings.cpp).
 const INSTALL_ROOT = "/install";
 export const INSTALL_MODULE = "dayplate.prx";
-const INSTALL_EXAMPLE = "example";
+// The example data folder at the path it has in the project, which the page carries: the
+// install names it where it says what it made the stick's data folder from.
+const INSTALL_EXAMPLE = "examples/stick/seplugins/dayplate";
 
 export async function loadEngine(edition = EDITIONS[0]) {
     if (typeof window[edition.factory] !== "function") await loadScript(edition.script);

@@ -3,6 +3,7 @@
 // round each browser its own way), grey and palettes expanded, tRNS as alpha, and 16-bit
 // channels taken as linear light and brought to sRGB the way libpng's 8-bit reading does.
 import { decode } from "fast-png";
+import { Unzlib } from "fflate";
 
 const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 const MAX_PIXELS = 16 << 20;
@@ -37,6 +38,43 @@ function header(bytes) {
         interlaced: bytes[28] === 1 };
 }
 
+const CHANNELS = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 }; // by colour type
+// Adam7's passes: first column and line, steps between them.
+const PASSES = [[0, 0, 8, 8], [4, 0, 8, 8], [0, 4, 4, 8], [2, 0, 4, 4], [0, 2, 2, 4], [1, 0, 2, 2], [0, 1, 1, 2]];
+
+// The bytes of filtered image data the header calls for: each line a filter byte and its samples.
+function imageBytes({ width, height, depth, type, interlaced }) {
+    const bits = depth * (CHANNELS[type] || 1);
+    const lines = (w, h) => (w > 0 && h > 0 ? h * (1 + Math.ceil((w * bits) / 8)) : 0);
+    if (!interlaced) return lines(width, height);
+    return PASSES.reduce((n, [x, y, dx, dy]) =>
+        n + lines(Math.ceil((width - x) / dx), Math.ceil((height - y) / dy)), 0);
+}
+
+// A file cut short, or image data short of what the header calls for, in the words libpng (and
+// so the simulator program) uses for them; fast-png's own for these cases name its internals.
+function checkLength(bytes, head) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let inflated = 0;
+    const inflate = new Unzlib((chunk) => { inflated += chunk.length; });
+    for (let at = 8; at < bytes.length;) {
+        if (at + 8 > bytes.length) throw new Error("read beyond end of data");
+        const length = view.getUint32(at);
+        const name = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+        if (at + 12 + length > bytes.length) throw new Error("read beyond end of data");
+        if (name === "IDAT") {
+            try {
+                inflate.push(bytes.subarray(at + 8, at + 8 + length));
+            } catch {
+                return; // damaged rather than short: fast-png says how
+            }
+        }
+        if (name === "IEND") break;
+        at += 12 + length;
+    }
+    if (inflated < imageBytes(head)) throw new Error("Not enough image data");
+}
+
 // {rgba, width, height} with width x height RGBA bytes, or null when the bytes are not a PNG
 // this reads.
 export function decodePng(bytes) {
@@ -49,6 +87,7 @@ export function decodePng(bytes) {
     if (interlaced && fileDepth < 8) return null;
     let png;
     try {
+        checkLength(bytes, { width, height, depth: fileDepth, type, interlaced });
         png = decode(bytes);
     } catch (e) {
         throw new Error(`the PNG is damaged or cut short: ${(e.cause || e).message}`);

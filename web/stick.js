@@ -34,8 +34,16 @@ export function dataFolders(paths) {
     return [...folders].sort((a, b) => rank(a) - rank(b) || a.length - b.length || (a < b ? -1 : 1));
 }
 
+// Folders a tree names that are where the console looks for its files (seplugins/dayplate/ at
+// the top, then any .../seplugins/dayplate/), in that order.
+function emptyDataFolders(named) {
+    const data = named.filter((f) => f.toLowerCase() === DATA_FOLDER || f.toLowerCase().endsWith("/" + DATA_FOLDER));
+    return data.sort((a, b) => a.length - b.length || (a < b ? -1 : 1));
+}
+
 // A tree is a list of {path, size, read: async () => Uint8Array}, paths relative to what was
-// opened, "/" between folders.
+// opened, "/" between folders; a folder it names on its own (so an empty one too) is {path
+// ending in "/", folder: true}.
 
 // The example stick the page carries inside it (scripts/web.sh puts it there): path -> base64.
 export async function exampleTree(files = window.DAYPLATE_EXAMPLE || {}) {
@@ -51,6 +59,7 @@ export async function handleTree(dir) {
         for await (const [name, h] of handle.entries()) {
             if (out.length >= MAX_ENTRIES) return;
             if (h.kind === "directory") {
+                out.push({ path: `${prefix}${name}/`, folder: true, size: 0 });
                 if (depth < MAX_DEPTH) await walk(h, `${prefix}${name}/`, depth + 1);
             } else {
                 out.push({ path: prefix + name, size: 0, handle: h,
@@ -86,6 +95,7 @@ export async function entryTree(root) {
         for (const e of await entries(dir)) {
             if (out.length >= MAX_ENTRIES) return;
             if (e.isDirectory) {
+                out.push({ path: `${prefix}${e.name}/`, folder: true, size: 0 });
                 if (depth < MAX_DEPTH) await walk(e, `${prefix}${e.name}/`, depth + 1);
             } else {
                 const file = () => new Promise((resolve, reject) => e.file(resolve, reject));
@@ -107,7 +117,7 @@ export function zipTree(bytes, name) {
     }
     // The directory is read once; each file is unpacked on its own when read, and only the data
     // folder's files ever are.
-    return entries.filter((e) => !e.name.endsWith("/")).map((e) => ({
+    return entries.map((e) => e.name.endsWith("/") ? { path: e.name, folder: true, size: 0 } : {
         path: e.name, size: e.size,
         read: async () => {
             try {
@@ -116,7 +126,7 @@ export function zipTree(bytes, name) {
                 throw new Error(`damaged in the zip: ${err.message || err}`);
             }
         },
-    }));
+    });
 }
 
 export class Stick {
@@ -173,9 +183,14 @@ export function safePath(p) {
 
 // Reads the data folder of a tree (folder: its path, or the console's place when absent).
 export async function openStick(tree, label, source, folder) {
+    const named = tree.filter((e) => e.folder && safePath(e.path.slice(0, -1))).map((e) => e.path);
+    tree = tree.filter((e) => !e.folder);
     const unsafe = tree.filter((e) => !safePath(e.path));
     tree = tree.filter((e) => safePath(e.path));
     const folders = dataFolders(tree.map((e) => e.path));
+    // A stick made ready for the plugin but with none of its files yet: its data folder opens
+    // empty, and the checker says what is missing.
+    if (folders.length === 0) folders.push(...emptyDataFolders(named));
     if (folder === undefined) {
         if (folders.length === 0)
             throw new StickError(`${label} holds no data folder: the plugin looks for its files in ` +

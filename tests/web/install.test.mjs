@@ -59,12 +59,14 @@ function readDisk(folder, prefix = "") {
     return out;
 }
 
-// The command in a folder holding the stick, the module and the example as the page lays them.
+// The command in a folder holding the stick, the module and the example as the page lays them
+// (the example where it is in the project, so that the words naming it read the same).
+const EXAMPLE_AT = "examples/stick/seplugins/dayplate";
 function command(stick, args) {
     const dir = tempFolder();
     layOnDisk(path.join(dir, "stick"), stick);
     fs.copyFileSync(module, path.join(dir, "dayplate.prx"));
-    fs.cpSync(example, path.join(dir, "example"), { recursive: true });
+    fs.cpSync(example, path.join(dir, EXAMPLE_AT), { recursive: true });
     return { dir, run: (name, ...more) => spawnSync(sim, [name, "stick", ...more], { cwd: dir, encoding: "utf8" }) };
 }
 
@@ -110,9 +112,9 @@ const onStick = (page, hook) => page.evaluate(async (hook) =>
 for (const [name, stick] of Object.entries(STICKS)) {
     test(`install and doctor on a stick equal the command line's: ${name}`, async () => {
         const c = command(stick);
-        const installed = c.run("install", "--module", "dayplate.prx", "--example", "example");
+        const installed = c.run("install", "--module", "dayplate.prx", "--example", EXAMPLE_AT);
         assert.equal(installed.status, 0, installed.stderr);
-        const doctored = c.run("doctor", "--example", "example");
+        const doctored = c.run("doctor", "--example", EXAMPLE_AT);
         const { page, errors, close } = await openPage(browser, server.url);
         try {
             await layInOrigin(page, stick);
@@ -137,7 +139,7 @@ const REFUSED = {
 for (const [name, stick] of Object.entries(REFUSED)) {
     test(`a refused install says why in the command's words and changes nothing on the stick: ${name}`, async () => {
         const c = command(stick);
-        const refused = c.run("install", "--module", "dayplate.prx", "--example", "example");
+        const refused = c.run("install", "--module", "dayplate.prx", "--example", EXAMPLE_AT);
         assert.equal(refused.status, 2);
         const { page, errors, close } = await openPage(browser, server.url);
         try {
@@ -160,7 +162,7 @@ test("without a folder to write into: a zip laid out as the stick's top and the 
     for (const list of ["vsh.txt", "plugins.txt"]) {
         const c = command({ [`seplugins/${list}`]: "" });
         fs.cpSync(example, path.join(c.dir, "stick/seplugins/dayplate"), { recursive: true });
-        assert.equal(c.run("install", "--module", "dayplate.prx", "--example", "example").status, 0);
+        assert.equal(c.run("install", "--module", "dayplate.prx", "--example", EXAMPLE_AT).status, 0);
         lists[list] = fs.readFileSync(path.join(c.dir, "stick/seplugins", list), "utf8").trim();
         installed = readDisk(path.join(c.dir, "stick"));
         delete installed[`seplugins/${list}`];
@@ -182,7 +184,7 @@ test("without a folder to write into: a zip laid out as the stick's top and the 
         assert.ok(line.endsWith(`seplugins/plugins.txt:  ${lists["plugins.txt"]}`), line);
         // Doctor on a zip of a stick, in the command's words.
         const c = command(STICKS["a list with another plugin's line, no data folder"]);
-        const doctored = c.run("doctor", "--example", "example");
+        const doctored = c.run("doctor", "--example", EXAMPLE_AT);
         const { zipSync, strToU8 } = webRequire("fflate");
         const stickZip = zipSync(Object.fromEntries(Object.entries(STICKS["a list with another plugin's line, no data folder"])
             .filter(([, t]) => t !== null).map(([p, t]) => [p, strToU8(t)])));

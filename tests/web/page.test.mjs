@@ -9,7 +9,7 @@ import path from "node:path";
 import { spawnSync } from "node:child_process";
 import { launch, openPage, root, serve, tempFolder, webRequire } from "./browser.mjs";
 import { canvasWords, firstDifference, sim, simWords, visible } from "./screen.mjs";
-import { writePng } from "./png_files.mjs";
+import { shortPngs } from "./png_files.mjs";
 
 const exampleData = path.join(root, "examples/stick/seplugins/dayplate");
 const { zipSync, unzipSync, strToU8 } = webRequire("fflate");
@@ -259,11 +259,6 @@ test("saving into the opened folder writes every changed file or none", async ()
 });
 
 // A PNG whose image data stops half way.
-function cutPng() {
-    const png = writePng({ width: 64, height: 64, type: 2, depth: 8, pixel: (x, y) => [x, y, x ^ y] });
-    return png.subarray(0, png.length - 60);
-}
-
 test("bad input gives a message, keeps the open stick and the page working", async () => {
     const cases = [
         ["broken zip", "broken.zip", Buffer.from("PK\x03\x04 this is not a zip at all"), /broken\.zip is not a zip that can be read/],
@@ -283,14 +278,23 @@ test("bad input gives a message, keeps the open stick and the page working", asy
             assert.match(await page.locator("#stick-label").textContent(), /the example stick/, label);
             await page.evaluate(() => document.getElementById("message").className = "");
         }
-        // A picture cut short: the page says so, and the menu beneath stays as it was.
+        // A picture cut short: the page says so in the program's words, and the menu beneath
+        // stays as it was.
         const background = await page.evaluate(() => document.getElementById("background").value);
-        await page.locator("#picture-input").setInputFiles({ name: "menu.png", mimeType: "image/png", buffer: cutPng() });
-        await page.locator("#message.error").waitFor({ timeout: 5000 });
-        assert.match(await page.locator("#message").textContent(),
-            /menu\.png could not be read as a picture \(the PNG is damaged or cut short: .*\); the background stays/);
-        assert.equal(await page.evaluate(() => document.getElementById("background").value), background);
-        await page.evaluate(() => document.getElementById("message").className = "");
+        for (const [label, png] of shortPngs()) {
+            const file = path.join(tempFolder(), "menu.png");
+            fs.writeFileSync(file, png);
+            const program = spawnSync(sim, ["preview", "--stick", path.join(root, "examples/stick"), "--background",
+                file, "--png", path.join(tempFolder(), "out.png")], { encoding: "utf8" });
+            const reason = /cannot read PNG: (.*) \(a background/.exec(program.stderr)?.[1];
+            assert.ok(reason, `${label}: the program refuses it: ${program.stderr}`);
+            await page.locator("#picture-input").setInputFiles({ name: "menu.png", mimeType: "image/png", buffer: png });
+            await page.locator("#message.error").waitFor({ timeout: 5000 });
+            assert.equal(await page.locator("#message").textContent(), "menu.png could not be read as a picture " +
+                `(the PNG is damaged or cut short: ${reason}); the background stays`, label);
+            assert.equal(await page.evaluate(() => document.getElementById("background").value), background);
+            await page.evaluate(() => document.getElementById("message").className = "");
+        }
         // A file whose data in the zip is damaged: the rest opens, and the page says what is missing.
         const zip = zipSync({ "seplugins/dayplate/msg01.txt": strToU8("[01]\n*New year\n".repeat(50)),
             "seplugins/dayplate/dayplate.ini": strToU8("OFFSET = 4\n"),

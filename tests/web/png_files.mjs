@@ -32,7 +32,10 @@ function packLine(samples, depth, bytesPerPixel, filter) {
 
 // A PNG of width x height whose pixel (x, y) has the samples pixel(x, y) gives (an array, at the
 // file's depth). palette: [[r, g, b], ...]; trns: the tRNS chunk's bytes; interlace: Adam7.
-export function writePng({ width, height, type, depth, pixel, palette, trns, interlace = false }) {
+// Damaged on purpose: only the first `lines` lines of image data, or the compressed data cut to
+// `streamBytes` bytes (the chunks themselves whole).
+export function writePng({ width, height, type, depth, pixel, palette, trns, interlace = false, lines: kept,
+    streamBytes }) {
     const header = Buffer.alloc(13);
     header.writeUInt32BE(width, 0);
     header.writeUInt32BE(height, 4);
@@ -50,7 +53,8 @@ export function writePng({ width, height, type, depth, pixel, palette, trns, int
     const chunks = [chunk("IHDR", header)];
     if (palette) chunks.push(chunk("PLTE", Buffer.from(palette.flat())));
     if (trns) chunks.push(chunk("tRNS", Buffer.from(trns)));
-    chunks.push(chunk("IDAT", zlib.deflateSync(Buffer.concat(lines))), chunk("IEND", Buffer.alloc(0)));
+    const stream = zlib.deflateSync(Buffer.concat(lines.slice(0, kept ?? lines.length)));
+    chunks.push(chunk("IDAT", stream.subarray(0, streamBytes ?? stream.length)), chunk("IEND", Buffer.alloc(0)));
     return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), ...chunks]);
 }
 
@@ -75,5 +79,17 @@ export function pictureKinds() {
         ["an interlaced 16-bit RGBA picture", "interlaced-rgba16.png", writePng({ width: 203, height: 141, type: 6,
             depth: 16, interlace: true,
             pixel: (x, y) => [x * 321, y * 463 + 7, (x * y * 131) & 0xffff, y < 20 ? 0 : (x * y * 53) & 0xffff]})],
+    ];
+}
+
+// PNG files cut short in each way a copy or a writer stops early: [label, PNG bytes].
+export function shortPngs() {
+    const picture = { width: 64, height: 64, type: 2, depth: 8, pixel: (x, y) => [x, y, x ^ y] };
+    const whole = writePng(picture);
+    return [
+        ["the file cut inside its image data", whole.subarray(0, whole.length - 60)],
+        ["the compressed data ending early", writePng({ ...picture, streamBytes: 400 })],
+        ["fewer lines than the header says", writePng({ ...picture, lines: 40 })],
+        ["interlaced, its last pass missing", writePng({ ...picture, interlace: true, lines: 64 + 32 })],
     ];
 }

@@ -1,7 +1,7 @@
 // The settings form beside the settings file's text, in each browser the page is tested in: its
 // keys, meanings and ranges come from the checker's table, a change rewrites only the value on the
 // key's line (a missing key gets a line of its own), the rest of the file stays byte for byte, and
-// the preview follows at once.
+// the preview follows at once; each line keeps its line end, and undoing every edit undoes them.
 import test, { after, before, describe } from "node:test";
 import assert from "node:assert/strict";
 import { BROWSERS, serve } from "./browser.mjs";
@@ -95,6 +95,29 @@ for (const { name, launch } of BROWSERS) {
                 const stick = stickWith({ "dayplate.ini": bytes(expected), "msg12.txt": bytes(MONTH) });
                 const screen = simWords(["--at", "2024-12-24@18:00:00", "--for", "3.05"], stick);
                 assert.equal(firstDifference(await canvasWords(page), visible(screen)), null);
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
+
+        test("on a file that mixes line ends, each line keeps its own, and undoing every edit gives the bytes back", async () => {
+            const mixed = "# mine\r\nTEXT_COLOR1 = 0xCCFFFFFF\n\r\nFADEIN_SPEED = 10\r\nOFFSET = 4\n";
+            const { page, errors, close } = await browser.openPage(server.url);
+            try {
+                await open(page, "mixed.zip", { "dayplate.ini": bytes(mixed), "msg12.txt": bytes(MONTH) });
+                const saved = async () => Buffer.from(await page.evaluate(() => dayplate.fileBytes("dayplate.ini"))).toString("binary");
+                const marked = () => page.evaluate(() => !!document.querySelector("#files li.changed[data-file='dayplate.ini']"));
+                await enter(page, field("TEXT_COLOR1", "input[type=color]"), "#00ff80");
+                await enter(page, field("OFFSET", "input"), "8");
+                await page.click(".cm-content");
+                await page.press("Control", "End");
+                await page.type("\n# more");
+                assert.equal(await saved(), "# mine\r\nTEXT_COLOR1 = 0xCC80FF00\n\r\nFADEIN_SPEED = 10\r\nOFFSET = 8\n\r\n# more");
+                assert.equal(await marked(), true);
+                for (let i = 0; i < 20 && (await saved()) !== mixed; i++) await page.press("Control", "z");
+                assert.equal(await saved(), mixed);
+                assert.equal(await marked(), false);
                 assert.deepEqual(errors, []);
             } finally {
                 await close();

@@ -1,5 +1,6 @@
-// The page on stick files that are damaged or large: a zip entry whose size or CRC-32 does not
-// match what the zip declares, a zip of 20,000 entries, a 50 MB month file. In each browser,
+// The page on stick files that are damaged, large or not there yet: a zip entry whose size or
+// CRC-32 does not match what the zip declares, an empty data folder, a zip of 20,000 entries, a
+// 50 MB month file. In each browser,
 // against the command line's checker.
 // Run with: node --test tests/web/ (after scripts/web.sh --build-only).
 import test, { after, before, describe } from "node:test";
@@ -98,6 +99,36 @@ for (const { name, launch } of BROWSERS) {
                     for (const [name, bytes] of Object.entries(kept))
                         assert.equal(Buffer.from(saved[name]).toString("hex"), Buffer.from(bytes).toString("hex"), `${label}: ${name}`);
                 }
+                assert.deepEqual(errors, []);
+            } finally {
+                await close();
+            }
+        });
+
+        test("a stick whose data folder is empty opens, the checker says what is missing, and a file can be made", async () => {
+            const stick = tempFolder();
+            fs.mkdirSync(path.join(stick, "seplugins/dayplate"), { recursive: true });
+            const cli = spawnSync(sim, ["check", stick], { encoding: "utf8" });
+            const missing = cli.stdout.trim().split("\n").map((l) => l.slice(l.indexOf("seplugins/dayplate")));
+            assert.equal(missing.length, 3, cli.stdout);
+            const { page, errors, close } = await browser.openPage(server.url);
+            try {
+                for (const [label, folder] of [["a fresh stick", "seplugins/dayplate/"],
+                    ["zipped with its top folder", "MS0/seplugins/dayplate/"]]) {
+                    await openZip(page, "fresh.zip", zipSync({ "PSP/": new Uint8Array(0), [folder]: new Uint8Array(0) }));
+                    assert.match(await text(page, "#message"), new RegExp(`${folder} holds none of the plugin's files yet`), label);
+                    assert.deepEqual(await present(page), [], label);
+                    await checked(page);
+                    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll("#findings li")].map((l) => l.textContent)),
+                        missing, label);
+                }
+                await page.click("#files li[data-file='msg01.txt'] button");
+                await page.click(".cm-content");
+                await page.type("[01]\n*New year");
+                await page.waitForFunction(() => document.querySelector("#files li.changed[data-file='msg01.txt']"));
+                const saved = await download(page);
+                assert.deepEqual(Object.keys(saved), ["seplugins/dayplate/msg01.txt"]);
+                assert.equal(Buffer.from(saved["seplugins/dayplate/msg01.txt"]).toString(), "[01]\n*New year");
                 assert.deepEqual(errors, []);
             } finally {
                 await close();

@@ -48,6 +48,9 @@ export async function openTree(loadTree, label, source, folder) {
     if (stick.folder.toLowerCase() !== DATA_FOLDER)
         notes.push(`the data folder is ${stick.folder || "the opened folder itself"}, not ${DATA_FOLDER} ` +
             "where the plugin looks: a download puts the files there");
+    if (stick.files.size === 0)
+        notes.push(`${stick.folder} holds none of the plugin's files yet: the checker lists what is missing, ` +
+            "and the file list creates each file");
     for (const u of stick.unreadable)
         notes.push(`${u.name} could not be read (${u.reason}): it is left out of a download`);
     say(notes.length ? `Opened ${label}; ` + notes.join("; ") : `Opened ${label}.`, notes.length ? "warn" : "info");
@@ -110,7 +113,8 @@ export function showFile(name) {
         readOnly = true;
         note = `${actual} is not UTF-8 text: shown but not edited, so its bytes stay as they are`;
     } else if (meta.mixed) {
-        note = `${actual} mixes line ends; an edit saves it with ${meta.eol === "\r\n" ? "CR LF" : meta.eol === "\r" ? "CR" : "LF"} throughout`;
+        note = `${actual} mixes line ends: each line keeps its own, and a line added or changed takes ` +
+            `${meta.eol === "\r\n" ? "CR LF" : meta.eol === "\r" ? "CR" : "LF"}, the file's first`;
     }
     $("file-note").textContent = note;
     editors.show(actual, readOnly && file.bytes.length > MAX_EDIT_BYTES ? "" : meta.text, readOnly);

@@ -114,7 +114,7 @@ async function reviewWith(what, job) {
     if (report.status === 0 && report.changed.length) {
         review = { files, what, engine, report, written };
         $("import-apply").disabled = false;
-        say(`Reviewed: ${report.summary.split("\n")[0]} Apply writes it into the open stick.`);
+        say(`Reviewed: it would change ${report.changed.join(", ")}; nothing is written until you apply it.`);
     } else {
         clearReview();
         if (report.status === 0) say(`Reviewed: ${report.summary}`);
