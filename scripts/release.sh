@@ -7,7 +7,7 @@
 #                                                 laid out as they go on the memory stick
 #   kanji-edition/dayplate.prx                    the kanji edition's module
 #   web/                                          the web page's static files
-#   INSTALL.txt                                   the install guide, CR LF line ends
+#   INSTALL.txt, INSTALL.ja.txt                   the install guide in English and Japanese, CR LF line ends
 #   licences/                                     the project's licence and the font data's
 #   SHA256SUMS.txt                                the SHA-256 of every other file
 set -euo pipefail
@@ -34,6 +34,7 @@ cp -R examples/stick/seplugins/dayplate "$stage/seplugins/dayplate"
 cp out/console/dayplate-kanji.prx "$stage/kanji-edition/dayplate.prx"
 cp -R out/web "$stage/web"
 sed "s/@VERSION@/$version/; s/\$/\r/" docs/install-guide.txt >"$stage/INSTALL.txt"
+sed "s/@VERSION@/$version/; s/\$/\r/" docs/install-guide.ja.txt >"$stage/INSTALL.ja.txt"
 cp render/font/LICENCE-font-data.txt "$stage/licences/font-data.txt"
 project_licence=0
 for licence in LICENSE LICENSE.txt LICENSE.md LICENCE LICENCE.txt COPYING; do

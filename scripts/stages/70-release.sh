@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The release zip (scripts/release.sh): its modules must be byte for byte the ones the console
-# and emulator stages proved in out/console/, its checksums must hold, its install guide must
-# have CR LF line ends, and a stick installed from it must pass the doctor.
+# and emulator stages proved in out/console/, its checksums must hold, its install guides (English
+# and Japanese) must have CR LF line ends, and a stick installed from it must pass the doctor.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # The release needs the web page's build script and the kanji edition's module; until the
@@ -51,9 +51,17 @@ echo "--- checksums, guide, licences, data and web page"
 listed=$(wc -l <"$root/SHA256SUMS.txt")
 files=$(find "$root" -type f ! -name SHA256SUMS.txt | wc -l)
 [ "$listed" -eq "$files" ] || fail "SHA256SUMS.txt lists $listed of the $files files"
-[ -s "$root/INSTALL.txt" ] && ! LC_ALL=C grep -q -v $'\r$' "$root/INSTALL.txt" &&
-    [ "$(tail -c 2 "$root/INSTALL.txt" | od -An -c | tr -d ' ')" = '\r\n' ] ||
-    fail "INSTALL.txt has a line without CR LF"
+for guide in INSTALL.txt INSTALL.ja.txt; do
+    [ -s "$root/$guide" ] && ! LC_ALL=C grep -q -v $'\r$' "$root/$guide" &&
+        [ "$(tail -c 2 "$root/$guide" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+        fail "$guide has a line without CR LF"
+    iconv -f UTF-8 -t UTF-8 "$root/$guide" >/dev/null 2>&1 || fail "$guide is not UTF-8"
+done
+# Both guides say the same steps: the same numbered steps, the same lines to add to a list.
+for pattern in '^[0-9]\. ' 'ms0:/seplugins/dayplate.prx'; do
+    [ "$(grep -c "$pattern" "$root/INSTALL.txt")" = "$(grep -c "$pattern" "$root/INSTALL.ja.txt")" ] ||
+        fail "INSTALL.ja.txt and INSTALL.txt differ in their lines matching $pattern"
+done
 [ -s "$root/licences/font-data.txt" ] || fail "no font data licence"
 diff -r examples/stick/seplugins/dayplate "$root/seplugins/dayplate" >/dev/null ||
     fail "seplugins/dayplate/ differs from the example"

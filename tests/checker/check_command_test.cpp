@@ -169,6 +169,40 @@ TEST(CheckCommand, FreeMemoryOptionSetsWhatTheFilesMustFit) {
     EXPECT_EQ(r.out.find("しごとおさめ"), std::string::npos) << r.out; // no node left for it
 }
 
+// The example stick's comments (the settings' and countdown's # lines, the month files' lines
+// before their first day tag) are the user's to read: without them every day's messages over two
+// years are the same, and the checker says nothing of them.
+TEST(AgendaCommand, TheExampleStickShowsTheSameWithoutItsComments) {
+    namespace fs = std::filesystem;
+    const fs::path example = source_dir + "/examples/stick/seplugins/dayplate";
+    TempFolder temp("dayplate-bare");
+    const fs::path bare = temp.path() / "seplugins/dayplate";
+    fs::create_directories(bare);
+    for (const fs::directory_entry& e : fs::directory_iterator(example)) {
+        const std::string name = e.path().filename().string();
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ofstream out(bare / name, std::ios::binary);
+        const bool month = name.rfind("msg", 0) == 0 && name != "msg_cd.txt";
+        bool tagged = false;
+        for (std::string line; std::getline(in, line);) {
+            tagged = tagged || (!line.empty() && line[0] == '[');
+            if (month ? tagged : line.empty() || line[0] != '#')
+                out << line << '\n';
+        }
+    }
+    const std::vector<std::string> days = {"--from", "2027-01-01", "--days", "731"};
+    std::vector<std::string> with = {source_dir + "/examples/stick"};
+    std::vector<std::string> without = {temp.path().string()};
+    with.insert(with.end(), days.begin(), days.end());
+    without.insert(without.end(), days.begin(), days.end());
+    CommandRun a = run(agenda_command, with);
+    CommandRun b = run(agenda_command, without);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_GT(a.out.size(), 10000u);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(run(check_command, {source_dir + "/examples/stick"}).out, "");
+}
+
 TEST(CheckCommand, PluginFolderOption) {
     CommandRun r =
         run(check_command, {source_dir + "/examples", "--plugin-folder", "stick/seplugins"});
