@@ -5,40 +5,56 @@
 
 #include "content/line_reader.h"
 #include "content/parse_unsigned.h"
+#include "content/settings_keys.h"
 #include "runtime/overlay_state.h"
 
 namespace {
 
-// Entry n - 1 of each palette is set by the key with number n.
-constexpr const char* text_colour_keys[palette_size] = {
-    "TEXT_COLOR1=", "TEXT_COLOR2=", "TEXT_COLOR3=", "TEXT_COLOR4=", "TEXT_COLOR5=",
-};
-constexpr const char* back_colour_keys[palette_size] = {
-    "BACK_COLOR1=", "BACK_COLOR2=", "BACK_COLOR3=", "BACK_COLOR4=", "BACK_COLOR5=",
-};
-
-constexpr std::uint8_t default_fade_speed = 15;
-constexpr std::uint8_t max_fade_speed = 30;
-
 // OFFSET counts rows; y_offset counts their bytes, a shift left by this many bits.
 constexpr int line_bytes_shift = 11;
-static_assert((1u << line_bytes_shift) == framebuffer_line_bytes);
-constexpr std::uint32_t max_offset_rows = 209;
-constexpr std::uint32_t max_offset_bytes = max_offset_rows << line_bytes_shift;
+static_assert((1u << line_bytes_shift) == offset_row_bytes);
 
-// The value behind the key, or null when the line does not begin with the key or has no value.
+// The value behind the key and its '=', or null when the line does not begin with them or has
+// no value.
 const char* value_after(const char* line, const char* key) {
     std::size_t key_length = std::strlen(key);
-    if (std::strncmp(line, key, key_length) != 0 || line[key_length] == '\0') {
+    if (std::strncmp(line, key, key_length) != 0 || line[key_length] != '=' ||
+        line[key_length + 1] == '\0') {
         return nullptr;
     }
-    return line + key_length;
+    return line + key_length + 1;
 }
 
-void keep_speed_in_range(std::atomic<std::uint8_t>& speed) {
-    std::uint8_t value = speed.load(relaxed);
-    if (value == 0 || value > max_fade_speed) {
-        speed.store(default_fade_speed, relaxed);
+std::atomic<std::uint8_t>& speed_field(SettingField field) {
+    return field == SettingField::fade_in_speed ? overlay.fade_in_speed : overlay.fade_out_speed;
+}
+
+void store(const SettingKey& key, const char* value) {
+    switch (key.kind) {
+    case SettingKind::colour: {
+        const std::uint32_t colour = parse_unsigned(value, 16);
+        (key.field == SettingField::text_palette ? overlay.text_palette
+                                                 : overlay.back_palette)[key.index]
+            .store(colour, relaxed);
+        break;
+    }
+    case SettingKind::fade_speed:
+        speed_field(key.field).store(static_cast<std::uint8_t>(parse_unsigned(value, 10)), relaxed);
+        break;
+    case SettingKind::offset: {
+        const std::uint32_t bytes = parse_unsigned(value, 10) << line_bytes_shift;
+        overlay.y_offset.store(
+            bytes > key.max * offset_row_bytes ? key.fallback * offset_row_bytes : bytes, relaxed);
+        break;
+    }
+    }
+}
+
+void keep_speed_in_range(const SettingKey& key) {
+    std::atomic<std::uint8_t>& speed = speed_field(key.field);
+    const std::uint8_t value = speed.load(relaxed);
+    if (value < key.min || value > key.max) {
+        speed.store(static_cast<std::uint8_t>(key.fallback), relaxed);
     }
 }
 
@@ -48,28 +64,15 @@ void load_settings() {
     read_text_file("/dayplate/dayplate.ini", FileBuffer::partition_block, apply_setting_line);
 }
 
-// The steps run in this order on every line; the range checks too, whatever the key.
+// The keys are tested in the table's order on every line, and a speed's range check follows its
+// key whatever the line's key.
 void apply_setting_line(char* line) {
-    for (int i = 0; i < palette_size; ++i) {
-        if (const char* value = value_after(line, text_colour_keys[i])) {
-            overlay.text_palette[i].store(parse_unsigned(value, 16), relaxed);
+    for (const SettingKey& key : setting_keys) {
+        if (const char* value = value_after(line, key.name)) {
+            store(key, value);
         }
-    }
-    for (int i = 0; i < palette_size; ++i) {
-        if (const char* value = value_after(line, back_colour_keys[i])) {
-            overlay.back_palette[i].store(parse_unsigned(value, 16), relaxed);
+        if (key.kind == SettingKind::fade_speed) {
+            keep_speed_in_range(key);
         }
-    }
-    if (const char* value = value_after(line, "FADEIN_SPEED=")) {
-        overlay.fade_in_speed.store(static_cast<std::uint8_t>(parse_unsigned(value, 10)), relaxed);
-    }
-    keep_speed_in_range(overlay.fade_in_speed);
-    if (const char* value = value_after(line, "FADEOUT_SPEED=")) {
-        overlay.fade_out_speed.store(static_cast<std::uint8_t>(parse_unsigned(value, 10)), relaxed);
-    }
-    keep_speed_in_range(overlay.fade_out_speed);
-    if (const char* value = value_after(line, "OFFSET=")) {
-        std::uint32_t bytes = parse_unsigned(value, 10) << line_bytes_shift;
-        overlay.y_offset.store(bytes > max_offset_bytes ? 0 : bytes, relaxed);
     }
 }

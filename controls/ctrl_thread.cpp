@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "content/settings_keys.h"
 #include "platform/ctrl.h"
 #include "platform/display.h"
 #include "platform/thread_manager.h"
+#include "render/overlay_layout.h"
 #include "runtime/fade_ticker.h"
 #include "runtime/overlay_state.h"
 
@@ -36,10 +38,11 @@ constexpr std::uint8_t stick_level_max = 166;
 
 constexpr std::uint32_t move_bytes = 2 * framebuffer_line_bytes;
 constexpr std::uint32_t move_up_from = move_bytes;
-// 209 lines (the settings' largest offset) may still move down once, to 211 lines: the
-// overlay's 52 rows then end at line 262, inside the screen's 272.
-constexpr std::uint32_t move_down_below = 209 * framebuffer_line_bytes + 1;
-static_assert(move_down_below == 428033);
+// The settings' largest offset may still move down once, two lines further, and the overlay
+// still ends inside the screen.
+constexpr std::uint32_t move_down_below = max_offset_bytes + 1;
+static_assert(max_offset_rows + move_bytes / framebuffer_line_bytes + overlay_end_row <=
+              screen_rows);
 
 struct PalettePositions {
     int text = 0; // 0..4: entry last chosen by a chord

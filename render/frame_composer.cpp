@@ -14,6 +14,7 @@
 #include "render/font/spinner_masks.h"
 #include "render/later_rows.h"
 #include "render/mask_blend.h"
+#include "render/overlay_layout.h"
 #include "render/text.h"
 #include "runtime/overlay_state.h"
 
@@ -22,12 +23,6 @@ namespace {
 constexpr int pixel_format_a8b8g8r8 = 3;
 constexpr std::uint32_t idle_pause_us = 5000; // poll interval while there is nothing to draw
 
-struct Position {
-    int x, y;
-};
-constexpr Position spinner_origin{10, 20};
-constexpr Position weekday_origin{18, 28}; // the frame's 16 x 16 hole
-constexpr Position message_origin{44, 28}; // right of the frame
 constexpr int days_per_week = 7;
 
 // The display reads the buffer out line by line from the end of the vertical blank, while the

@@ -212,19 +212,19 @@ EMSCRIPTEN_KEEPALIVE void dp_settings() {
     const checker::SettingsReading reading =
         file.readable ? checker::read_settings(file) : checker::SettingsReading{};
     const checker::SettingsModel defaults;
-    auto value = [](const checker::SettingKey& key, std::uint32_t v) {
+    auto value = [](const SettingKey& key, std::uint32_t v) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "\"%08X\"", v);
         return checker::is_colour(key) ? std::string(hex) : std::to_string(v);
     };
     result = std::string("{\"present\":") + (file.present ? "true" : "false") +
              ",\"readable\":" + (file.readable ? "true" : "false") + ",\"keys\":[";
-    for (int i = 0; i < checker::settings_key_count; ++i) {
-        const checker::SettingKey& key = checker::settings_keys[i];
+    for (int i = 0; i < setting_key_count; ++i) {
+        const SettingKey& key = setting_keys[i];
         result += (i ? "," : "");
         result += "{\"name\":" + json_string(key.name) + ",\"kind\":\"" +
                   (checker::is_colour(key) ? "colour" : "number") +
-                  "\",\"meaning\":" + json_string(key.meaning) +
+                  "\",\"meaning\":" + json_string(checker::setting_meaning(key)) +
                   ",\"min\":" + std::to_string(key.min) + ",\"max\":" + std::to_string(key.max) +
                   ",\"fallback\":" + std::to_string(key.fallback) +
                   ",\"default\":" + value(key, checker::setting_value(defaults, key)) +

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/settings_keys.h"
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/checker/plugin_readback.h"
 #include "tools/companion/checker/text_display.h"
@@ -42,6 +43,9 @@ class Generator {
 
     template <std::size_t N> const char* one_of(const char* const (&options)[N]) {
         return options[pick(0, static_cast<int>(N) - 1)];
+    }
+    const std::string& one_of(const std::vector<std::string>& options) {
+        return options[static_cast<std::size_t>(pick(0, static_cast<int>(options.size()) - 1))];
     }
 
     // Texts that reach the cut with characters of one and of three bytes, and characters the
@@ -155,10 +159,16 @@ class Generator {
     }
 
     std::string settings_file() {
-        static const char* const keys[] = {
-            "TEXT_COLOR1",  "TEXT_COLOR2",   "TEXT_COLOR3", "TEXT_COLOR4", "TEXT_COLOR5",
-            "BACK_COLOR1",  "BACK_COLOR2",   "BACK_COLOR3", "BACK_COLOR4", "BACK_COLOR5",
-            "FADEIN_SPEED", "FADEOUT_SPEED", "OFFSET",      "text_color1", "TEXT_COLOR6"};
+        // Every key, and two near misses: one in lower case, one a colour past the palette.
+        static const std::vector<std::string> keys = [] {
+            std::vector<std::string> all;
+            for (const SettingKey& key : setting_keys) {
+                all.emplace_back(key.name);
+            }
+            all.push_back("text_color1");
+            all.push_back("TEXT_COLOR" + std::to_string(palette_size + 1));
+            return all;
+        }();
         static const char* const values[] = {
             "ccffffff", "0xCC00FF00", "cc ff ff ff", "ffffff",  "#cc20202a",   "",    "\r",
             "zz",       "10",         "10ms",        "31",      "257",         "256", "0",

@@ -13,10 +13,9 @@
 
 namespace {
 
-using checker::settings_keys;
 
 // What the plugin's loader ends up with for the key after a settings file of the one line.
-std::uint32_t plugin_value(const checker::SettingKey& key, const std::string& line) {
+std::uint32_t plugin_value(const SettingKey& key, const std::string& line) {
     TempFolder stick("settings-keys");
     differential::write_stick(stick.path(), {line, {}, {}});
     return checker::setting_value(
@@ -24,7 +23,7 @@ std::uint32_t plugin_value(const checker::SettingKey& key, const std::string& li
 }
 
 TEST(SettingsKeys, NumberRangesAndFallbacksAreThePlugins) {
-    for (const checker::SettingKey& key : settings_keys) {
+    for (const SettingKey& key : setting_keys) {
         if (checker::is_colour(key)) {
             continue;
         }
@@ -44,7 +43,7 @@ TEST(SettingsKeys, EveryKeySetsWhatItsTableEntrySays) {
     // A distinct value per key, each inside its range.
     std::string file;
     std::vector<std::uint32_t> written;
-    for (const checker::SettingKey& key : settings_keys) {
+    for (const SettingKey& key : setting_keys) {
         const std::uint32_t n = static_cast<std::uint32_t>(written.size());
         const std::uint32_t value = checker::is_colour(key)
                                         ? 0x80102030u + n
@@ -59,9 +58,9 @@ TEST(SettingsKeys, EveryKeySetsWhatItsTableEntrySays) {
     differential::write_stick(stick.path(), {file, {}, {}});
     const checker::SettingsModel plugin =
         checker::plugin_settings(stick.path().string(), checker::default_plugin_folder);
-    for (int i = 0; i < checker::settings_key_count; ++i) {
-        EXPECT_EQ(checker::setting_value(plugin, settings_keys[i]), written[i])
-            << settings_keys[i].name;
+    for (int i = 0; i < setting_key_count; ++i) {
+        EXPECT_EQ(checker::setting_value(plugin, setting_keys[i]), written[i])
+            << setting_keys[i].name;
     }
 }
 
@@ -71,15 +70,15 @@ TEST(SettingsKeys, DefaultsAreThePluginsWithoutAFile) {
     const checker::SettingsModel plugin =
         checker::plugin_settings(stick.path().string(), checker::default_plugin_folder);
     const checker::SettingsModel defaults;
-    for (const checker::SettingKey& key : settings_keys) {
+    for (const SettingKey& key : setting_keys) {
         EXPECT_EQ(checker::setting_value(defaults, key), checker::setting_value(plugin, key))
             << key.name;
     }
 }
 
 int line_of(const checker::SettingsReading& reading, const char* name) {
-    for (int i = 0; i < checker::settings_key_count; ++i) {
-        if (std::string(settings_keys[i].name) == name) {
+    for (int i = 0; i < setting_key_count; ++i) {
+        if (std::string(setting_keys[i].name) == name) {
             return reading.lines[i];
         }
     }

@@ -22,10 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "content/settings_keys.h"
 #include "platform/host/scanout.h"
 #include "platform/host/scanout_recorder.h"
 #include "platform/host/sim_console.h"
 #include "render/frame_composer.h"
+#include "render/overlay_layout.h"
 #include "render/text.h"
 #include "runtime/limits.h"
 #include "runtime/overlay_state.h"
@@ -34,10 +36,10 @@
 
 namespace {
 
-constexpr int overlay_top = 20; // the frame's first row; the text's rows lie inside its 32
-constexpr int overlay_rows = 32;
-constexpr int lowest_offset_lines = 209;
-constexpr int message_column = 44;
+constexpr int overlay_top = spinner_origin.y; // the text's rows lie inside the frame's
+constexpr int overlay_rows = spinner_size;
+constexpr int lowest_offset_lines = static_cast<int>(max_offset_rows);
+constexpr int message_column = message_origin.x;
 constexpr int message_bytes = static_cast<int>(message_text_bytes) - 1;
 
 // The fewest ASCII glyphs filling exactly the most columns up to room (each glyph one byte),

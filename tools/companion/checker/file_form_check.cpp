@@ -6,6 +6,7 @@
 
 #include "tools/companion/checker/file_encoding.h"
 #include "tools/companion/checker/glyph_check.h"
+#include "tools/companion/checker/settings_keys.h"
 #include "tools/companion/checker/text_display.h"
 
 namespace checker {
@@ -127,24 +128,10 @@ std::string month_effect(const MonthFileModel& month) {
 std::string settings_effect(const SettingsModel& settings) {
     const SettingsModel defaults;
     std::vector<std::string> changed;
-    for (int i = 0; i < palette_size; ++i) {
-        if (settings.text_palette[i] != defaults.text_palette[i]) {
-            changed.push_back("TEXT_COLOR" + std::to_string(i + 1));
+    for (const SettingKey& key : setting_keys) {
+        if (setting_value(settings, key) != setting_value(defaults, key)) {
+            changed.push_back(key.name);
         }
-    }
-    for (int i = 0; i < palette_size; ++i) {
-        if (settings.back_palette[i] != defaults.back_palette[i]) {
-            changed.push_back("BACK_COLOR" + std::to_string(i + 1));
-        }
-    }
-    if (settings.fade_in_speed != defaults.fade_in_speed) {
-        changed.push_back("FADEIN_SPEED");
-    }
-    if (settings.fade_out_speed != defaults.fade_out_speed) {
-        changed.push_back("FADEOUT_SPEED");
-    }
-    if (settings.y_offset != defaults.y_offset) {
-        changed.push_back("OFFSET");
     }
     if (changed.empty()) {
         return "none of its settings takes effect, and the built-in ones apply";

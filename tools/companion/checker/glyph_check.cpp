@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "render/font/find_glyph.h"
+#include "render/overlay_layout.h"
 #include "render/text.h"
+#include "runtime/overlay_state.h"
 #include "tools/companion/checker/text_display.h"
 
 namespace checker {
@@ -61,11 +63,11 @@ std::string as_drawn(std::string_view text) {
     return out;
 }
 
-// The message is drawn from this column, right of the frame; the screen shows 480 columns of
-// the 512 a framebuffer line holds, and nothing is clipped.
-constexpr int message_column = 44;
-constexpr int visible_columns = 480;
-constexpr int line_columns = 512;
+// The message is drawn from its column right of the frame; the screen shows fewer columns than
+// a framebuffer line holds, and nothing is clipped.
+constexpr int message_column = message_origin.x;
+constexpr int visible_columns = screen_columns;
+constexpr int line_columns = framebuffer_line_pixels;
 
 } // namespace
 
@@ -138,8 +140,8 @@ std::string width_message(std::string_view text) {
                       std::to_string(room) + " fit beside the frame: the screen ends after " +
                       in_quotes(ending(text.substr(0, fits), 12));
     if (message_column + width > line_columns) {
-        out += ", and what passes the framebuffer's 512 columns shows at the left edge, one row "
-               "lower";
+        out += ", and what passes the framebuffer's " + std::to_string(line_columns) +
+               " columns shows at the left edge, one row lower";
     }
     return out;
 }

@@ -18,7 +18,7 @@ namespace {
 using Key = SettingKey;
 using Kind = SettingKind;
 
-constexpr const Key (&keys)[settings_key_count] = settings_keys;
+constexpr const auto& keys = setting_keys;
 
 constexpr std::uint32_t bytes_per_row = offset_row_bytes;
 
@@ -37,6 +37,15 @@ std::string hex8(std::uint32_t value) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(value));
     return buf;
+}
+
+// A number key's kept values, "1 to 30".
+std::string range_text(const Key& key) {
+    return std::to_string(key.min) + " to " + std::to_string(key.max);
+}
+
+std::string rows_text(std::uint32_t rows) {
+    return std::to_string(rows) + (rows == 1 ? " row" : " rows");
 }
 
 std::size_t edit_distance(std::string_view a, std::string_view b) {
@@ -123,9 +132,7 @@ std::string unknown_key_message(std::string_view line) {
     if (best != nullptr) {
         return "unknown key " + shown + ": the line is ignored; did you mean " + best->name + "?";
     }
-    return "unknown key " + shown +
-           ": the line is ignored; the keys are TEXT_COLOR1 to TEXT_COLOR5, BACK_COLOR1 to "
-           "BACK_COLOR5, FADEIN_SPEED, FADEOUT_SPEED and OFFSET";
+    return "unknown key " + shown + ": the line is ignored; the keys are " + key_list();
 }
 
 struct Assignment {
@@ -152,10 +159,10 @@ class SettingsChecker : FileFindings {
     }
 
     // After run: the line of each key's last assignment.
-    std::array<int, settings_key_count> last_lines() const {
-        std::array<int, settings_key_count> lines{};
+    std::array<int, setting_key_count> last_lines() const {
+        std::array<int, setting_key_count> lines{};
         for (const Assignment& a : assignments_) {
-            lines[static_cast<std::size_t>(a.key - keys)] = a.line;
+            lines[static_cast<std::size_t>(key_number(*a.key))] = a.line;
         }
         return lines;
     }
@@ -226,35 +233,28 @@ class SettingsChecker : FileFindings {
 
     // The key's setting as the lines so far leave it, as a finding names it.
     std::string value_now(const Key& key) const {
+        const std::uint32_t value = setting_value(settings_, key);
         switch (key.kind) {
-        case Kind::text_colour:
-            return hex8(settings_.text_palette[key.index]);
-        case Kind::back_colour:
-            return hex8(settings_.back_palette[key.index]);
-        case Kind::fade_in:
-            return std::to_string(settings_.fade_in_speed);
-        case Kind::fade_out:
-            return std::to_string(settings_.fade_out_speed);
+        case Kind::colour:
+            return hex8(value);
+        case Kind::fade_speed:
+            return std::to_string(value);
         case Kind::offset:
             break;
         }
-        const std::uint32_t rows = settings_.y_offset / bytes_per_row;
-        return std::to_string(rows) + (rows == 1 ? " row" : " rows");
+        return rows_text(value);
     }
 
     void apply_value(const Key& key, std::string_view value, int number) {
-        const Key* const k = &key;
-        switch (k->kind) {
-        case Kind::text_colour:
-        case Kind::back_colour:
-            apply_colour(*k, value, number);
+        switch (key.kind) {
+        case Kind::colour:
+            apply_colour(key, value, number);
             break;
-        case Kind::fade_in:
-        case Kind::fade_out:
-            apply_speed(*k, value, number);
+        case Kind::fade_speed:
+            apply_speed(key, value, number);
             break;
         case Kind::offset:
-            apply_offset(*k, value, number);
+            apply_offset(key, value, number);
             break;
         }
     }
@@ -275,14 +275,13 @@ class SettingsChecker : FileFindings {
 
     void apply_colour(const Key& key, std::string_view value, int number) {
         ParsedNumber n = parse_unsigned(value, 16);
-        std::uint32_t* palette =
-            key.kind == Kind::text_colour ? settings_.text_palette : settings_.back_palette;
+        const bool text = key.field == SettingField::text_palette;
+        std::uint32_t* palette = text ? settings_.text_palette : settings_.back_palette;
         palette[key.index] = n.value;
         const std::string becomes = hex8(n.value);
         const char* consequence =
-            key.kind == Kind::text_colour
-                ? "invisible text, and while it is selected the messages stop changing"
-                : "an invisible box, and while it is selected the messages stop changing";
+            text ? "invisible text, and while it is selected the messages stop changing"
+                 : "an invisible box, and while it is selected the messages stop changing";
         if (std::string start = no_digits(key, value, n, "00000000"); !start.empty()) {
             std::string fix = value == "\r"     ? "; save the file with LF line ends"
                               : value[0] == '#' ? "; write the digits without '#', e.g. " +
@@ -316,46 +315,52 @@ class SettingsChecker : FileFindings {
     void apply_speed(const Key& key, std::string_view value, int number) {
         ParsedNumber n = parse_unsigned(value, 10);
         const std::uint32_t low = n.value & 0xFF;
-        const bool in_range = low >= min_fade_speed && low <= max_fade_speed;
-        const std::uint8_t stored = in_range ? static_cast<std::uint8_t>(low)
-                                           : static_cast<std::uint8_t>(default_fade_speed);
-        (key.kind == Kind::fade_in ? settings_.fade_in_speed : settings_.fade_out_speed) = stored;
-        if (std::string start = no_digits(key, value, n, "15"); !start.empty()) {
+        const bool in_range = low >= key.min && low <= key.max;
+        const std::uint8_t stored = static_cast<std::uint8_t>(in_range ? low : key.fallback);
+        (key.field == SettingField::fade_in_speed ? settings_.fade_in_speed
+                                                  : settings_.fade_out_speed) = stored;
+        const std::string fallback = std::to_string(key.fallback);
+        const std::string range = range_text(key);
+        if (std::string start = no_digits(key, value, n, fallback.c_str()); !start.empty()) {
             add(number, Severity::warning,
                 start + (value == "\r" ? "; save the file with LF line ends"
-                                       : "; write a number from 1 to 30"));
+                                       : "; write a number from " + range));
             return;
         }
-        if (n.value >= min_fade_speed && n.value <= max_fade_speed) {
+        if (n.value >= key.min && n.value <= key.max) {
             return;
         }
         std::string shown = std::string(key.name) + " = " + in_quotes(value);
         if (in_range) {
             add(number, Severity::warning,
-                shown + " is outside 1 to 30; the plugin keeps it modulo 256, so it becomes " +
-                    std::to_string(stored));
+                shown + " is outside " + range +
+                    "; the plugin keeps it modulo 256, so it becomes " + std::to_string(stored));
         } else {
-            add(number, Severity::warning, shown + " is outside 1 to 30: it becomes 15");
+            add(number, Severity::warning,
+                shown + " is outside " + range + ": it becomes " + fallback);
         }
     }
 
     void apply_offset(const Key& key, std::string_view value, int number) {
         ParsedNumber n = parse_unsigned(value, 10);
-        const std::uint32_t bytes = n.value << 11;
-        const std::uint32_t stored = bytes > max_offset_rows * bytes_per_row ? 0 : bytes;
+        const std::uint32_t bytes = n.value * bytes_per_row; // modulo 2^32, as the plugin's shift
+        const std::uint32_t stored =
+            bytes > key.max * bytes_per_row ? key.fallback * bytes_per_row : bytes;
         settings_.y_offset = stored;
-        if (std::string start = no_digits(key, value, n, "0"); !start.empty()) {
+        const std::string fallback = std::to_string(key.fallback);
+        if (std::string start = no_digits(key, value, n, fallback.c_str()); !start.empty()) {
             add(number, Severity::warning,
                 start + (value == "\r" ? "; save the file with LF line ends"
-                                       : "; write a number of rows from 0 to 209"));
+                                       : "; write a number of rows from " + range_text(key)));
             return;
         }
-        if (n.value <= max_offset_rows) {
+        if (n.value <= key.max) {
             return;
         }
         std::string rows = std::to_string(stored / bytes_per_row);
         add(number, Severity::warning,
-            "OFFSET = " + in_quotes(value) + " is more than 209 rows: it becomes " + rows +
+            std::string(key.name) + " = " + in_quotes(value) + " is more than " +
+                std::to_string(key.max) + " rows: it becomes " + rows +
                 (stored == 0 ? " (the top of the screen)" : " rows"));
     }
 

@@ -16,9 +16,9 @@ SettingsModel check_settings(const DataFile& file, std::vector<Finding>& finding
 
 struct SettingsReading {
     SettingsModel settings;
-    // For each of settings_keys, the line that sets it (the last one with a value, since the
+    // For each row of setting_keys, the line that sets it (the last one with a value, since the
     // last one wins), or 0 when no line does.
-    std::array<int, settings_key_count> lines{};
+    std::array<int, setting_key_count> lines{};
 };
 
 // What the file sets and where, for a tool that changes a value on its own line.

@@ -1,58 +1,71 @@
-// The settings keys, their meanings and ranges.
+// The settings keys' meanings, and their values in the checker's model of the settings.
 #include "tools/companion/checker/settings_keys.h"
+
+#include <vector>
 
 namespace checker {
 
 namespace {
-constexpr std::uint32_t any = 0xFFFFFFFFu;
-} // namespace
 
-const SettingKey settings_keys[settings_key_count] = {
-    {"TEXT_COLOR1", SettingKind::text_colour, 0,
-     "text colour 1, the one at start-up: the frame, the weekday and the message", 0, any, 0},
-    {"TEXT_COLOR2", SettingKind::text_colour, 1, "text colour 2, the first that □ + R steps to",
-     0, any, 0},
-    {"TEXT_COLOR3", SettingKind::text_colour, 2, "text colour 3, the next with □ + R", 0, any, 0},
-    {"TEXT_COLOR4", SettingKind::text_colour, 3, "text colour 4, the next with □ + R", 0, any, 0},
-    {"TEXT_COLOR5", SettingKind::text_colour, 4,
-     "text colour 5, the last with □ + R before colour 1 again", 0, any, 0},
-    {"BACK_COLOR1", SettingKind::back_colour, 0,
-     "background box colour 1, the one at start-up (✕ + L turns the box on and off)", 0, any,
-     0},
-    {"BACK_COLOR2", SettingKind::back_colour, 1,
-     "background box colour 2, the first that □ + L steps to while the box is on", 0, any, 0},
-    {"BACK_COLOR3", SettingKind::back_colour, 2, "background box colour 3, the next with □ + L",
-     0, any, 0},
-    {"BACK_COLOR4", SettingKind::back_colour, 3, "background box colour 4, the next with □ + L",
-     0, any, 0},
-    {"BACK_COLOR5", SettingKind::back_colour, 4,
-     "background box colour 5, the last with □ + L before colour 1 again", 0, any, 0},
-    {"FADEIN_SPEED", SettingKind::fade_in, 0,
-     "how slowly a message fades in: about this many ticks of 102.4 ms", min_fade_speed,
-     max_fade_speed, default_fade_speed},
-    {"FADEOUT_SPEED", SettingKind::fade_out, 0,
-     "how slowly a message fades out: about this many ticks of 102.4 ms", min_fade_speed,
-     max_fade_speed, default_fade_speed},
-    {"OFFSET", SettingKind::offset, 0,
-     "pixel rows to move the overlay down from the top of the screen (R with the stick moves it "
-     "two rows at a time)",
-     0, max_offset_rows, 0},
+// By the table's row.
+constexpr const char* meanings[setting_key_count] = {
+    "text colour 1, the one at start-up: the frame, the weekday and the message", // TEXT_COLOR1
+    "text colour 2, the first that □ + R steps to",                               // TEXT_COLOR2
+    "text colour 3, the next with □ + R",                                         // TEXT_COLOR3
+    "text colour 4, the next with □ + R",                                         // TEXT_COLOR4
+    "text colour 5, the last with □ + R before colour 1 again",                   // TEXT_COLOR5
+    "background box colour 1, the one at start-up (✕ + L turns the box on and off)",
+    "background box colour 2, the first that □ + L steps to while the box is on",
+    "background box colour 3, the next with □ + L",
+    "background box colour 4, the next with □ + L",
+    "background box colour 5, the last with □ + L before colour 1 again", // BACK_COLOR5
+    "how slowly a message fades in: about this many ticks of 102.4 ms",   // FADEIN_SPEED
+    "how slowly a message fades out: about this many ticks of 102.4 ms",  // FADEOUT_SPEED
+    ("pixel rows to move the overlay down from the top of the screen (R with the stick moves it "
+     "two rows at a time)"), // OFFSET
 };
 
+} // namespace
+
+const char* setting_meaning(const SettingKey& key) {
+    return meanings[key_number(key)];
+}
+
 std::uint32_t setting_value(const SettingsModel& settings, const SettingKey& key) {
-    switch (key.kind) {
-    case SettingKind::text_colour:
+    switch (key.field) {
+    case SettingField::text_palette:
         return settings.text_palette[key.index];
-    case SettingKind::back_colour:
+    case SettingField::back_palette:
         return settings.back_palette[key.index];
-    case SettingKind::fade_in:
+    case SettingField::fade_in_speed:
         return settings.fade_in_speed;
-    case SettingKind::fade_out:
+    case SettingField::fade_out_speed:
         return settings.fade_out_speed;
-    case SettingKind::offset:
+    case SettingField::y_offset:
         return settings.y_offset / offset_row_bytes;
     }
     return 0;
+}
+
+std::string key_list() {
+    // Rows of one palette in a run read "first to last".
+    std::vector<std::string> parts;
+    for (int i = 0; i < setting_key_count;) {
+        int last = i;
+        while (last + 1 < setting_key_count && is_colour(setting_keys[i]) &&
+               setting_keys[last + 1].field == setting_keys[i].field) {
+            ++last;
+        }
+        parts.push_back(last == i
+                            ? std::string(setting_keys[i].name)
+                            : std::string(setting_keys[i].name) + " to " + setting_keys[last].name);
+        i = last + 1;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    }
+    return out;
 }
 
 } // namespace checker
