@@ -329,3 +329,24 @@ TEST(AgendaCommand, FileInAnotherEncodingIsNamedAfterTheDays) {
 }
 
 } // namespace
+
+// A day's file that is there but cannot be read is one the plugin takes for missing: the days
+// still show what the plugin shows, check's finding names the file after them, and the status
+// is check's for a file it cannot read.
+TEST(AgendaCommand, DayFileThatCannotBeReadIsNamedAndExitsTwo) {
+    TempFolder root("dayplate-agenda");
+    const std::filesystem::path folder = root.path() / "seplugins" / "dayplate";
+    std::filesystem::create_directories(folder / "msg05.txt");
+    std::ofstream(folder / "msg_cd.txt", std::ios::binary) << "[05/16]Trip\n";
+    CommandRun may =
+        run(agenda_command, {root.path().string(), "--from", "2024-05-15", "--days", "1"});
+    EXPECT_EQ(may.status, 2);
+    EXPECT_EQ(may.out, "2024-05-15 Wed 水\n  Trip まで 01日\n");
+    EXPECT_EQ(may.err, (folder / "msg05.txt").string() +
+                           ": error: cannot be read: a folder, not a file\n");
+    // Days of other months do not read it.
+    CommandRun june =
+        run(agenda_command, {root.path().string(), "--from", "2024-06-15", "--days", "1"});
+    EXPECT_EQ(june.status, 0);
+    EXPECT_EQ(june.err, "");
+}

@@ -51,9 +51,9 @@ TEST(CheckFindings, EveryTrapOfTheFixtureStickOnItsLine) {
         "dayplate.ini:7: warning: BACK_COLOR1 = 00000000: its alpha byte (the first two digits) is "
         "00, which gives an invisible box, and while it is selected the messages stop changing; "
         "the colour is AABBGGRR, e.g. cc000000",
-        "dayplate.ini:8: warning: BACK_COLOR2 = 00FFFFFF: only 6 digits, so the alpha byte is 00, "
-        "which gives an invisible box, and while it is selected the messages stop changing; the "
-        "colour is AABBGGRR, e.g. ccffffff",
+        "dayplate.ini:8: warning: BACK_COLOR2 = \"ffffff\" has 6 hexadecimal digits, not 8, so "
+        "the plugin reads 00FFFFFF: its alpha byte is 00, which gives an invisible box, and while "
+        "it is selected the messages stop changing; the colour is AABBGGRR, e.g. ccffffff",
         "dayplate.ini:9: warning: FADEIN_SPEED = \"31\" is outside 1 to 30: it becomes 15",
         "dayplate.ini:10: warning: FADEOUT_SPEED = \"257\" is outside 1 to 30; the plugin keeps it "
         "modulo 256, so it becomes 1",
@@ -157,6 +157,113 @@ TEST(CheckFindings, FileOfNulBytesIsReported) {
                        "plugin skips: was the file saved as UTF-8 text?",
                        "msg_cd.txt:1: warning: the line holds only NUL bytes (1000), which the "
                        "plugin skips: was the file saved as UTF-8 text?"}));
+}
+
+// One file of one or two lines, and the findings on its first line (the folder's own notes
+// aside).
+struct LineCase {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    std::vector<std::string> said; // after "FILE:1: "
+};
+
+std::vector<std::string> first_line_findings(const LineCase& c) {
+    TempFolder folder("dayplate-line");
+    std::ofstream(folder.path() / c.file, std::ios::binary) << c.bytes;
+    std::vector<std::string> out;
+    const std::string prefix = std::string(c.file) + ":1: ";
+    for (const std::string& line : printed_findings(folder.path())) {
+        if (line.rfind(prefix, 0) == 0) {
+            out.push_back(line.substr(prefix.size()));
+        }
+    }
+    return out;
+}
+
+// A number the plugin reads otherwise than written: what it reads, where it stopped, and what
+// the overlay shows for it.
+TEST(CheckFindings, NumbersReadOtherwiseThanWritten) {
+    const std::string faint_text = "which makes the whole overlay, frame, weekday and message, "
+                                   "faint, all but invisible, while this colour is selected";
+    const LineCase cases[] = {
+        {"a digit short", "dayplate.ini", "TEXT_COLOR1=ccfffff\n",
+         {"warning: TEXT_COLOR1 = \"ccfffff\" has 7 hexadecimal digits, not 8, so the plugin reads "
+          "0CCFFFFF: its alpha byte is 0C (12 of 255), " +
+          faint_text + "; write all 8 digits, AABBGGRR"}},
+        {"blanks inside, a digit short", "dayplate.ini", "TEXT_COLOR1=cc ff ff f\n",
+         {"warning: TEXT_COLOR1 = \"ccfffff\" has 7 hexadecimal digits, not 8, so the plugin reads "
+          "0CCFFFFF: its alpha byte is 0C (12 of 255), " +
+          faint_text + "; write all 8 digits, AABBGGRR"}},
+        {"a bad digit", "dayplate.ini", "BACK_COLOR2=ccfffffg\n",
+         {"warning: BACK_COLOR2 = \"ccfffffg\" ends at \"g\" after 7 hexadecimal digits, so the "
+          "plugin reads 0CCFFFFF: its alpha byte is 0C (12 of 255), which makes the box behind the "
+          "text faint, all but invisible, while this colour is selected; write all 8 digits, "
+          "AABBGGRR"}},
+        {"alpha 01", "dayplate.ini", "TEXT_COLOR2=1ffffff\n",
+         {"warning: TEXT_COLOR2 = \"1ffffff\" has 7 hexadecimal digits, not 8, so the plugin reads "
+          "01FFFFFF: its alpha byte is 01 (1 of 255), " +
+          faint_text + "; write all 8 digits, AABBGGRR"}},
+        {"a letter O for a zero in a colour", "dayplate.ini", "TEXT_COLOR1=8O000000\n",
+         {"warning: TEXT_COLOR1 = \"8O000000\" ends at the letter O after 1 hexadecimal digit, so "
+          "the plugin reads 00000008: its alpha byte is 00, which gives invisible text, and while "
+          "it is selected the messages stop changing; write the digit 0 for the letter O"}},
+        {"eight digits and more behind them", "dayplate.ini", "TEXT_COLOR1=ccffffff;\n", {}},
+        {"a letter O in the offset", "dayplate.ini", "OFFSET=1O0\n",
+         {"warning: OFFSET = \"1O0\": the number ends at the letter O, so the plugin reads 1 and "
+          "OFFSET becomes 1 row; write the digit 0 for the letter O"}},
+        {"a letter O in a speed", "dayplate.ini", "FADEIN_SPEED=1O\n",
+         {"warning: FADEIN_SPEED = \"1O\": the number ends at the letter O, so the plugin reads 1 "
+          "and FADEIN_SPEED becomes 1; write the digit 0 for the letter O"}},
+        {"a decimal comma", "dayplate.ini", "FADEOUT_SPEED=2,5\n",
+         {"warning: FADEOUT_SPEED = \"2,5\": the number ends at a comma, so the plugin reads 2 and "
+          "FADEOUT_SPEED becomes 2; write a whole number from 1 to 30"}},
+        {"a unit is read as meant", "dayplate.ini", "FADEIN_SPEED=10ms\n", {}},
+        {"a negative offset", "dayplate.ini", "OFFSET=-1\n",
+         {"warning: OFFSET = \"-1\" has a '-' sign: the plugin reads it as 4294967295 rows, more "
+          "than 209, so it becomes 0 (the top of the screen); write a number of rows from 0 to "
+          "209"}},
+        {"an offset that wraps", "dayplate.ini", "OFFSET=2097153\n",
+         {"warning: OFFSET = \"2097153\" is more than 209 rows, and in bytes (2048 a row) it "
+          "passes 32 bits: the plugin's count wraps around, and it becomes 1 row"}},
+        {"a '+' in the countdown's month", "msg_cd.txt", "[+5/20]Trip\n",
+         {"warning: \"[+5/20]\" is read as [05/20], 20 May: the plugin shows the entry on that day "
+          "and counts down to it; write [05/20]"}},
+        {"a '+' in the countdown's day", "msg_cd.txt", "[12/+5]Trip\n",
+         {"warning: \"[12/+5]\" is read as [12/05], 5 December: the plugin shows the entry on "
+          "that day and counts down to it; write [12/05]"}},
+    };
+    for (const LineCase& c : cases) {
+        EXPECT_EQ(first_line_findings(c), c.said) << c.name;
+    }
+}
+
+// Findings that quote or count what they are about keep to a line and to the right number.
+TEST(CheckFindings, MonthEntryWordsFitWhatTheyAreAbout) {
+    const std::string long_text(5000, 'a');
+    const LineCase cases[] = {
+        {"a single entry without a tag", "msg05.txt", "*alone\n",
+         {"warning: this entry is shown on no day: no day tag stands above it"}},
+        {"two entries without a tag", "msg05.txt", "*one\n*two\n",
+         {"warning: these 2 entries are shown on no day: no day tag stands above them"}},
+    };
+    for (const LineCase& c : cases) {
+        EXPECT_EQ(first_line_findings(c), c.said) << c.name;
+    }
+    // 5,000 bytes: the start of what is left out is quoted, with its size.
+    TempFolder folder("dayplate-line");
+    std::ofstream(folder.path() / "msg05.txt", std::ios::binary)
+        << "[01]\n*" << long_text << "\n";
+    std::vector<std::string> said;
+    for (const std::string& line : printed_findings(folder.path())) {
+        if (line.rfind("msg05.txt:2: warning: the message has", 0) == 0) {
+            said.push_back(line);
+        }
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "msg05.txt:2: warning: the message has 5000 bytes, more than the 83 a "
+                        "message holds: it ends at \"…aaaaaaaaaa\", and the 4917 bytes after it "
+                        "are not shown, from \"aaaaaaaaaaaaaaaaaaaa…\""}));
 }
 
 TEST(CheckFindings, ExitStatusFollowsTheWorstFinding) {

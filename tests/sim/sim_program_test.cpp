@@ -169,6 +169,20 @@ TEST_F(SimProgram, MessagesNamesADayFileInAnotherEncodingOnStderr) {
                        "so none of its entries shows; save the file as UTF-8\n");
 }
 
+TEST_F(SimProgram, MessagesNamesADayFileThatCannotBeReadAndExitsTwo) {
+    fs::create_directories(path("ms/seplugins/dayplate/msg05.txt"));
+    write("ms/seplugins/dayplate/msg_cd.txt", "[05/15]Trip\n");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = messages_command({"--stick", path("ms"), "--at", "2024-05-15"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out, "きょうは Trip です\n");
+    EXPECT_EQ(err, path("ms/seplugins/dayplate/msg05.txt") +
+                       ": error: cannot be read: a folder, not a file\n");
+}
+
 TEST_F(SimProgram, TraceNamesEachChangeWithItsVirtualTime) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(preview({"--trace", "--png", path("t.png")}), 0);

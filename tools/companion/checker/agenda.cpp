@@ -78,11 +78,16 @@ std::vector<Finding> agenda_file_findings(const std::filesystem::path& folder, c
         std::string name = std::filesystem::path(finding.file).filename().string();
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (is_encoding_finding(finding) && read.count(name) != 0) {
+        if ((is_encoding_finding(finding) || is_unreadable_finding(finding)) &&
+            read.count(name) != 0) {
             out.push_back(std::move(finding));
         }
     }
     return out;
+}
+
+int agenda_file_status(const std::vector<Finding>& findings) {
+    return std::any_of(findings.begin(), findings.end(), is_unreadable_finding) ? 2 : 0;
 }
 
 std::string format_agenda_day(const AgendaDay& day) {

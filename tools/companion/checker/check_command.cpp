@@ -225,14 +225,14 @@ int agenda_command(const std::vector<std::string>& args) {
         std::cout << format_agenda_day(day);
     }
     std::cout.flush();
-    // Why days show less than their files hold, as check says it; the exit status stays the
-    // list's.
-    for (const Finding& finding : agenda_file_findings(*folder, first, options.days)) {
+    // Why days show less than their files hold, as check says it.
+    const std::vector<Finding> file_findings = agenda_file_findings(*folder, first, options.days);
+    for (const Finding& finding : file_findings) {
         std::cerr << format_finding(finding) << "\n";
     }
     // Judged from the agenda's first day: the days it shows are what the note is about.
     for (const Finding& finding : stale_region_findings(*folder, first)) {
         std::cerr << format_finding(finding) << "\n";
     }
-    return 0;
+    return agenda_file_status(file_findings);
 }

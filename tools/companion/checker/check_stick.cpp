@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "tools/companion/checker/countdown_check.h"
@@ -27,10 +28,13 @@ std::string month_file_name(int month) {
     return name;
 }
 
+constexpr std::string_view cannot_be_read = "cannot be read";
+
 bool usable(const DataFile& file, std::vector<Finding>& findings, bool& unreadable) {
     if (file.present && !file.readable) {
-        findings.push_back({file.path, 0, Severity::error,
-                            file.problem.empty() ? "cannot be read" : "cannot be read: " + file.problem});
+        findings.push_back(
+            {file.path, 0, Severity::error,
+             std::string(cannot_be_read) + (file.problem.empty() ? "" : ": " + file.problem)});
         unreadable = true;
     }
     return file.readable;
@@ -289,6 +293,11 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
     order.insert(order.begin(), folder.string());
     sort_findings(report.findings, order);
     return report;
+}
+
+bool is_unreadable_finding(const Finding& finding) {
+    return finding.line == 0 && finding.severity == Severity::error &&
+           finding.message.starts_with(cannot_be_read);
 }
 
 int exit_status(const CheckReport& report) {

@@ -28,6 +28,10 @@ struct CheckReport {
 // simulated console has it).
 CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryLayout& layout = {});
 
+// A finding that a data file is there but cannot be read (a folder of the file's name, no
+// permission): the plugin reads it as missing.
+bool is_unreadable_finding(const Finding& finding);
+
 // 2 when something could not be read (by the checker, or by the plugin as the file is meant:
 // UTF-16 or Shift-JIS text), 1 when there are warnings, 0 otherwise: notes alone
 // describe a stick that shows what its author meant.

@@ -1,11 +1,13 @@
 // The countdown file's entries and their traps.
 #include "tools/companion/checker/countdown_check.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "tools/companion/checker/glyph_check.h"
 #include "tools/companion/checker/line_reader_model.h"
 #include "tools/companion/checker/message_fit.h"
+#include "tools/companion/checker/month_check.h"
 #include "tools/companion/checker/number_parse.h"
 #include "tools/companion/checker/text_display.h"
 
@@ -136,6 +138,14 @@ std::string_view raw_text(std::string_view raw) {
     return text;
 }
 
+// "[05/20]"
+std::string two_digit_tag(std::uint32_t month, std::uint32_t day) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "[%02u/%02u]", static_cast<unsigned>(month),
+                  static_cast<unsigned>(day));
+    return tag;
+}
+
 bool is_calendar_date(std::uint32_t month, std::uint32_t day) {
     return month >= 1 && month <= 12 && day >= 1 &&
            day <= static_cast<std::uint32_t>(days_in(static_cast<int>(month), 2024));
@@ -213,8 +223,16 @@ class CountdownChecker : FileFindings {
                 "not even its countdown");
             return;
         }
-        if (is_calendar_date(entry.month, entry.day) && is_digit(date[1]) && is_digit(date[2]) &&
-            is_digit(date[4]) && is_digit(date[5])) {
+        if (is_calendar_date(entry.month, entry.day)) {
+            if (is_digit(date[1]) && is_digit(date[2]) && is_digit(date[4]) && is_digit(date[5])) {
+                return;
+            }
+            // A '+' or a leading blank byte the number parse skips: still the date it reads.
+            add(entry.line, Severity::warning,
+                in_quotes(date) + " is read as " + two_digit_tag(entry.month, entry.day) + ", " +
+                    std::to_string(entry.day) + " " + month_names[entry.month] +
+                    ": the plugin shows the entry on that day and counts down to it; write " +
+                    two_digit_tag(entry.month, entry.day));
             return;
         }
         const bool shown =

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "runtime/limits.h"
 #include "tools/companion/checker/glyph_check.h"
 #include "tools/companion/checker/line_reader_model.h"
 #include "tools/companion/checker/message_fit.h"
@@ -416,7 +417,7 @@ class MonthChecker : FileFindings {
         }
         if (!tag_line || first == 0) {
             add(lines_[first].number, Severity::warning,
-                these + " shown on no day: no day tag stands above them");
+                these + " shown on no day: no day tag stands above " + (n == 1 ? "it" : "them"));
             return;
         }
         const RawLine& above = lines_[first - 1];
@@ -448,11 +449,17 @@ class MonthChecker : FileFindings {
                         " is not shown");
             }
             if (!entry.lost.empty()) {
+                // A long loss is quoted by its start, so that the finding stays a line.
+                constexpr std::size_t quoted_characters = 20;
+                const std::string lost = beginning(entry.lost, quoted_characters);
                 add(entry.line, Severity::warning,
                     "the message has " + std::to_string(entry.text.size() + entry.lost.size()) +
-                        " bytes, more than the 83 a message holds: it ends at " +
-                        in_quotes(ending(entry.text, 10)) + ", and " + in_quotes(entry.lost) +
-                        " is not shown");
+                        " bytes, more than the " + std::to_string(message_text_bytes - 1) +
+                        " a message holds: it ends at " + in_quotes(ending(entry.text, 10)) +
+                        (lost.size() == entry.lost.size()
+                             ? ", and " + in_quotes(entry.lost) + " is not shown"
+                             : ", and the " + std::to_string(entry.lost.size()) +
+                                   " bytes after it are not shown, from " + in_quotes(lost)));
             }
             std::string_view text = entry.text;
             if (!text.empty() && text.back() == '\r') {

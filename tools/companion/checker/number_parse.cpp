@@ -52,6 +52,7 @@ ParsedNumber parse_unsigned(std::string_view text, int base) {
         ++out.digits;
         ++i;
     }
+    out.end = i;
     if (out.digits == 0) {
         out.negative = false;
         return out;

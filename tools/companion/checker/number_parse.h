@@ -13,6 +13,7 @@ struct ParsedNumber {
     int digits = 0;        // digits of the base that were read
     bool overflow = false; // too large for 32 bits: the value is 4294967295
     bool negative = false; // a leading '-' negated the value modulo 2^32
+    std::size_t end = 0;   // where the digits end: the first byte the parse did not read
 };
 
 // text ends at its first NUL, as the plugin's C string does.

@@ -48,6 +48,45 @@ std::string rows_text(std::uint32_t rows) {
     return std::to_string(rows) + (rows == 1 ? " row" : " rows");
 }
 
+std::string digits_text(int digits, const char* kind) {
+    return std::to_string(digits) + " " + kind + (digits == 1 ? " digit" : " digits");
+}
+
+// Where a number stops with more of the value behind it (a Windows line end aside).
+struct NumberStop {
+    std::string words;           // the character, in a finding's words; "" when nothing follows
+    std::string digit;           // the digit a letter most likely stands for, or ""
+    bool likely_unmeant = false; // a letter like a digit or a decimal separator; not a unit
+};
+
+NumberStop stop_of(std::string_view value, const ParsedNumber& n) {
+    std::string_view rest = value.substr(std::min(n.end, value.size()));
+    if (!rest.empty() && rest.back() == '\r') {
+        rest.remove_suffix(1);
+    }
+    NumberStop stop;
+    if (n.digits == 0 || rest.empty()) {
+        return stop;
+    }
+    const Utf8Char c = decode_utf8(rest).front();
+    const char first = rest[0];
+    stop.likely_unmeant = true;
+    if (first == 'O' || first == 'o' || first == 'l' || first == 'I') {
+        stop.words = "the letter " + std::string(1, first);
+        stop.digit = first == 'O' || first == 'o' ? "the digit 0" : "the digit 1";
+    } else if (first == ',') {
+        stop.words = "a comma";
+    } else if (first == '.') {
+        stop.words = "a full stop";
+    } else {
+        stop.likely_unmeant = false;
+        stop.words = c.valid && c.code_point > 0x20 && c.code_point < 0x7F
+                         ? in_quotes(rest.substr(0, 1))
+                         : describe_char(c, rest);
+    }
+    return stop;
+}
+
 std::size_t edit_distance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) {
@@ -302,14 +341,54 @@ class SettingsChecker : FileFindings {
                     becomes);
             return;
         }
-        if ((n.value >> 24) == 0) {
-            std::string why = n.digits <= 6 ? "only " + std::to_string(n.digits) +
-                                                  " digits, so the alpha byte is 00"
-                                            : "its alpha byte (the first two digits) is 00";
+        const std::uint32_t alpha = n.value >> 24;
+        if (alpha == 0 && n.digits >= 8) {
             add(number, Severity::warning,
-                std::string(key.name) + " = " + becomes + ": " + why + ", which gives " +
-                    consequence + "; the colour is AABBGGRR, e.g. cc" + lower(becomes.substr(2)));
+                std::string(key.name) + " = " + becomes +
+                    ": its alpha byte (the first two digits) is 00, which gives " + consequence +
+                    "; the colour is AABBGGRR, e.g. cc" + lower(becomes.substr(2)));
+            return;
         }
+        if (n.digits >= 8) {
+            return; // the alpha as written
+        }
+        // Fewer than 8 digits: the alpha byte is made of what was meant as the colour's top.
+        const NumberStop stop = stop_of(value, n);
+        const std::string read =
+            (stop.words.empty()
+                 ? " has " + digits_text(n.digits, "hexadecimal") + ", not 8"
+                 : " ends at " + stop.words + " after " + digits_text(n.digits, "hexadecimal")) +
+            ", so the plugin reads " + becomes + ": its alpha byte is " + becomes.substr(0, 2);
+        const std::string effect =
+            alpha == 0 ? std::string(", which gives ") + consequence
+                       : " (" + std::to_string(alpha) + " of 255), which makes " +
+                             (text ? "the whole overlay, frame, weekday and message,"
+                                   : "the box behind the text") +
+                             " faint, all but invisible, while this colour is selected";
+        const std::string fix =
+            !stop.digit.empty() ? "; write " + stop.digit + " for " + stop.words
+            : n.digits <= 6     ? "; the colour is AABBGGRR, e.g. cc" + lower(becomes.substr(2))
+                                : "; write all 8 digits, AABBGGRR";
+        add(number, Severity::warning,
+            std::string(key.name) + " = " + in_quotes(value) + read + effect + fix);
+    }
+
+    // A decimal number that ends at a letter like a digit or at a decimal separator: what the
+    // plugin reads, and what the key becomes. False when the number ends as meant.
+    bool report_stop(const Key& key, std::string_view value, const ParsedNumber& n,
+                     const std::string& becomes, int number) {
+        const NumberStop stop = stop_of(value, n);
+        if (!stop.likely_unmeant) {
+            return false;
+        }
+        const std::string fix = !stop.digit.empty()
+                                    ? "write " + stop.digit + " for " + stop.words
+                                    : "write a whole number from " + range_text(key);
+        add(number, Severity::warning,
+            std::string(key.name) + " = " + in_quotes(value) + ": the number ends at " +
+                stop.words + ", so the plugin reads " + std::to_string(n.value) + " and " +
+                key.name + " becomes " + becomes + "; " + fix);
+        return true;
     }
 
     void apply_speed(const Key& key, std::string_view value, int number) {
@@ -327,7 +406,8 @@ class SettingsChecker : FileFindings {
                                        : "; write a number from " + range));
             return;
         }
-        if (n.value >= key.min && n.value <= key.max) {
+        if (report_stop(key, value, n, std::to_string(stored), number) ||
+            (n.value >= key.min && n.value <= key.max)) {
             return;
         }
         std::string shown = std::string(key.name) + " = " + in_quotes(value);
@@ -354,14 +434,28 @@ class SettingsChecker : FileFindings {
                                        : "; write a number of rows from " + range_text(key)));
             return;
         }
-        if (n.value <= key.max) {
+        const std::string becomes =
+            stored == 0 ? "0 (the top of the screen)" : rows_text(stored / bytes_per_row);
+        if (report_stop(key, value, n, becomes, number) || n.value <= key.max) {
             return;
         }
-        std::string rows = std::to_string(stored / bytes_per_row);
-        add(number, Severity::warning,
-            std::string(key.name) + " = " + in_quotes(value) + " is more than " +
-                std::to_string(key.max) + " rows: it becomes " + rows +
-                (stored == 0 ? " (the top of the screen)" : " rows"));
+        const std::string shown = std::string(key.name) + " = " + in_quotes(value);
+        const std::string most = std::to_string(key.max);
+        if (n.negative) {
+            add(number, Severity::warning,
+                shown + " has a '-' sign: the plugin reads it as " + std::to_string(n.value) +
+                    " rows, more than " + most + ", so it becomes " + becomes +
+                    "; write a number of rows from " + range_text(key));
+        } else if (stored != 0) {
+            add(number, Severity::warning,
+                shown + " is more than " + most + " rows, and in bytes (" +
+                    std::to_string(bytes_per_row) +
+                    " a row) it passes 32 bits: the plugin's count wraps around, and it becomes " +
+                    becomes);
+        } else {
+            add(number, Severity::warning,
+                shown + " is more than " + most + " rows: it becomes " + becomes);
+        }
     }
 
     void report_overridden() {

@@ -187,6 +187,14 @@ std::string ending(std::string_view text, std::size_t characters) {
     return "…" + std::string(text.substr(chars[chars.size() - characters].offset));
 }
 
+std::string beginning(std::string_view text, std::size_t characters) {
+    auto chars = decode_utf8(text);
+    if (chars.size() <= characters) {
+        return std::string(text);
+    }
+    return std::string(text.substr(0, chars[characters].offset)) + "…";
+}
+
 // Characters an editor draws as a space of some width, though the plugin does not take them
 // for one: named, so that a finding does not call them invisible.
 struct SpaceName {

@@ -33,6 +33,9 @@ std::string printable(std::string_view text);
 // The last few characters of a text behind "…", or the whole text when it is that short.
 std::string ending(std::string_view text, std::size_t characters);
 
+// The first few characters of a text followed by "…", or the whole text when it is that short.
+std::string beginning(std::string_view text, std::size_t characters);
+
 // A character that shows as nothing or as a plain space though it is not one (the \u{XXXX}
 // escapes above).
 bool is_invisible(std::uint32_t code_point);

@@ -19,7 +19,8 @@ void print_help() {
     std::printf("usage: dayplate messages [OPTIONS]\n"
                 "Boots the plugin, waits for its first frame to load the day's list, and prints\n"
                 "one message per line, bytes as stored. The trace goes to stderr, and so does the\n"
-                "checker's finding for a file of the day that is UTF-16 or Shift-JIS text.\n\n%s",
+                "checker's finding for a file of the day that is UTF-16 or Shift-JIS text, or\n"
+                "that cannot be read (then the exit status is 2).\n\n%s",
                 session_options_help);
 }
 
@@ -63,8 +64,9 @@ int messages_command(const CommandArgs& args) {
     // A day file the plugin misreads would leave the list short without a word: say so as the
     // agenda does, beside the list.
     const checker::Date day{config.start_time.year, config.start_time.month, config.start_time.day};
-    for (const checker::Finding& finding : checker::agenda_file_findings(
-             checker::data_folder(options.stick, checker::default_plugin_folder), day, 1))
+    const std::vector<checker::Finding> findings = checker::agenda_file_findings(
+        checker::data_folder(options.stick, checker::default_plugin_folder), day, 1);
+    for (const checker::Finding& finding : findings)
         std::fprintf(stderr, "%s\n", checker::format_finding(finding).c_str());
-    return written ? 0 : 1;
+    return written ? checker::agenda_file_status(findings) : 1;
 }
