@@ -32,7 +32,7 @@ constexpr int days_per_week = 7;
 // down to the text's sixth line, the weekday its top row and the message's cells from column
 // 424 on their top five rows; the rest follows. No line of a message that fits the screen is
 // then written late, with room to spare in the cost a pixel may take
-// (tests/render/scanout_bench, docs/performance.md).
+// (tests/render/scanout_bench, docs/dev/performance.md).
 constexpr int spinner_rows_first = 14;
 constexpr TextLeaving weekday_leaving{0, 1, 0};
 constexpr TextLeaving message_leaving{424, 5, 1};

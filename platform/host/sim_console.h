@@ -11,7 +11,7 @@
 //
 // Threads switch only inside service calls: blocking ones (delay, vblank wait, sleep with
 // callbacks, file opens, seeks, reads and closes), and starting or resuming a thread of higher
-// priority. Times follow the console's as the emulator stage measures them (docs/
+// priority. Times follow the console's as the emulator stage measures them (docs/dev/
 // emulator-proof.md): a delay ends 26 us late, an open takes 10 ms, a read about 100 us or 1 us
 // per 100 bytes; a file's parsing after its close and a frame's drawing (from what it changed,
 // before the drawing thread's next vblank wait) hold the CPU against threads of that priority
@@ -40,7 +40,7 @@ inline constexpr int visible_width = 480;
 // measured here; the console's user partition holds 24 MiB on the first model, and the home
 // menu itself fills most of it. So this is a floor chosen low on purpose: a stick that fits in
 // it fits on the console, and it still holds a 200 KB monthly file beside a full day's list.
-// --free-memory BYTES overrides it in every dayplate command (docs/checking.md).
+// --free-memory BYTES overrides it in every dayplate command (docs/user/checking.md).
 inline constexpr std::uint32_t home_menu_free_user_bytes = 256u << 10;
 // The partition places each block in whole units of this many bytes.
 inline constexpr std::uint32_t partition_block_unit = 16;

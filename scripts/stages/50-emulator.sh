@@ -3,7 +3,7 @@
 # starts the plugin module from a memory stick and raises its power events); each case's frames
 # are compared pixel for pixel with the simulator's for the same stick, date-time, pad timeline,
 # power events and wallpaper. Pictures: out/emu/. Prints the console's service timings and the
-# drift between the two sides (docs/emulator-proof.md).
+# drift between the two sides (docs/dev/emulator-proof.md).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD

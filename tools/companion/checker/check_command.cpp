@@ -106,7 +106,7 @@ int parse_options(const std::vector<std::string>& args, bool agenda, Options& op
                 << "  --free-memory BYTES   user memory free for the plugin's blocks (default "
                 << sim::home_menu_free_user_bytes << ",\n"
                 << "                        the floor assumed for the home menu: "
-                   "docs/checking.md)\n";
+                   "docs/user/checking.md)\n";
             if (agenda) {
                 std::cout << "  --from YYYY-MM-DD     first day (default today)\n"
                           << "  --days N              number of days (default 14)\n";

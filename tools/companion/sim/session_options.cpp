@@ -13,7 +13,7 @@ const char* const session_options_help =
     "  --background B     menu beneath: wallpaper (default), #RRGGBB, or a PNG file\n"
     "  --free-memory BYTES\n"
     "                     user memory free for the plugin's blocks (default 262144, the\n"
-    "                     floor assumed for the home menu: docs/checking.md)\n"
+    "                     floor assumed for the home menu: docs/user/checking.md)\n"
     "  --trace            print every change of mode, message, list, offset, colour and\n"
     "                     background with its virtual time\n"
     "  --trace-steps      --trace, and every step of the turning frame and of the fades\n"

@@ -212,7 +212,7 @@ function main() {
             const r = compareSpan(path.join(runDir, `${span.name}.span`), fileFor(span, "span"), path.join(args.out, label));
             // Only the frame of a blank that a simulator tick lies just before or after may
             // differ, and only by showing the simulator's picture of a blank before or after
-            // (tools/proof/emu/ticks.mjs, docs/emulator-proof.md: the drift left); any other
+            // (tools/proof/emu/ticks.mjs, docs/dev/emulator-proof.md: the drift left); any other
             // difference fails.
             const mayShift = blanksTicksMayShift(ticks, span.blank, span.frames);
             const judged = judgeShifts(r.frames, mayShift);

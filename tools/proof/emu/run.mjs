@@ -317,7 +317,7 @@ async function attempt(chromium, cache, s, args, logFile) {
             if (st.capture.taken_blank > st.capture.blank + LATE_CAPTURE_BLANKS)
                 throw new EmulatorFailure(`capture ${st.capture.name} came at blank ${st.capture.taken_blank}, not ${st.capture.blank}`);
             const name = st.capture.name;
-            // What the emulator put on its screen at that blank (see docs/emulator-proof.md: it shows the frame as it
+            // What the emulator put on its screen at that blank (see docs/dev/emulator-proof.md: it shows the frame as it
             // stood when the blank began, before the plugin drew into it).
             await page.locator("canvas").screenshot({ path: path.join(args.out, `${name}.screen.png`) });
             const raw = await page.evaluate((a) => emu.readBufferBase64(a), st.capture.report.shown);

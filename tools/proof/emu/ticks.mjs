@@ -1,5 +1,5 @@
 // The fade ticker's moments on the simulator and the frames of a span they may move: the
-// emulator's ticks come up to about a millisecond away from the simulator's (docs/emulator-proof.md:
+// emulator's ticks come up to about a millisecond away from the simulator's (docs/dev/emulator-proof.md:
 // the CPU cost of each reload and resume differs a little), so a tick that falls that close to a
 // vertical blank may land on the other side of it there, and the frame of that blank then shows
 // the picture the simulator shows a blank earlier or later. Only such frames may differ.
