@@ -51,8 +51,10 @@ web/zoneinfo.sh /usr/share/zoneinfo build-web/zones
 node web/zones.mjs build-web/zones "$out/dayplate-zones.js"
 # The pages the page's panels link to, and the licences its footer links to.
 mkdir -p "$out/docs" "$out/licences"
-for page in web.md simulator.md stick-files.md checking.md import.md holidays.md installer.md \
-    editions.md install-guide.txt; do
+# Their folders are kept, so that the links between them hold.
+for page in user/web.md user/simulator.md dev/companion-writes.md user/checking.md user/import.md \
+    user/holidays.md user/installer.md user/editions.md install-guide.txt; do
+    mkdir -p "$(dirname "$out/docs/$page")"
     cp "docs/$page" "$out/docs/$page"
 done
 cp LICENSE "$out/licences/LICENSE"
