@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "tests/checker/differential.h"
 #include "tests/temp_folder.h"
@@ -108,6 +110,51 @@ TEST(SettingsKeys, EachKeysLineIsTheOneThatWins) {
     EXPECT_EQ(reading.settings.fade_in_speed, 12);
     EXPECT_EQ(reading.settings.back_palette[2], 0x9A003F00u);
     EXPECT_EQ(reading.settings.y_offset, 0u);
+}
+
+// The settings table of the file-format page, as the user reads it: each key's row in the
+// plugin's order, with the values it keeps, what it becomes otherwise, and its default.
+TEST(SettingsKeys, TheFileFormatPageListsTheTablesKeys) {
+    std::ifstream page(std::string(DAYPLATE_SOURCE_DIR) + "/docs/user/file-formats.md");
+    ASSERT_TRUE(page) << "docs/user/file-formats.md";
+    struct Row {
+        std::string name, kept, otherwise, initial;
+    };
+    std::vector<Row> rows;
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind("| `", 0) != 0) {
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::stringstream cut(line.substr(1));
+        for (std::string cell; std::getline(cut, cell, '|');) {
+            const auto first = cell.find_first_not_of(' ');
+            const auto last = cell.find_last_not_of(' ');
+            cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+        }
+        ASSERT_EQ(cells.size(), 6u) << line;
+        rows.push_back({cells[0].substr(1, cells[0].size() - 2), cells[3], cells[4], cells[5]});
+    }
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(setting_key_count));
+    const checker::SettingsModel defaults;
+    for (int i = 0; i < setting_key_count; ++i) {
+        const SettingKey& key = setting_keys[i];
+        const Row& row = rows[static_cast<std::size_t>(i)];
+        EXPECT_EQ(row.name, key.name);
+        const std::uint32_t initial = checker::setting_value(defaults, key);
+        if (checker::is_colour(key)) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%08X", initial);
+            EXPECT_EQ(row.kept, "every value") << key.name;
+            EXPECT_EQ(row.otherwise, "") << key.name;
+            EXPECT_EQ(row.initial, hex) << key.name;
+        } else {
+            EXPECT_EQ(row.kept, std::to_string(key.min) + " to " + std::to_string(key.max))
+                << key.name;
+            EXPECT_EQ(row.otherwise, std::to_string(key.fallback)) << key.name;
+            EXPECT_EQ(row.initial, std::to_string(initial)) << key.name;
+        }
+    }
 }
 
 } // namespace
