@@ -87,12 +87,18 @@ echo "--- stack budgets"
 # edition's font.
 mapfile -t graphs < <(find "$cross" \( -path "$cross/frame_cost" -o -name "$other_font.dir" \) -prune \
     -o -name '*.ci' -print | sort)
-"$tools/buildtools/stack_budget/stack_budget" platform/psp/stack_budgets.txt platform/psp/imports.txt \
-    "${graphs[@]}" || fail "stack budget"
+stacks=$("$tools/buildtools/stack_budget/stack_budget" platform/psp/stack_budgets.txt platform/psp/imports.txt \
+    "${graphs[@]}") || fail "stack budget"
+echo "$stacks"
 
 size=$(stat -c %s "$prx")
 memory=$(($(mipsel-linux-gnu-readelf -lW "$prx" | awk '$1 == "LOAD" { print $6 }')))
 echo "--- module size: $size bytes in the file, $memory bytes in the console's memory"
+{
+    echo "module: $size bytes in the file, $memory bytes in the console's memory"
+    echo "stacks, the deepest path of each thread:"
+    grep -E '^[a-z_]+ +[0-9]+ of' <<<"$stacks" || true
+} | scripts/figures.sh "40-console-$edition" "The console module, $edition edition (scripts/stages/40-console.sh)"
 # The kanji edition's goal: at most 192 KB in the console's memory, beside the home menu.
 [ "$edition" != kanji ] || [ "$memory" -le 196608 ] ||
     fail "the kanji module needs $memory bytes in memory, over 196,608 (192 KB)"

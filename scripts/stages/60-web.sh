@@ -11,4 +11,6 @@ scripts/build.sh build
 scripts/web.sh --build-only
 tools/proof/emu/setup.sh >/dev/null
 timeout 600 node --test tests/web/
-timeout 300 node tests/web/figures.mjs
+figures=$(timeout 300 node tests/web/figures.mjs)
+echo "$figures"
+scripts/figures.sh 60-web "The web page (scripts/stages/60-web.sh)" <<<"$figures"
