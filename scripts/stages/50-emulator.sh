@@ -22,7 +22,7 @@ tools/proof/emu/setup.sh >/dev/null
 mkdir -p out/emu
 build/tools/buildtools/wallpaper_png/wallpaper_png out/emu/wallpaper.png
 # Bounded: emulation runs at about real time; the cases take about 7.5 minutes in all (the longest
-# five and a half), and a failed run is retried once.
+# five and a half), and a failed run is retried once; the summary's last lines count the retries.
 timeout 1800 node tools/proof/emu/prove.mjs --out out/emu --require-match yes \
     --loader build-loader/loader.elf --loader-half-rate build-loader/loader_half_rate.elf \
     --plugin out/console/dayplate.prx --plugin-kanji out/console/dayplate-kanji.prx \

@@ -170,7 +170,7 @@ function main() {
         return 2;
     }
     fs.mkdirSync(args.out, { recursive: true });
-    const rows = [], drift = [], timings = [], caseDrift = [];
+    const rows = [], drift = [], timings = [], caseDrift = [], retries = [], boots = [];
     let failed = false;
     for (const caseFile of args.cases) {
         const name = path.basename(caseFile, ".json");
@@ -180,10 +180,13 @@ function main() {
         if (!reuse) fs.rmSync(runDir, { recursive: true, force: true });
         if (!reuse && !emulate(args, caseFile, scenario, runDir)) {
             rows.push(`${name}: EMULATOR FAILURE`);
+            retries.push(`${name}: failed after its retry`);
             failed = true;
             continue;
         }
         const run = JSON.parse(fs.readFileSync(path.join(runDir, "run.json"), "utf8"));
+        for (const f of run.failed_attempts || []) retries.push(`${name}: attempt ${f.attempt} failed: ${f.error} (${f.log})`);
+        if (run.boot) boots.push(run.boot.seconds);
         const fileFor = (capture, kind) => path.join(runDir, `${capture.name}.sim.${kind}`);
         let ticks;
         try {
@@ -250,6 +253,11 @@ function main() {
     for (const row of caseDrift) console.log(row);
     console.log("\n=== emulator against simulator, pixel differences per capture");
     for (const row of rows) console.log(row);
+    // A retry hides nothing: a run that needed one is printed, cause and log, for fixing.
+    console.log(`\n=== retries: ${retries.length} (emulator runs of the ${args.cases.length} cases that failed and were run again)` +
+                (boots.length ? `; the loader reported ${Math.min(...boots).toFixed(1)} to ` +
+                 `${Math.max(...boots).toFixed(1)} s after the core's start` : ""));
+    for (const row of retries) console.log(row);
     return failed ? 1 : 0;
 }
 

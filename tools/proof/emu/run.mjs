@@ -173,6 +173,7 @@ function makePlan(s) {
         captures: sorted(s.captures.filter((c) => c.frames === undefined).map(withBlank)),
         spans: s.captures.filter((c) => c.frames !== undefined).map(withBlank),
         last_blank: lastBlank(s),
+        boot_seconds: BOOT_SECONDS,
         core_options: {
             ppsspp_cpu_core: "IR JIT",
             ppsspp_frameskip: "0",
@@ -295,7 +296,7 @@ async function attempt(chromium, cache, s, args, logFile) {
                 capture: emu.capture, t: emu.t }));
             if (st.state === "failed") throw new EmulatorFailure(st.error);
             if (st.state === "done") {
-                const end = await page.evaluate(() => ({ applied: emu.applied, report: emu.report,
+                const end = await page.evaluate(() => ({ applied: emu.applied, report: emu.report, boot: emu.boot,
                     spans: Object.fromEntries(Object.entries(emu.spans).map(([k, v]) => [k, { seen: v.seen, woke: v.woke }])) }));
                 checkReport(end.report);
                 clockOffset = clockAtStart(end.report);
@@ -309,7 +310,7 @@ async function attempt(chromium, cache, s, args, logFile) {
                     spans.push({ name: span.name, blank: span.blank, frames: span.frames, seen: seen.length,
                                  missed: span.frames - seen.length, wake_after_blank_us: after });
                 }
-                return { shots, spans, clockOffset, applied: end.applied, report: end.report };
+                return { shots, spans, clockOffset, applied: end.applied, report: end.report, boot: end.boot };
             }
             if (st.state !== "paused") continue;
             checkReport(st.capture.report);
@@ -373,11 +374,14 @@ async function main() {
     const { chromium } = createRequire(path.join(cache, "node/"))("playwright-core");
     fs.mkdirSync(args.out, { recursive: true });
     const label = path.basename(args.scenario, ".json");
+    const failedAttempts = [];  // why each attempt before the last failed: run.json keeps them
     for (let tries = 1; ; ++tries) {
         const logFile = path.join(args.out, `${label}-attempt${tries}.log`);
         const started = Date.now();
         try {
-            const { shots, spans, clockOffset, applied, report } = await attempt(chromium, cache, s, args, logFile);
+            const { shots, spans, clockOffset, applied, report, boot } = await attempt(chromium, cache, s, args, logFile);
+            console.log(`emu ${label}: the loader reported ${boot.seconds.toFixed(1)} s after the core's start ` +
+                        `(${boot.frames} main-loop frames)`);
             console.log(`emu ${label}: the console's clock was ${clockOffset.toFixed(3)} s ahead of ${s.time} at the plugin's start`);
             for (const shot of shots)
                 console.log(`emu ${label}: captured ${shot.name} at blank ${shot.blank} (${shot.t.toFixed(3)} s)`);
@@ -387,12 +391,13 @@ async function main() {
             const timings = serviceTimings(report);
             fs.writeFileSync(path.join(args.out, "run.json"), JSON.stringify(
                 { clock_offset: clockOffset, captures: shots, spans, applied, timings,
-                  power_callback: report.power_callback }, null, 1));
+                  power_callback: report.power_callback, boot, failed_attempts: failedAttempts }, null, 1));
             console.log(`emu ${label}: done in ${((Date.now() - started) / 1000).toFixed(1)} s`);
             return;
         } catch (e) {
             if (!(e instanceof EmulatorFailure) && !/Target (page|closed)|crash/i.test(String(e))) throw e;
             console.error(`emu ${label}: EMULATOR FAILURE (attempt ${tries}): ${e.message} (log: ${logFile})`);
+            failedAttempts.push({ attempt: tries, error: e.message, log: path.basename(logFile) });
             if (tries === 2) process.exit(1);
         }
     }

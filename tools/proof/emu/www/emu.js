@@ -16,6 +16,8 @@ const emu = {
     stalled: 0,        // of those, how many in a row saw no new blank
     applied: [],       // pad steps and power events as they took effect
     spans: {},         // name -> { words: [Uint32Array...], blanks: count, missed: [blank...] }
+    coreStarted: 0,    // performance.now() when the core was started
+    boot: null,        // main-loop frames and seconds from the core's start to the loader's report
 };
 window.emu = emu;
 
@@ -50,7 +52,10 @@ const FIELDS = { self: 16, frames: 20, time_us: 24, shown: 28, start_time_us: 32
                  head_us: 212, free_us: 216, clock_us: 220 };
 const IO_WORDS = 25;  // 5 file sizes x (open, seek to the end, seek to the start, read, close)
 const VRAM_BYTES_PER_BUFFER = 512 * 272 * 4;
-const REPORT_FRAMES = 600;  // the loader writes its report within its first frames
+// The loader writes its report as soon as the console runs it. The main loop turns while the
+// core's loader thread boots the console, faster or slower with the host's load and not with the
+// boot's progress, so the bound is the runner's wall-clock one for the boot (plan.boot_seconds).
+const REPORT_LOOK_FRAMES = 30;  // how often the memory is searched for the report
 const STALL_FRAMES = 300;   // frames without a blank of the loader's: the console has stopped
 let reportOffset = -1;  // where the report lies in the emulator's memory
 let memoryBase = -1;    // where console address 0 would lie
@@ -73,7 +78,9 @@ function findReport() {
         if (same && self >= 0x08800000 && self < 0x0a000000) {
             reportOffset = offset;
             memoryBase = offset - self;
-            say("loader report at console", "0x" + self.toString(16));
+            emu.boot = { frames: emu.frames, seconds: (performance.now() - emu.coreStarted) / 1000 };
+            say("loader report at console", "0x" + self.toString(16), "after", emu.boot.frames,
+                "main-loop frames,", emu.boot.seconds.toFixed(1), "s after the core's start");
             return true;
         }
     }
@@ -151,8 +158,10 @@ function beforeFrame() {
     if (emu.state === "paused" || emu.state === "failed" || emu.state === "done") return false;
     emu.frames++;
     if (reportOffset < 0) {
-        if (emu.frames % 30 === 0 && !findReport() && emu.frames > REPORT_FRAMES)
-            fail("the loader never reported (no console program running?)");
+        if (emu.frames % REPORT_LOOK_FRAMES === 0 && !findReport() &&
+            performance.now() - emu.coreStarted > emu.plan.boot_seconds * 1000)
+            fail(`the loader never reported within ${emu.plan.boot_seconds} s of the core's start ` +
+                 `(${emu.frames} main-loop frames; no console program running?)`);
         return true;
     }
     const r = readReport();
@@ -268,6 +277,7 @@ async function boot() {
     for (const d of ["/shots", "/states", "/ms"]) try { FS.mkdir(d); } catch (e) { /* exists */ }
     emu.state = "running";
     say("starting the core");
+    emu.coreStarted = performance.now();
     Module.callMain(["-v", "/game/program.elf"]);
 }
 
