@@ -4,21 +4,10 @@
 #include <cstddef>
 #include <utility>
 
+#include "render/mask_pixel.h"
 #include "runtime/overlay_state.h"
 
 namespace {
-
-// One pixel: a kind of pixel without a blend is left alone.
-template <bool ink_drawn, bool back_drawn>
-inline void blend_mask_pixel(bool is_ink, std::uint32_t& pixel, const PreparedBlend& ink,
-                             const PreparedBlend& back) {
-    if (is_ink) {
-        if (ink_drawn)
-            pixel = blend_prepared(ink, pixel);
-    } else if (back_drawn) {
-        pixel = blend_prepared(back, pixel);
-    }
-}
 
 // Row by row, four pixels a step after the one to three left over from a width that is not a
 // multiple of four: the loop's own counting then costs a quarter as much per pixel.
@@ -84,6 +73,16 @@ template <int width>
     blend_strip<width - 8, true, true>(row + 8, mask + 8, width, rows, ink, back);
 }
 
+// A mask wider than any glyph (the font's are 1 to 16 columns): one column at a time, in the
+// least code, from the strip the cells have anyway. The pixels are blended column by column,
+// not row by row; each is blended once, so they come out the same.
+[[gnu::noinline]] void blend_wide_cell(std::uint32_t* top_left, const char* mask, int width,
+                                       int rows, const PreparedBlend& ink,
+                                       const PreparedBlend& back) {
+    for (int column = 0; column < width; ++column)
+        blend_strip<1, true, true>(top_left + column, mask + column, width, rows, ink, back);
+}
+
 // Every case ends in a call that is the last thing done, so the cell is reached by a jump and
 // nothing here keeps registers across it.
 void blend_cell(std::uint32_t* top_left, const char* mask, int width, int rows,
@@ -105,7 +104,7 @@ void blend_cell(std::uint32_t* top_left, const char* mask, int width, int rows,
     case 14: return blend_split_cell<14>(top_left, mask, rows, ink, back);
     case 15: return blend_split_cell<15>(top_left, mask, rows, ink, back);
     case 16: return blend_strip<16, true, true>(top_left, mask, 16, rows, ink, back);
-    default: return blend_rows<true, true>(top_left, mask, width, rows, ink, back);
+    default: return blend_wide_cell(top_left, mask, width, rows, ink, back);
     }
 }
 
@@ -120,35 +119,7 @@ void blend_cell(std::uint32_t* top_left, const char* mask, int width, int rows,
         blend_strip<8, true, false>(top_left + column, mask + column, width, rows, ink, ink);
 }
 
-// Bit rows of 16 columns, each row written out in full.
-template <bool ink_drawn, bool back_drawn>
-void blend_bit_rows(std::uint32_t* row, const std::uint16_t* bits, int rows,
-                    const PreparedBlend ink, const PreparedBlend back) {
-    const std::uint16_t* const end = bits + rows;
-    do {
-        const unsigned word = *bits++;
-        [&]<std::size_t... i>(std::index_sequence<i...>) {
-            (blend_mask_pixel<ink_drawn, back_drawn>((word & 0x8000u >> i) != 0, row[i], ink,
-                                                     back),
-             ...);
-        }(std::make_index_sequence<16>{});
-        row += framebuffer_line_pixels;
-    } while (bits != end);
-}
-
 } // namespace
-
-void blend_bit_mask(std::uint32_t* top_left, const std::uint16_t* rows, int row_count,
-                    const PreparedBlend* ink, const PreparedBlend* back) {
-    if (row_count <= 0)
-        return;
-    if (ink != nullptr && back != nullptr)
-        blend_bit_rows<true, true>(top_left, rows, row_count, *ink, *back);
-    else if (ink != nullptr)
-        blend_bit_rows<true, false>(top_left, rows, row_count, *ink, *ink);
-    else if (back != nullptr)
-        blend_bit_rows<false, true>(top_left, rows, row_count, *back, *back);
-}
 
 void blend_mask(std::uint32_t* top_left, const char* mask, int width, int rows,
                 const PreparedBlend* ink, const PreparedBlend* back) {

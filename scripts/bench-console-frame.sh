@@ -3,12 +3,15 @@
 # right of the frame and the background box on, built with the console's flags and counted
 # under qemu-mipsel; per message the pixels blended and the instructions per blended pixel.
 #
-# qemu runs one instruction per block (-singlestep) and logs each block it executes. Some qemu
+# qemu runs one instruction per block (-singlestep) and logs each block it enters. Some qemu
 # versions keep a branch and its delay slot in one block: there the count adds the delay slot
 # back (not for a branch-likely that falls through, whose delay slot is skipped). Others log the
 # delay slot as a block of its own, seen as the next block starting right after the branch; it
-# is then counted once, as itself. A frame is the difference between runs of 3 and 1 frames,
-# halved; the functions where those instructions go follow.
+# is then counted once, as itself, unless it is the slot of a branch-likely that falls through:
+# that block is entered and logged, then goes on past the slot without running it, so a slot
+# followed by the instruction after it, not by the branch's target, counts nothing. A frame is
+# the difference between runs of 3 and 1 frames, halved; the functions where those instructions
+# go follow.
 # scripts/bench-console-frame.sh [console build folder]   (default build-console; the PC build
 # with the scan-out model is HOST_BUILD, default build)
 set -euo pipefail
@@ -30,7 +33,10 @@ count() {
     FNR == NR {
         if ($1 ~ /^ *[0-9a-f]+:$/) {
             a = $1; gsub(/[ :]/, "", a); a = sprintf("%08s", a); gsub(/ /, "0", a)
-            if ($2 ~ /^(beql|bnel|beqzl|bnezl|bgezl|bgtzl|blezl|bltzl|bgezall|bltzall|bc1tl|bc1fl)$/) kind[a] = 2
+            if ($2 ~ /^(beql|bnel|beqzl|bnezl|bgezl|bgtzl|blezl|bltzl|bgezall|bltzall|bc1tl|bc1fl)$/) {
+                kind[a] = 2
+                t = $3; sub(/ .*/, "", t); sub(/.*,/, "", t); target[a] = hex(t)
+            }
             else if ($2 ~ /^(b|bal|beq|beqz|bne|bnez|bgez|bgtz|blez|bltz|bgezal|bltzal|bc1t|bc1f|j|jal|jr|jalr)$/) kind[a] = 1
         }
         next
@@ -38,6 +44,9 @@ count() {
     /^Trace/ {
         split($4, f, "/"); pc = f[2]; name = $5
         if (prev != "") settle(pc)
+        # whether this block is the delay slot of a branch-likely, logged on its own
+        likely_slot = prev != "" && kind[prev] == 2 && hex(pc) == hex(prev) + 4
+        likely_target = likely_slot ? target[prev] : -1
         prev = pc; prev_name = name
     }
     function settle(next_pc,   n) {
@@ -45,6 +54,8 @@ count() {
         # A delay slot not logged on its own is counted with its branch.
         if (kind[prev] && hex(next_pc) != hex(prev) + 4)
             if (kind[prev] == 1 || hex(next_pc) != hex(prev) + 8) n = 2
+        # The slot of a branch-likely that fell through was logged but skipped.
+        if (likely_slot && hex(next_pc) == hex(prev) + 4 && hex(next_pc) != likely_target) n = 0
         by[prev_name] += n; total += n
     }
     END {
@@ -55,7 +66,8 @@ count() {
 }
 
 highest_per_pixel=0
-for kind in ascii kana kanji; do
+# The messages of tests/console/frame_cost/frame_cost_scene.h, in its order.
+for kind in ascii kana kanji narrow mixed words last; do
     program=$cross/frame_cost/frame_cost_$kind
     count "$program" 1 | sort > "$log/one"
     count "$program" 3 | sort > "$log/three"
@@ -69,7 +81,7 @@ for kind in ascii kana kanji; do
         "instructions a frame, $blended pixels blended," \
         "$(awk -v i="$per_frame" -v p="$blended" 'BEGIN { printf "%.2f", i / p }') a blended pixel"
     join -a 2 -e 0 -o 0,1.2,2.2 "$log/one" "$log/three" |
-        awk '$1 != "TOTAL" && $3 > $2 { printf "    %-28s %8d\n", $1, ($3 - $2) / 2 }' | sort -k2 -nr | head -8
+        awk '$1 != "TOTAL" && $3 > $2 { printf "    %-28s %8d\n", $1, ($3 - $2) / 2 }' | sort -k2 -nr | head -${TOP_FUNCTIONS:-8}
 done
 
 # The scan-out model of the simulated console (platform/host/scanout.h) at the highest of those

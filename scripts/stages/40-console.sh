@@ -19,8 +19,8 @@ if [ -z "$edition" ]; then
     exit $status
 fi
 case $edition in
-standard) name=dayplate prx=out/console/dayplate.prx other_font=dayplate_font_kanji ;;
-kanji) name=dayplate_kanji prx=out/console/dayplate-kanji.prx other_font=dayplate_font_standard ;;
+standard) name=dayplate prx=out/console/dayplate.prx other_font=dayplate_font_kanji other_blend=dayplate_bit_glyph_blend ;;
+kanji) name=dayplate_kanji prx=out/console/dayplate-kanji.prx other_font=dayplate_font_standard other_blend=dayplate_no_bit_glyph_blend ;;
 *) echo "usage: $0 [standard|kanji]" >&2; exit 2 ;;
 esac
 echo "=== the $edition edition: $prx"
@@ -84,8 +84,8 @@ done
 
 echo "--- stack budgets"
 # The module's objects only: not the frame-cost program's stand-in services, nor the other
-# edition's font.
-mapfile -t graphs < <(find "$cross" \( -path "$cross/frame_cost" -o -name "$other_font.dir" \) -prune \
+# edition's font and its glyphs' blending.
+mapfile -t graphs < <(find "$cross" \( -path "$cross/frame_cost" -o -name "$other_font.dir" -o -name "$other_blend.dir" \) -prune \
     -o -name '*.ci' -print | sort)
 stacks=$("$tools/buildtools/stack_budget/stack_budget" platform/psp/stack_budgets.txt platform/psp/imports.txt \
     "${graphs[@]}") || fail "stack budget"

@@ -7,8 +7,8 @@
 // in. The pixels start with alpha 0 so that every blend changes its pixel and is seen.
 //
 // The plugin's time per blended pixel comes from the console count: scripts/bench-console-
-// frame.sh passes the highest instructions per blended pixel of its three messages. Messages:
-// the console count's three, the widest that fits the screen (its last glyph ends at column
+// frame.sh passes the highest instructions per blended pixel of its messages. Messages:
+// the console count's, the widest that fits the screen (its last glyph ends at column
 // 480) in ASCII and in kanji, and one of 83 bytes that runs past the screen's edge, whose last
 // glyphs land on the next lines. Each prints the pixels it recorded, to compare with the
 // count's "blended" (the message's cells, the weekday's 256, the frame's 736).
@@ -121,12 +121,12 @@ struct Recorded {
 };
 
 // One frame with the message at the offset, over a fresh menu picture, its stores recorded.
-bool record_frame(const std::string& message, int offset_lines,
+bool record_frame(const std::string& message, int position, int offset_lines,
                   const std::vector<std::uint32_t>& menu, Recorded& out) {
     std::uint32_t* shown = sim::displayed_buffer();
     std::memcpy(shown, menu.data(), menu.size() * sizeof *shown);
     fresh_overlay();
-    set_up_frame_cost_overlay(message.c_str());
+    set_up_frame_cost_overlay(message.c_str(), position);
     overlay.y_offset.store(static_cast<std::uint32_t>(offset_lines) * framebuffer_line_bytes,
                            relaxed);
     ScanoutRecorder recorder(shown, menu.size() * sizeof *shown, framebuffer_line_bytes);
@@ -173,10 +173,11 @@ int main(int argc, char** argv) {
     struct Message {
         std::string label;
         std::string text;
+        int position = 1;
     };
     std::vector<Message> messages;
     for (const FrameCostMessage& m : frame_cost_messages)
-        messages.push_back({std::string(m.kind) + ", the console count's", m.text});
+        messages.push_back({std::string(m.kind) + ", the console count's", m.text, m.position});
     messages.push_back({"the widest that fits, ASCII", ascii_filling(room)});
     messages.push_back({"the widest that fits, kanji", kanji_filling(room)});
     messages.push_back(
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
         Recorded at[2];
         const int offsets[2] = {0, lowest_offset_lines};
         for (int i = 0; i < 2; ++i)
-            if (!record_frame(message.text, offsets[i], config.menu_frame, at[i]))
+            if (!record_frame(message.text, message.position, offsets[i], config.menu_frame, at[i]))
                 return 1;
         std::printf("  pixels recorded %d\n", at[0].pixels);
         for (const auto& cost : costs) {

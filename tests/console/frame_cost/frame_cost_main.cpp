@@ -6,7 +6,7 @@
 // blends, "blended N", to divide by.
 //
 // The message is chosen by DAYPLATE_FRAME_MESSAGE at build time: an index into
-// frame_cost_messages (ASCII, kana, kanji).
+// frame_cost_messages.
 #include <cstring>
 
 #include "render/frame_composer.h"
@@ -55,11 +55,12 @@ extern "C" int frame_cost_main(int frames) {
     static_assert(DAYPLATE_FRAME_MESSAGE >= 0 &&
                   DAYPLATE_FRAME_MESSAGE <
                       static_cast<int>(sizeof frame_cost_messages / sizeof *frame_cost_messages));
-    const char* message = frame_cost_messages[DAYPLATE_FRAME_MESSAGE].text;
+    const FrameCostMessage& drawn = frame_cost_messages[DAYPLATE_FRAME_MESSAGE];
+    const char* message = drawn.text;
     if (std::strlen(message) > message_text_bytes - 1)
         return 2; // longer than a message can be
     fill_menu_frame();
-    set_up_frame_cost_overlay(message);
+    set_up_frame_cost_overlay(message, drawn.position);
     for (int i = 0; i < frames; ++i)
         draw_overlay();
     print_blended(blended_pixels()); // in every run, so its cost drops out of the difference
