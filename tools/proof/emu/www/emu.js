@@ -66,9 +66,10 @@ function findReport() {
     const heap = emu.module.HEAPU8;
     const w = words();
     const m0 = MAGIC.charCodeAt(0) | MAGIC.charCodeAt(1) << 8 | MAGIC.charCodeAt(2) << 16 |
-               MAGIC.charCodeAt(3) << 24;
-    for (let i = 0; i < w.length; i += 4) {  // the record is 16-byte aligned
-        if (w[i] !== m0) continue;
+               MAGIC.charCodeAt(3) << 24 >>> 0;
+    // The record is 16-byte aligned in console memory, but the emulator's block for console
+    // memory is not always 16-byte aligned in its own: every word is looked at.
+    for (let i = w.indexOf(m0); i >= 0; i = w.indexOf(m0, i + 1)) {
         const offset = i * 4;
         let same = true;
         for (let k = 4; k < 16 && same; ++k)
@@ -80,7 +81,8 @@ function findReport() {
             memoryBase = offset - self;
             emu.boot = { frames: emu.frames, seconds: (performance.now() - emu.coreStarted) / 1000 };
             say("loader report at console", "0x" + self.toString(16), "after", emu.boot.frames,
-                "main-loop frames,", emu.boot.seconds.toFixed(1), "s after the core's start");
+                "main-loop frames,", emu.boot.seconds.toFixed(1), "s after the core's start; console memory at",
+                "heap offset", memoryBase, "(" + memoryBase % 16, "past 16-byte alignment)");
             return true;
         }
     }
