@@ -115,18 +115,35 @@ test("power events and spans are checked", async () => {
         ["span of no frames", { ...good, captures: [{ at: 4, name: "a", frames: 0 }] }, /"frames" is a count/],
         ["an allowance given by hand", { ...good, captures: [{ at: 4, name: "a", frames: 60, allow_shifted_frames: 2 }] },
          /not given by hand/],
-        ["a capture just before midnight", { ...good, time: "2026-03-31T23:59:55", captures: [{ at: 4.7, name: "a" }] },
-         /capture 1: at 4.7 s it lies within 0.5 s of a change of date/],
         ["two captures of one name", { ...good, captures: [{ at: 4, name: "a" }, { at: 5, name: "a" }] }, /names must differ/],
     ];
     for (const [why, content, message] of cases)
         assert.throws(() => loadScenario(scenarioFile(content)), message, why);
     const ok = loadScenario(scenarioFile({ ...good, power: [{ at: 5, event: "both" }, { at: 6, event: "none" }] }));
     assert.equal(ok.power.length, 2);
-    // a span may run across midnight, and a capture stand clear of it on either side
+    // a span may run across midnight, and a capture lie near it: both sides start at the offset
+    // the run measured, and prove.mjs judges each capture's blank against it
     const midnight = loadScenario(scenarioFile({ ...good, time: "2026-03-31T23:59:55",
-        captures: [{ at: 2.5, name: "span", frames: 600 }, { at: 4.4, name: "before" }, { at: 5.1, name: "after" }] }));
+        captures: [{ at: 2.5, name: "span", frames: 600 }, { at: 4.7, name: "before" }, { at: 5.1, name: "after" }] }));
     assert.equal(midnight.captures.length, 3);
+});
+
+test("a capture is judged by its blank's distance from a change of date on the console's clock", async () => {
+    const { DATE_CHANGE_GUARD_US, microsecondsFromDateChange } = await import("./run.mjs");
+    // blank 285 begins 4,754,750 us after the plugin's start, blank 286 4,771,433 us
+    const cases = [
+        // the emulated boot: midnight comes 4,767,158 us after the start
+        ["blank 285, before midnight", "2026-03-31T23:59:55", 0.232842, 285, 12408, true],
+        ["blank 286, after midnight", "2026-03-31T23:59:55", 0.232842, 286, 4275, true],
+        ["a blank half a millisecond after midnight", "2026-03-31T23:59:55", 0.229067, 286, 500, false],
+        ["a blank a millisecond before it", "2026-03-31T23:59:55", 0.227567, 286, 1000, false],
+        ["noon, as far as a moment gets from a change of date", "2026-03-03T12:00:00", 0, 0, 43200e6, true],
+    ];
+    for (const [why, time, offset, blank, us, compared] of cases) {
+        const got = microsecondsFromDateChange(time, offset, blank);
+        assert.equal(got, us, why);
+        assert.equal(got >= DATE_CHANGE_GUARD_US, compared, why);
+    }
 });
 
 test("spans compare frame by frame and tell a picture one blank apart", async () => {

@@ -25,7 +25,8 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { spawnSync } from "node:child_process";
-import { blankAtOrAfter, blankTimeUs, loadScenario, padSteps } from "./run.mjs";
+import { DATE_CHANGE_GUARD_US, blankAtOrAfter, blankTimeUs, loadScenario, microsecondsFromDateChange,
+         padSteps } from "./run.mjs";
 import { changeOffsets, compareSpans } from "./span.mjs";
 import { TICK_EARLY_US, TICK_LATE_US, blanksTicksMayShift, judgeShifts, tickMoments } from "./ticks.mjs";
 import { encodePng, framebufferPng } from "./png.mjs";
@@ -201,6 +202,15 @@ function main() {
         const spanDrift = [];
         for (const capture of scenario.captures.filter((c) => c.frames === undefined)) {
             const label = `${name}-${capture.name}`;
+            const taken = run.captures.find((c) => c.name === capture.name);
+            const fromDateChange = microsecondsFromDateChange(scenario.time, run.clock_offset, taken.blank);
+            if (fromDateChange < DATE_CHANGE_GUARD_US) {
+                // The two sides' clock readings of that frame may fall on either side of it.
+                rows.push(`${label}: NOT COMPARED: its blank lies ${fromDateChange} us from a change of date on the ` +
+                          `console's clock, under ${DATE_CHANGE_GUARD_US} us`);
+                failed = true;
+                continue;
+            }
             const figures = compare(path.join(runDir, `${capture.name}.raw`), fileFor(capture, "raw"),
                                     path.join(args.out, label), capture.masks || [],
                                     capture.screen ? path.join(runDir, `${capture.name}.screen.png`) : null);

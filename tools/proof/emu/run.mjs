@@ -36,7 +36,7 @@ const SLOWEST_EMULATION = 1.5;
 const LATE_CAPTURE_BLANKS = 6;  // a capture may come this many blanks after its own (screen ones)
 const MAX_SPAN_FRAMES = 36000;
 // The console's clock at the plugin's start is the scenario's time plus the emulated boot (0.233 s,
-// the same on any host: clockPrelude); a capture keeps at least this far from a change of date.
+// the same on any host: clockPrelude); a run whose clock started further off fails.
 const CLOCK_TOLERANCE_SECONDS = 0.5;
 const PROBE_PATH = "emu_read_probe.txt";
 const PROBE_TEXT = "dayplate read probe 0123456789\n";  // as tools/proof/psp_loader/loader.cpp expects
@@ -120,20 +120,24 @@ export function loadScenario(file) {
         if (c.allow_shifted_frames !== undefined)
             bad(`capture ${i + 1}: "allow_shifted_frames" is not given by hand: the frames a tick may move ` +
                 "follow from the simulator's ticks");
-        if (c.frames === undefined && nearDateChange(s.time, c.at))
-            bad(`capture ${i + 1}: at ${c.at} s it lies within ${CLOCK_TOLERANCE_SECONDS} s of a change of date ` +
-                "on the console's clock, which starts up to that far from the case's time");
     });
     if (new Set(s.captures.map((c) => c.name)).size !== s.captures.length) bad("capture names must differ");
     return s;
 }
 
-// Whether a moment of a case (seconds from the plugin's start) could fall on either side of a
-// change of date, the console's clock starting anywhere from the case's time to
-// CLOCK_TOLERANCE_SECONDS after it.
-export function nearDateChange(time, at) {
-    const day = (seconds) => Math.floor((Date.parse(time + "Z") + seconds * 1000) / 86400000);
-    return day(at) !== day(at + CLOCK_TOLERANCE_SECONDS);
+// A frame reads the console's clock while it is drawn, within a millisecond after its blank on
+// both sides (frames take 190 to 470 us to draw; a tick may hold the CPU up to 1.5 ms later),
+// and shows the date it read. Both sides start the console's clock at the offset the run
+// measured, so a single capture is sound unless a change of date lies this close to its blank.
+export const DATE_CHANGE_GUARD_US = 2000;
+
+// The microseconds from a capture's blank to the nearest change of date on the console's clock,
+// which stood clockOffset seconds past the case's time at the plugin's start.
+export function microsecondsFromDateChange(time, clockOffset, blank) {
+    const dayUs = 86400e6;
+    const at = Date.parse(time + "Z") * 1000 + Math.round(clockOffset * 1e6) + blankTimeUs(blank);
+    const intoDay = ((at % dayUs) + dayUs) % dayUs;
+    return Math.min(intoDay, dayUs - intoDay);
 }
 
 // The pad timeline as ordered state changes: presses at "at", releases at "at" + "for".
