@@ -68,6 +68,22 @@ TEST(ImportAges, TheCountdownEntryHasNoYearAndSoNoAge) {
     EXPECT_EQ(stick.messages_on({2027, 5, 15}), (std::vector<std::string>{"Rui 30", "きょうは Rui です"}));
 }
 
+// This year's birthday moved to the next day: the moved occurrence marks the same age, and the
+// series, which does fall in the window, keeps its countdown entry and gets no finding.
+TEST(ImportAges, AMovedOccurrenceKeepsItsAgeAndItsSeriesItsCountdownEntry) {
+    ImportStick stick;
+    const std::string calendar =
+        yearly(";VALUE=DATE:19970515", "Rui") +
+        "BEGIN:VEVENT\nUID:Rui\nRECURRENCE-ID;VALUE=DATE:20270515\nDTSTART;VALUE=DATE:20270516\n"
+        "SUMMARY:Rui party\nEND:VEVENT\n";
+    const auto report = import_with_ages(stick, stick.calendar(vcalendar(calendar)), "{text} {age}", true);
+    ASSERT_EQ(report.status, 0) << report.error;
+    EXPECT_TRUE(report.findings.empty()) << report.findings.front().message;
+    EXPECT_EQ(stick.messages_on({2027, 5, 15}), std::vector<std::string>{"きょうは Rui です"});
+    EXPECT_EQ(stick.messages_on({2027, 5, 16}).front(), "Rui party 30");
+    EXPECT_NE(stick.read("msg_cd.txt").find("[05/15]Rui\n"), std::string::npos) << stick.read("msg_cd.txt");
+}
+
 TEST(ImportAges, ATemplateWithoutTheAgeIsRefused) {
     ImportStick stick;
     const auto report =

@@ -38,6 +38,15 @@ std::string findings_text(const importer::ImportReport& report) {
     return out;
 }
 
+// The findings as printed, the calendar's path taken off the front.
+std::vector<std::string> printed(const importer::ImportReport& report, const std::string& path) {
+    std::vector<std::string> out;
+    for (const Finding& f : report.findings) {
+        out.push_back(checker::format_finding(f).substr(path.size()));
+    }
+    return out;
+}
+
 int warnings(const importer::ImportReport& report) {
     int n = 0;
     for (const Finding& f : report.findings) {
@@ -240,7 +249,7 @@ TEST(CalendarImport, ReimportReplacesOnlyItsRegionAndADryRunWritesNothing) {
 
 TEST(CalendarImport, EachLossIsReportedAtItsLine) {
     std::string crowded;
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < 258; ++i) {
         crowded += "BEGIN:VEVENT\nUID:c" + std::to_string(i) + "\nDTSTART;VALUE=DATE:20250301\nSUMMARY:x\nEND:VEVENT\n";
     }
     struct Case {
@@ -287,7 +296,8 @@ TEST(CalendarImport, EachLossIsReportedAtItsLine) {
          "a day tag such as [05] inside the text would start that day's entries: written with 〔 〕",
          {2025, 1, 15}, {}},
         {"a day over 255 messages", crowded, nullptr, 4 + 255 * 5 + 2, Severity::warning,
-         "2025-03-01 would hold more than 255 messages, the most a day's list holds: this occurrence is not imported",
+         "2025-03-01 would hold more than 255 messages, the most a day's list holds: 3 occurrences are not "
+         "imported, this one and the 2 after it in the day's order",
          {2025, 3, 1}, std::vector<std::string>(255, "x")},
     };
     for (const Case& c : cases) {
@@ -329,11 +339,7 @@ TEST(CalendarImport, EventsOutsideTheWindowAreSummedUp) {
     const std::string path = stick.calendar(vcalendar(components));
     const auto report = stick.import(path, {2025, 1, 1});
     ASSERT_EQ(report.status, 0) << findings_text(report);
-    std::vector<std::string> printed;
-    for (const Finding& f : report.findings) {
-        printed.push_back(checker::format_finding(f).substr(path.size()));
-    }
-    EXPECT_EQ(printed,
+    EXPECT_EQ(printed(report, path),
               (std::vector<std::string>{
                   ": warning: 11 events lie wholly before the window, 2025-01-01 to 2025-12-31 "
                   "(they begin from 2015-06-10 to 2024-06-10): not imported; --from and --months "
@@ -344,6 +350,35 @@ TEST(CalendarImport, EventsOutsideTheWindowAreSummedUp) {
                   ":72: warning: no occurrence of this event falls in the window, 2025-01-01 to "
                   "2025-12-31: nothing imported"}));
     EXPECT_EQ(stick.messages_on({2025, 5, 6}), std::vector<std::string>{"now"});
+}
+
+// A short window: yearly events that fall before and after it are not "wholly before" it, and
+// cancelled events outside it are said in one line, those inside it each at its line.
+TEST(CalendarImport, AroundAShortWindowEachKindIsSaidOnce) {
+    auto one = [](const std::string& uid, const std::string& day, const std::string& more = "") {
+        return "BEGIN:VEVENT\nUID:" + uid + "\nDTSTART;VALUE=DATE:" + day + "\n" + more +
+               "SUMMARY:" + uid + "\nEND:VEVENT\n";
+    };
+    const std::string components =
+        one("y1", "20201225", "RRULE:FREQ=YEARLY\n") + one("y2", "20211224", "RRULE:FREQ=YEARLY\n") +
+        one("o1", "20240101") + one("o2", "20240201") + one("c1", "20230301", "STATUS:CANCELLED\n") +
+        one("c2", "20230401", "STATUS:CANCELLED\n") + one("c3", "20260101", "STATUS:CANCELLED\n") +
+        // In the window (its STATUS on line 47 of the calendar).
+        one("c4", "20250701", "STATUS:CANCELLED\n");
+    ImportStick stick;
+    const std::string path = stick.calendar(vcalendar(components));
+    const auto report = stick.import(path, {2025, 6, 1}, 3);
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    EXPECT_EQ(printed(report, path),
+              (std::vector<std::string>{
+                  ": warning: 2 events lie wholly before the window, 2025-06-01 to 2025-08-31 (they "
+                  "begin from 2024-01-01 to 2024-02-01): not imported; --from and --months set the window",
+                  ": warning: 2 repeating events have no occurrence in the window, though they occur "
+                  "before and after it, 2025-06-01 to 2025-08-31 (they begin from 2020-12-25 to "
+                  "2021-12-24): not imported; --from and --months set the window",
+                  ": note: 3 cancelled events, outside the window 2025-06-01 to 2025-08-31 (they begin "
+                  "from 2023-03-01 to 2026-01-01): not imported",
+                  ":47: note: a cancelled event: not imported"}));
 }
 
 TEST(CalendarImport, BadInputStopsWithTheLineAndTouchesNothing) {

@@ -1,7 +1,8 @@
 // Corners of RFC 5545 that the calendar library reads otherwise: a local time that a change to
 // summer time skips (read with the offset before the gap) or that the change back repeats (its
-// first occurrence), in the zone database's zones and in a calendar's own VTIMEZONE; and an
-// override for this and all later occurrences, which the import reports as a loss.
+// first occurrence), in the zone database's zones and in a calendar's own VTIMEZONE; an override
+// for this and all later occurrences; an RDATE period's own length; a DATE UNTIL on a timed
+// start, which the RFC does not allow.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,17 +74,54 @@ const CornerCase corner_cases[] = {
       {{2007, 3, 18}, {"15:30 until"}},
       {{2007, 3, 25}, {}}},
      {}},
-    {"ThisAndFutureIsReported",
-     event("s", "VALUE=DATE:20070102", "series", "RRULE:FREQ=WEEKLY;COUNT=4\n") +
+    // RFC 5545 3.8.4.4: the override holds for its instance and every later one, each moved as
+    // its own start was; an instance a later override names is that override's.
+    {"ThisAndFutureMovesTheLaterOccurrences",
+     event("s", "VALUE=DATE:20070102", "series", "RRULE:FREQ=WEEKLY;COUNT=5\n") +
          event("s", "VALUE=DATE:20070117", "moved",
-               "RECURRENCE-ID;RANGE=THISANDFUTURE;VALUE=DATE:20070116\n"),
+               "RECURRENCE-ID;RANGE=THISANDFUTURE;VALUE=DATE:20070116\n") +
+         event("s", "VALUE=DATE:20070127", "once", "RECURRENCE-ID;VALUE=DATE:20070130\n"),
      {{{2007, 1, 9}, {"series"}},
       {{2007, 1, 16}, {}},
       {{2007, 1, 17}, {"moved"}},
-      {{2007, 1, 23}, {"series"}}},
-     {":13: warning: RANGE=THISANDFUTURE changes this occurrence and every later one of the "
-      "series, but only this one is imported so: the later occurrences keep the series' own "
-      "time and text"}},
+      {{2007, 1, 23}, {}},
+      {{2007, 1, 24}, {"moved"}},
+      {{2007, 1, 27}, {"once"}},
+      {{2007, 1, 30}, {}},
+      {{2007, 1, 31}, {}}},
+     {}},
+    {"ThisAndFutureAtATime",
+     event("t", "TZID=Asia/Tokyo:20070102T100000", "series", "RRULE:FREQ=WEEKLY;COUNT=4\n") +
+         event("t", "TZID=Asia/Tokyo:20070117T150000", "later",
+               "RECURRENCE-ID;RANGE=THISANDFUTURE;TZID=Asia/Tokyo:20070116T100000\n"),
+     {{{2007, 1, 9}, {"10:00 series"}},
+      {{2007, 1, 16}, {}},
+      {{2007, 1, 17}, {"15:00 later"}},
+      {{2007, 1, 23}, {}},
+      {{2007, 1, 24}, {"15:00 later"}}},
+     {}},
+    // RFC 5545 3.3.9: a period lasts from its start to its end or for its duration, whatever
+    // the event's own length; over midnight it shows on each day it covers.
+    {"PeriodsTakeTheirOwnLength",
+     event("p", "TZID=Asia/Tokyo:20070105T100000", "p",
+           "DURATION:PT1H\nRDATE;VALUE=PERIOD;TZID=Asia/Tokyo:20070110T220000/20070111T020000\n"
+           "RDATE;VALUE=PERIOD;TZID=Asia/Tokyo:20070120T230000/PT26H\n"),
+     {{{2007, 1, 5}, {"10:00 p"}},
+      {{2007, 1, 10}, {"22:00 p"}},
+      {{2007, 1, 11}, {"p"}},
+      {{2007, 1, 12}, {}},
+      {{2007, 1, 20}, {"23:00 p"}},
+      {{2007, 1, 21}, {"p"}},
+      {{2007, 1, 22}, {"p"}},
+      {{2007, 1, 23}, {}}},
+     {}},
+    // UNTIL must be a time when the start is: a date is taken to include its day, and said.
+    {"DateUntilOnATimedStart",
+     event("d", "TZID=Asia/Tokyo:20070101T100000", "d", "RRULE:FREQ=DAILY;UNTIL=20070103\n"),
+     {{{2007, 1, 2}, {"10:00 d"}}, {{2007, 1, 3}, {"10:00 d"}}, {{2007, 1, 4}, {}}},
+     {":7: warning: the rule's UNTIL is a date, 2007-01-03, though the event starts at a time of day: "
+      "read as the end of 2007-01-03 in the event's time zone, so an occurrence on 2007-01-03 is "
+      "imported"}},
 };
 
 class RfcCorner : public testing::TestWithParam<CornerCase> {};

@@ -130,6 +130,27 @@ for (const c of CASES) {
     });
 }
 
+test("a calendar of many losses lists the command's first 500 and says how many more", async () => {
+    const dir = tempFolder();
+    const todos = Array.from({ length: 620 }, (_, i) => `BEGIN:VTODO\r\nUID:t${i}\r\nSUMMARY:shop\r\nEND:VTODO\r\n`);
+    const calendar = path.join(dir, "todos.ics");
+    fs.writeFileSync(calendar, `BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\n${todos.join("")}END:VCALENDAR\r\n`);
+    const c = { calendar: "todos.ics", from: "2025-01-01", months: 12, zone: "Asia/Tokyo" };
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        await fillWindow(page, c);
+        await page.locator("#import-file").setInputFiles(calendar);
+        await page.locator("#message", { hasText: /^Reviewed|would write nothing/ }).waitFor();
+        const lines = await page.locator("#import-findings li").allTextContents();
+        assert.equal(lines.length, 501);
+        assert.match(lines[0], /^todos\.ics:4: warning: a to-do \(VTODO\) is not an event: not imported$/);
+        assert.equal(lines[500], "and 120 more (dayplate import lists them all)");
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
 test("a zone the database lacks is refused in the command's words, and nothing can be applied", async () => {
     const c = { calendar: "weekly_meeting.ics", from: "2025-06-15", months: 3, zone: "Nowhere/City" };
     const command = runCommand(c, true);

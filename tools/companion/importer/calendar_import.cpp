@@ -116,15 +116,6 @@ std::string list_text(const std::vector<std::string>& list) {
     return out.empty() ? "no message" : out;
 }
 
-// The year of a yearly event's first occurrence, or 0 for an event of another kind.
-int yearly_first_year(const CalendarComponent& c) {
-    icalproperty* rrule = icalcomponent_get_first_property(c.component, ICAL_RRULE_PROPERTY);
-    if (rrule == nullptr || icalproperty_get_rrule(rrule).freq != ICAL_YEARLY_RECURRENCE) {
-        return 0;
-    }
-    return icalcomponent_get_dtstart(c.component).year;
-}
-
 } // namespace
 
 std::string apply_age_template(const std::string& age_template, const std::string& text, int age) {
@@ -314,7 +305,7 @@ ImportReport import_calendar(const ImportOptions& options) {
                 continue;
             }
             // The age the day marks: on the first occurrence itself there is none yet.
-            const int first_year = options.ages ? yearly_first_year(c) : 0;
+            const int first_year = options.ages ? event.yearly_from : 0;
             const int age = first_year > 0 ? day.date.year - first_year : 0;
             EntryText text = month_entry_text(
                 age > 0 ? apply_age_template(options.age_template, summary, age) : summary, day.start_minute);
@@ -327,7 +318,7 @@ ImportReport import_calendar(const ImportOptions& options) {
             by_day[{day.date.month, day.date.day}].push_back(
                 {day.date, day.start_minute, e, text.text, c.line_of("DTSTART")});
         }
-        if (options.countdown && event.simple_yearly && !event.days.empty()) {
+        if (options.countdown && event.simple_yearly && event.in_window) {
             EntryText text = countdown_entry_text(summary);
             for (const std::string& w : text.warnings) {
                 findings.add({ics, summary_line, Severity::warning, w});
@@ -337,8 +328,8 @@ ImportReport import_calendar(const ImportOptions& options) {
             }
             checker::CountdownEntry entry;
             entry.line = c.line;
-            entry.month = static_cast<std::uint32_t>(event.days.front().date.month);
-            entry.day = static_cast<std::uint32_t>(event.days.front().date.day);
+            entry.month = static_cast<std::uint32_t>(event.countdown_date.month);
+            entry.day = static_cast<std::uint32_t>(event.countdown_date.day);
             entry.text = text.text;
             countdowns.push_back({entry, e});
         } else if (options.countdown && !event.days.empty() &&
@@ -387,10 +378,21 @@ ImportReport import_calendar(const ImportOptions& options) {
         std::size_t total = user_lists[i].size() + (month ? month->size() : 0) + shown.size();
         const std::string why = iso_date(d) + " would hold more than " + std::to_string(max_messages) +
                                 " messages, the most a day's list holds";
+        // Said once for the day: a busy export has thousands of such occurrences.
+        std::size_t dropped = 0;
         while (total > limit && month != nullptr && !month->empty()) {
-            findings.add({ics, month->back().line, Severity::warning, why + ": this occurrence is not imported"});
+            ++dropped;
+            const int line = month->back().line;
             month->pop_back();
             --total;
+            if (total <= limit || month->empty()) {
+                findings.add({ics, line, Severity::warning,
+                              why + (dropped == 1 ? ": this occurrence is not imported"
+                                                  : ": " + std::to_string(dropped) +
+                                                        " occurrences are not imported, this one and the " +
+                                                        std::to_string(dropped - 1) +
+                                                        " after it in the day's order")});
+            }
         }
         while (total > limit && !shown.empty()) {
             countdown_dropped[shown.back()] = true;

@@ -160,8 +160,6 @@ std::string rule_text(icalproperty* p) {
 
 struct Expander {
     const CalendarComponent& source;
-    const Window& window;
-    icaltimezone* zone;
     std::vector<Finding>& findings;
     const std::string& path;
 
@@ -170,8 +168,39 @@ struct Expander {
     }
 };
 
-// The events whose every occurrence lies on one side of the window. One alone is reported at its
-// line; more are counted in one finding with the span of their first days.
+// How long an instance lasts: whole days for a date, seconds for a time.
+struct Span {
+    long days = 1;
+    long seconds = 0;
+};
+
+struct Instance {
+    icaltimetype start;
+    Span span;
+};
+
+// A VEVENT as read: its start, its instances near the window, and what overrides it.
+struct Series {
+    const CalendarComponent* source = nullptr;
+    icaltimetype start{};
+    Span span;
+    std::string uid;
+    bool cancelled = false;
+    bool has_rid = false;
+    bool this_and_future = false; // RANGE=THISANDFUTURE on the RECURRENCE-ID
+    icaltimetype rid{};
+    int rules = 0;
+    bool simple_yearly = false;
+    bool yearly = false;          // its first rule is yearly
+    int start_year = 0;           // the series' first year (a master's own, an override's master's)
+    bool continues_after = false; // a rule goes on past the window
+    bool moved_in_window = false; // an instance in the window is one an override replaced
+    std::vector<Instance> instances; // in time order, each once
+    std::vector<icaltimetype> removed; // EXDATE
+};
+
+// The events whose every occurrence lies on one side of the window, or around it. One alone is
+// reported at its line; more are counted in one finding with the span of their first days.
 struct OutsideEvents {
     std::size_t count = 0;
     int line = 0; // of the first one's DTSTART
@@ -188,7 +217,7 @@ struct OutsideEvents {
         last = before(last, day) ? day : last;
     }
 
-    void report(const std::string& path, const char* side, const std::string& span,
+    void report(const std::string& path, const std::string& many, const std::string& span,
                 std::vector<Finding>& findings) const {
         if (count == 0) {
             return;
@@ -206,9 +235,21 @@ struct OutsideEvents {
                                                             iso_date(last)
                                                       : "on " + iso_date(first);
         findings.push_back({path, 0, Severity::warning,
-                            std::to_string(count) + " events lie wholly " + side +
-                                " the window, " + span + " (they begin " + dates +
+                            std::to_string(count) + many + span + " (they begin " + dates +
                                 "): not imported; --from and --months set the window"});
+    }
+
+    // Cancelled events outside the window: said once for all of them.
+    void report_cancelled(const std::string& path, const std::string& span, std::vector<Finding>& findings) const {
+        if (count == 1) {
+            findings.push_back({path, line, Severity::note,
+                                "a cancelled event, outside the window " + span + ": not imported"});
+        } else if (count > 1) {
+            findings.push_back({path, 0, Severity::note,
+                                std::to_string(count) + " cancelled events, outside the window " + span +
+                                    " (they begin from " + iso_date(first) + " to " + iso_date(last) +
+                                    "): not imported"});
+        }
     }
 };
 
@@ -218,6 +259,280 @@ struct Bounds {
     time_t low;
     time_t high;
 };
+
+Span span_of(const icaltimetype& start, icaltimetype end) {
+    Span span;
+    if (!icaltime_is_null_time(end)) {
+        const long seconds = static_cast<long>(instant(end) - instant(start));
+        if (start.is_date) {
+            span.days = std::clamp(seconds / seconds_per_day, 1L, long{max_span_days});
+        } else {
+            span.seconds = std::clamp(seconds, 0L, long{max_span_days} * seconds_per_day);
+        }
+    }
+    return span;
+}
+
+// The event's start, length and RECURRENCE-ID; false with error set when it has no date.
+bool read_series(const CalendarComponent& c, Expander& x, Series& out, Finding& error) {
+    icalcomponent* event = c.component;
+    out.source = &c;
+    icalproperty* start_property = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    out.start = start_property != nullptr ? icalcomponent_get_dtstart(event) : icaltime_null_time();
+    if (start_property == nullptr || icaltime_is_null_time(out.start)) {
+        error = {x.path, c.line_of("DTSTART"), Severity::error,
+                 "an event without a date: it has no readable DTSTART"};
+        return false;
+    }
+    if (!real_date(out.start)) {
+        error = {x.path, c.line_of("DTSTART"), Severity::error,
+                 "an event without a date: its DTSTART names no real day or time"};
+        return false;
+    }
+    if (!out.start.is_date && out.start.zone == nullptr &&
+        icalproperty_get_first_parameter(start_property, ICAL_TZID_PARAMETER) != nullptr) {
+        x.warn("DTSTART", "the time zone of this event is not in the calendar nor in the "
+                          "system's zone database: its times are taken as the console's");
+    }
+    out.cancelled = icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
+    icaltimetype end = icalcomponent_get_dtend(event);
+    if (!out.cancelled && !icaltime_is_null_time(end) && !real_date(end)) {
+        x.warn("DTEND", "the end names no real day or time: the event is taken to last no longer than its start");
+        end = icaltime_null_time();
+    }
+    out.span = span_of(out.start, real_date(end) ? end : icaltime_null_time());
+    if (const char* uid = icalcomponent_get_uid(event)) {
+        out.uid = uid;
+    }
+    if (icalproperty* rid = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
+        out.has_rid = true;
+        out.rid = with_zone(icalproperty_get_recurrenceid(rid), rid, event);
+        icalparameter* range = icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER);
+        out.this_and_future = range != nullptr && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE;
+    }
+    out.start_year = out.start.year;
+    out.instances.push_back({out.start, out.span});
+    return true;
+}
+
+// A DATE UNTIL with a timed start, which RFC 5545 does not allow: read as the end of that day
+// in the start's own clock, so that the occurrence on the day it names is one; said.
+void read_date_until(icalrecurrencetype& rule, bool zoned, const icaltimetype& start, Expander& x) {
+    if (start.is_date || icaltime_is_null_time(rule.until) || !rule.until.is_date) {
+        return;
+    }
+    const std::string day = iso_date(date_of(rule.until));
+    x.warn("RRULE", "the rule's UNTIL is a date, " + day + ", though the event starts at a time of "
+                    "day: read as the end of " + day + " in the event's time zone, so an occurrence "
+                    "on " + day + " is imported");
+    rule.until.is_date = 0;
+    rule.until.hour = 23;
+    rule.until.minute = 59;
+    rule.until.second = 59;
+    rule.until.zone = zoned ? nullptr : start.zone;
+}
+
+// One RRULE's instances within the bounds, added to the series.
+void walk_rule(Series& series, icalproperty* p, const Bounds& bounds, Expander& x) {
+    const icaltimetype start = series.start;
+    icalrecurrencetype rule = icalproperty_get_rrule(p);
+    if (++series.rules == 1) {
+        series.simple_yearly = simple_yearly_rule(rule, start);
+        series.yearly = rule.freq == ICAL_YEARLY_RECURRENCE;
+    } else {
+        series.simple_yearly = false;
+    }
+    // A rule repeats the start's wall-clock time in its zone. The library, walking in the
+    // zone, carries a time that a change to summer time skipped (02:30 read as 03:30)
+    // into every later instance; walked on the wall clock alone, each instance keeps it,
+    // and gets its zone back below. An UNTIL in UTC becomes the zone's wall time for it.
+    const bool zoned = !start.is_date && start.zone != nullptr && !icaltime_is_utc(start);
+    icaltimetype walk_start = start;
+    read_date_until(rule, zoned, start, x);
+    if (zoned) {
+        walk_start.zone = nullptr;
+        if (!icaltime_is_null_time(rule.until) && !rule.until.is_date && icaltime_is_utc(rule.until)) {
+            rule.until = icaltime_from_timet_with_zone(icaltime_as_timet(rule.until), 0,
+                                                       const_cast<icaltimezone*>(start.zone));
+            rule.until.zone = nullptr;
+        }
+    }
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, walk_start);
+    if (it == nullptr) {
+        x.warn("RRULE", "a rule the calendar library cannot expand, " + checker::in_quotes(rule_text(p)) +
+                            ": only the event's first date is imported");
+        series.simple_yearly = false;
+        return;
+    }
+    if (rule.count == 0 && bounds.low > instant(start)) {
+        icaltimetype from = icaltime_from_timet_with_zone(bounds.low, start.is_date, start.zone);
+        if (zoned) {
+            from.zone = nullptr;
+        }
+        icalrecur_iterator_set_start(it, from); // a speed-up only: on failure it walks on
+    }
+    long steps = 0;
+    for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
+        if (zoned) {
+            t.zone = start.zone;
+        }
+        if (instant(t) > bounds.high) {
+            series.continues_after = true;
+            break;
+        }
+        if (++steps > max_rule_steps) {
+            x.warn("RRULE", "the rule " + checker::in_quotes(rule_text(p)) +
+                                " gives too many instances to walk: those after " + iso_date(date_of(t)) +
+                                " are not imported");
+            break;
+        }
+        if (instant(t) >= bounds.low) {
+            if (series.instances.size() >= max_event_days) {
+                x.warn("RRULE", "the rule " + checker::in_quotes(rule_text(p)) +
+                                    " gives more occurrences than the days' lists can hold: "
+                                    "those after " + iso_date(date_of(t)) + " are not imported");
+                break;
+            }
+            series.instances.push_back({t, series.span});
+        }
+    }
+    icalrecur_iterator_free(it);
+}
+
+// RDATEs: a date or time lasts as the event does; a PERIOD its own time (RFC 5545 3.3.9), an
+// end or a duration from its start.
+void add_rdates(Series& series, Expander& x) {
+    icalcomponent* event = series.source->component;
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+        const bool period = icaltime_is_null_time(rdate.time);
+        const icaltimetype t = with_zone(period ? rdate.period.start : rdate.time, p, event);
+        if (!real_date(t)) {
+            x.warn("RDATE", "an RDATE that names no real day or time is left out");
+            continue;
+        }
+        Span span = series.span;
+        if (period) {
+            icaltimetype end = icaltime_is_null_time(rdate.period.end)
+                                   ? icaltime_add(t, rdate.period.duration)
+                                   : with_zone(rdate.period.end, p, event);
+            span = span_of(t, real_date(end) ? end : icaltime_null_time());
+        }
+        series.instances.push_back({t, span});
+        series.simple_yearly = false;
+    }
+}
+
+void sort_instances(std::vector<Instance>& instances) {
+    std::stable_sort(instances.begin(), instances.end(), [](const Instance& a, const Instance& b) {
+        return instant(a.start) < instant(b.start);
+    });
+    instances.erase(std::unique(instances.begin(), instances.end(),
+                                [](const Instance& a, const Instance& b) { return same_instance(a.start, b.start); }),
+                    instances.end());
+}
+
+// The instance moved by delta: days for a date, seconds for a time (on its own clock).
+icaltimetype shifted(icaltimetype t, time_t delta) {
+    if (t.is_date) {
+        icaltime_adjust(&t, static_cast<int>(delta / seconds_per_day), 0, 0, 0);
+    } else {
+        icaltime_adjust(&t, 0, 0, 0, static_cast<int>(delta));
+    }
+    return t;
+}
+
+// A series' master and the overrides of its instances (by UID): EXDATEs and the instances an
+// override replaces leave the master; from an override with RANGE=THISANDFUTURE on, every later
+// instance is the override's (RFC 5545 3.8.4.4): moved as its own start was moved, with its
+// length and text.
+void apply_overrides(Series& master, const std::vector<Series*>& overrides, const Bounds& bounds) {
+    std::vector<Instance> kept;
+    for (const Instance& i : master.instances) {
+        if (std::any_of(master.removed.begin(), master.removed.end(),
+                        [&](const icaltimetype& r) { return same_instance(i.start, r); })) {
+            continue;
+        }
+        Series* owner = nullptr;
+        bool replaced = false;
+        for (Series* o : overrides) {
+            if (same_instance(i.start, o->rid)) {
+                replaced = true;
+            } else if (o->this_and_future && instant(o->rid) < instant(i.start) &&
+                       (owner == nullptr || instant(owner->rid) < instant(o->rid))) {
+                owner = o;
+            }
+        }
+        if (replaced || owner != nullptr) {
+            const time_t at = instant(i.start);
+            master.moved_in_window = master.moved_in_window || (at >= bounds.low && at <= bounds.high);
+        }
+        if (replaced) {
+            continue;
+        }
+        if (owner != nullptr) {
+            owner->instances.push_back({shifted(i.start, instant(owner->start) - instant(owner->rid)), owner->span});
+            continue;
+        }
+        kept.push_back(i);
+    }
+    master.instances = std::move(kept);
+    for (Series* o : overrides) {
+        sort_instances(o->instances);
+    }
+}
+
+// Where an event's instances lie on the console's calendar.
+struct Laid {
+    bool any = false;
+    Date first{};
+    Date last{};
+};
+
+// The days each instance covers on the console's calendar, those in the window kept.
+Laid lay_days(const Series& series, const Window& window, icaltimezone* zone, std::vector<OccurrenceDay>& days) {
+    Laid laid;
+    for (const Instance& i : series.instances) {
+        const icaltimetype& t = i.start;
+        Date day;
+        Date last;
+        int minute = -1;
+        if (t.is_date) {
+            day = date_of(t);
+            last = day;
+            for (long k = 1; k < i.span.days; ++k) {
+                last = checker::next_day(last);
+            }
+        } else {
+            const icaltimetype local = on_console(t, zone);
+            icaltimetype finish =
+                floating(t) ? t : icaltime_from_timet_with_zone(instant(t), 0, icaltimezone_get_utc_timezone());
+            finish = icaltime_add(finish, icaldurationtype_from_int(static_cast<int>(i.span.seconds > 0 ? i.span.seconds - 1 : 0)));
+            day = date_of(local);
+            last = date_of(on_console(finish, zone));
+            minute = local.hour * 60 + local.minute;
+        }
+        if (!laid.any) {
+            laid.first = day;
+        }
+        laid.any = true;
+        laid.last = before(laid.last, last) ? last : laid.last;
+        for (int k = 0; k < max_span_days && !before(last, day); ++k, day = checker::next_day(day), minute = -1) {
+            if (before(day, window.first) || !before(day, window.end)) {
+                continue;
+            }
+            if (days.size() >= max_event_days) {
+                break;
+            }
+            days.push_back({day, minute});
+        }
+    }
+    std::stable_sort(days.begin(), days.end(), [](const OccurrenceDay& a, const OccurrenceDay& b) {
+        return before(a.date, b.date);
+    });
+    return laid;
+}
 
 } // namespace
 
@@ -291,257 +606,137 @@ icaltimezone* console_zone(const std::string& name) {
     return icaltimezone_get_builtin_timezone(n.c_str());
 }
 
-bool expand_events(const Calendar& calendar, const Window& window, icaltimezone* zone,
-                   std::vector<EventOccurrences>& events, Finding& error,
-                   std::vector<Finding>& findings) {
-    const std::string& path = calendar.path;
-    // The instances that overrides replace, by UID.
-    std::multimap<std::string, icaltimetype> moved;
-    for (const CalendarComponent& c : calendar.components) {
-        if (c.name != "VEVENT") {
-            continue;
-        }
-        icalproperty* rid = icalcomponent_get_first_property(c.component, ICAL_RECURRENCEID_PROPERTY);
-        const char* uid = icalcomponent_get_uid(c.component);
-        if (rid != nullptr && uid != nullptr) {
-            moved.emplace(uid, with_zone(icalproperty_get_recurrenceid(rid), rid, c.component));
-        }
-    }
+namespace {
 
-    const std::string span = iso_date(window.first) + " to " + iso_date(last_day(window));
-    OutsideEvents earlier;
-    OutsideEvents later;
-    const time_t window_low = icaltime_as_timet(midnight_of(window.first)) - 2 * seconds_per_day;
-    const time_t window_high = icaltime_as_timet(midnight_of(window.end)) + 2 * seconds_per_day;
+const char* not_an_event(const std::string& name) {
+    return name == "VTODO"       ? "a to-do (VTODO)"
+           : name == "VJOURNAL"  ? "a journal entry (VJOURNAL)"
+           : name == "VFREEBUSY" ? "free/busy time (VFREEBUSY)"
+                                 : nullptr;
+}
 
+// Every VEVENT read and its instances near the window; findings for components that are not
+// events. False with error set for an event without a date.
+bool read_all(const Calendar& calendar, const Bounds& window_bounds, std::vector<Series>& all,
+              Finding& error, std::vector<Finding>& findings) {
     for (const CalendarComponent& c : calendar.components) {
         if (c.name == "VTIMEZONE") {
             continue;
         }
         if (c.name != "VEVENT") {
-            const char* what = c.name == "VTODO"       ? "a to-do (VTODO)"
-                               : c.name == "VJOURNAL"  ? "a journal entry (VJOURNAL)"
-                               : c.name == "VFREEBUSY" ? "free/busy time (VFREEBUSY)"
-                                                       : nullptr;
-            findings.push_back({path, c.line, Severity::warning,
+            const char* what = not_an_event(c.name);
+            findings.push_back({calendar.path, c.line, Severity::warning,
                                 std::string(what != nullptr ? what : "a " + c.name + " component") +
                                     " is not an event: not imported"});
             continue;
         }
-        Expander x{c, window, zone, findings, path};
-        icalcomponent* event = c.component;
-        icalproperty* start_property = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-        const icaltimetype start = start_property != nullptr ? icalcomponent_get_dtstart(event)
-                                                             : icaltime_null_time();
-        if (start_property == nullptr || icaltime_is_null_time(start)) {
-            error = {path, c.line_of("DTSTART"), Severity::error,
-                     "an event without a date: it has no readable DTSTART"};
+        Expander x{c, findings, calendar.path};
+        Series series;
+        if (!read_series(c, x, series, error)) {
             return false;
         }
-        if (!real_date(start)) {
-            error = {path, c.line_of("DTSTART"), Severity::error,
-                     "an event without a date: its DTSTART names no real day or time"};
-            return false;
+        const Bounds bounds{window_bounds.low - (series.start.is_date ? series.span.days * seconds_per_day
+                                                                      : series.span.seconds),
+                            window_bounds.high};
+        if (!series.has_rid) {
+            icalcomponent* event = c.component;
+            for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p != nullptr;
+                 p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+                walk_rule(series, p, bounds, x);
+            }
+            add_rdates(series, x);
         }
-        if (!start.is_date && start.zone == nullptr &&
-            icalproperty_get_first_parameter(start_property, ICAL_TZID_PARAMETER) != nullptr) {
-            x.warn("DTSTART", "the time zone of this event is not in the calendar nor in the "
-                              "system's zone database: its times are taken as the console's");
+        for (icalproperty* p = icalcomponent_get_first_property(c.component, ICAL_EXDATE_PROPERTY);
+             p != nullptr; p = icalcomponent_get_next_property(c.component, ICAL_EXDATE_PROPERTY)) {
+            series.removed.push_back(with_zone(icalproperty_get_exdate(p), p, c.component));
         }
-        EventOccurrences out;
-        out.source = &c;
-        if (icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED) {
-            findings.push_back({path, c.line_of("STATUS"), Severity::note, "a cancelled event: not imported"});
+        sort_instances(series.instances);
+        all.push_back(std::move(series));
+    }
+    return true;
+}
+
+// Each master with the overrides of its UID.
+void link_overrides(std::vector<Series>& all, const Bounds& bounds) {
+    std::multimap<std::string, Series*> overrides;
+    for (Series& s : all) {
+        if (s.has_rid) {
+            overrides.emplace(s.uid, &s);
+        }
+    }
+    for (Series& s : all) {
+        if (s.has_rid || s.uid.empty()) {
             continue;
         }
+        std::vector<Series*> own;
+        auto [first, last] = overrides.equal_range(s.uid);
+        for (auto it = first; it != last; ++it) {
+            own.push_back(it->second);
+            // An override counts the years as its series does.
+            it->second->yearly = s.yearly;
+            it->second->start_year = s.start.year;
+        }
+        apply_overrides(s, own, bounds);
+    }
+}
 
-        // How long each instance lasts: whole days for dates, seconds for times.
-        icaltimetype end = icalcomponent_get_dtend(event);
-        if (!icaltime_is_null_time(end) && !real_date(end)) {
-            x.warn("DTEND", "the end names no real day or time: the event is taken to last no longer than its start");
-            end = icaltime_null_time();
-        }
-        long span_days = 1;
-        long span_seconds = 0;
-        if (!icaltime_is_null_time(end)) {
-            const long seconds = static_cast<long>(instant(end) - instant(start));
-            if (start.is_date) {
-                span_days = std::clamp(seconds / seconds_per_day, 1L, long{max_span_days});
-            } else {
-                span_seconds = std::clamp(seconds, 0L, long{max_span_days} * seconds_per_day);
-            }
-        }
-        const Bounds bounds{window_low - (start.is_date ? span_days * seconds_per_day : span_seconds),
-                            window_high};
+} // namespace
 
-        std::vector<icaltimetype> instances{start};
-        icalproperty* rid = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
-        if (icalparameter* range =
-                rid != nullptr ? icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER)
-                               : nullptr;
-            range != nullptr && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE) {
-            x.warn("RECURRENCE-ID",
-                   "RANGE=THISANDFUTURE changes this occurrence and every later one of the "
-                   "series, but only this one is imported so: the later occurrences keep the "
-                   "series' own time and text");
-        }
-        int rules = 0;
-        for (icalproperty* p = rid != nullptr ? nullptr : icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
-             p != nullptr; p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
-            ++rules;
-            icalrecurrencetype rule = icalproperty_get_rrule(p);
-            out.simple_yearly = rules == 1 && simple_yearly_rule(rule, start);
-            // A rule repeats the start's wall-clock time in its zone. The library, walking in the
-            // zone, carries a time that a change to summer time skipped (02:30 read as 03:30)
-            // into every later instance; walked on the wall clock alone, each instance keeps it,
-            // and gets its zone back below. An UNTIL in UTC becomes the zone's wall time for it.
-            const bool zoned = !start.is_date && start.zone != nullptr && !icaltime_is_utc(start);
-            icaltimetype walk_start = start;
-            if (zoned) {
-                walk_start.zone = nullptr;
-                if (!icaltime_is_null_time(rule.until) && !rule.until.is_date &&
-                    icaltime_is_utc(rule.until)) {
-                    rule.until = icaltime_from_timet_with_zone(
-                        icaltime_as_timet(rule.until), 0, const_cast<icaltimezone*>(start.zone));
-                    rule.until.zone = nullptr;
-                }
-            }
-            auto in_zone = [&](icaltimetype t) {
-                if (zoned) {
-                    t.zone = start.zone;
-                }
-                return t;
-            };
-            icalrecur_iterator* it = icalrecur_iterator_new(rule, walk_start);
-            if (it == nullptr) {
-                x.warn("RRULE", "a rule the calendar library cannot expand, " +
-                                    checker::in_quotes(rule_text(p)) +
-                                    ": only the event's first date is imported");
-                out.simple_yearly = false;
-                continue;
-            }
-            if (rule.count == 0 && bounds.low > instant(start)) {
-                icaltimetype from = icaltime_from_timet_with_zone(bounds.low, start.is_date, start.zone);
-                if (zoned) {
-                    from.zone = nullptr;
-                }
-                icalrecur_iterator_set_start(it, from); // a speed-up only: on failure it walks on
-            }
-            long steps = 0;
-            for (icaltimetype t = in_zone(icalrecur_iterator_next(it)); !icaltime_is_null_time(t);
-                 t = in_zone(icalrecur_iterator_next(it))) {
-                if (instant(t) > bounds.high) {
-                    break;
-                }
-                if (++steps > max_rule_steps) {
-                    x.warn("RRULE", "the rule " + checker::in_quotes(rule_text(p)) +
-                                        " gives too many instances to walk: those after " +
-                                        iso_date(date_of(t)) + " are not imported");
-                    break;
-                }
-                if (instant(t) >= bounds.low) {
-                    if (instances.size() >= max_event_days) {
-                        x.warn("RRULE", "the rule " + checker::in_quotes(rule_text(p)) +
-                                            " gives more occurrences than the days' lists can hold: "
-                                            "those after " + iso_date(date_of(t)) + " are not imported");
-                        break;
-                    }
-                    instances.push_back(t);
-                }
-            }
-            icalrecur_iterator_free(it);
-        }
-        if (rules > 1) {
-            out.simple_yearly = false;
-        }
-        for (icalproperty* p = rid != nullptr ? nullptr : icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
-             p != nullptr; p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
-            const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
-            const icaltimetype t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-            if (!real_date(t)) {
-                x.warn("RDATE", "an RDATE that names no real day or time is left out");
-            } else {
-                instances.push_back(with_zone(t, p, event));
-                out.simple_yearly = false;
-            }
-        }
-        std::vector<icaltimetype> removed;
-        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p != nullptr;
-             p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
-            removed.push_back(with_zone(icalproperty_get_exdate(p), p, event));
-        }
-        if (const char* uid = icalcomponent_get_uid(event); uid != nullptr && rid == nullptr) {
-            auto [first, last] = moved.equal_range(uid);
-            for (auto it = first; it != last; ++it) {
-                removed.push_back(it->second);
-            }
-        }
-        std::sort(instances.begin(), instances.end(),
-                  [](const icaltimetype& a, const icaltimetype& b) { return instant(a) < instant(b); });
-        instances.erase(std::unique(instances.begin(), instances.end(),
-                                    [](const icaltimetype& a, const icaltimetype& b) {
-                                        return same_instance(a, b);
-                                    }),
-                        instances.end());
+bool expand_events(const Calendar& calendar, const Window& window, icaltimezone* zone,
+                   std::vector<EventOccurrences>& events, Finding& error,
+                   std::vector<Finding>& findings) {
+    const std::string& path = calendar.path;
+    const Bounds bounds{icaltime_as_timet(midnight_of(window.first)) - 2 * seconds_per_day,
+                        icaltime_as_timet(midnight_of(window.end)) + 2 * seconds_per_day};
+    std::vector<Series> all;
+    if (!read_all(calendar, bounds, all, error, findings)) {
+        return false;
+    }
+    link_overrides(all, bounds);
 
-        bool any_instance = false;
-        Date outside_first{};
-        for (const icaltimetype& t : instances) {
-            if (std::any_of(removed.begin(), removed.end(),
-                            [&](const icaltimetype& r) { return same_instance(t, r); })) {
-                continue;
-            }
-            // The days the instance covers on the console's calendar.
-            Date day;
-            Date last;
-            int minute = -1;
-            if (t.is_date) {
-                day = date_of(t);
-                last = day;
-                for (long k = 1; k < span_days; ++k) {
-                    last = checker::next_day(last);
-                }
+    const std::string span = iso_date(window.first) + " to " + iso_date(last_day(window));
+    OutsideEvents earlier;
+    OutsideEvents later;
+    OutsideEvents around; // repeating events that fall before and after the window, not in it
+    OutsideEvents cancelled;
+    for (const Series& s : all) {
+        const CalendarComponent& c = *s.source;
+        EventOccurrences out;
+        out.source = &c;
+        const Laid laid = lay_days(s, window, zone, out.days);
+        out.simple_yearly = s.simple_yearly && !s.has_rid;
+        out.yearly_from = s.yearly ? s.start_year : 0;
+        // A yearly event whose occurrence in the window was moved still stands for its date.
+        out.in_window = !out.days.empty() || s.moved_in_window;
+        out.countdown_date = out.days.empty() ? date_of(on_console(s.start, zone)) : out.days.front().date;
+        if (s.cancelled) {
+            if (out.days.empty()) {
+                cancelled.add(c.line_of("STATUS"), laid.any ? laid.first : date_of(s.start), false);
             } else {
-                const icaltimetype local = on_console(t, zone);
-                icaltimetype finish =
-                    floating(t) ? t
-                                : icaltime_from_timet_with_zone(instant(t), 0,
-                                                                icaltimezone_get_utc_timezone());
-                finish = icaltime_add(finish, icaldurationtype_from_int(static_cast<int>(span_seconds > 0 ? span_seconds - 1 : 0)));
-                const icaltimetype local_end = on_console(finish, zone);
-                day = date_of(local);
-                last = date_of(local_end);
-                minute = local.hour * 60 + local.minute;
+                findings.push_back({path, c.line_of("STATUS"), Severity::note, "a cancelled event: not imported"});
             }
-            if (!any_instance) {
-                outside_first = day;
-            }
-            any_instance = true;
-            for (int k = 0; k < max_span_days && !before(last, day); ++k, day = checker::next_day(day), minute = -1) {
-                if (before(day, window.first) || !before(day, window.end)) {
-                    continue;
-                }
-                if (out.days.size() >= max_event_days) {
-                    break;
-                }
-                out.days.push_back({day, minute});
-            }
+            continue;
         }
-        if (out.days.empty()) {
-            if (any_instance) {
-                // Wholly before or after the window: an old export holds thousands of these, said
-                // together once the calendar is read.
-                OutsideEvents& side = before(outside_first, window.first) ? earlier : later;
-                side.add(c.line_of("DTSTART"), outside_first, instances.size() > 1 || rules > 0);
+        if (!out.in_window) {
+            const bool repeats = s.instances.size() > 1 || s.rules > 0;
+            if (!laid.any) {
+                Expander{c, findings, path}.warn("DTSTART", "no occurrence of this event falls in the window, " +
+                                                                span + ": nothing imported");
+            } else if (before(laid.last, window.first) && !s.continues_after) {
+                earlier.add(c.line_of("DTSTART"), laid.first, repeats);
+            } else if (!before(laid.first, window.end)) {
+                later.add(c.line_of("DTSTART"), laid.first, repeats);
             } else {
-                x.warn("DTSTART", "no occurrence of this event falls in the window, " + span +
-                                      ": nothing imported");
+                around.add(c.line_of("DTSTART"), laid.first, true);
             }
         }
         events.push_back(std::move(out));
     }
-    earlier.report(path, "before", span, findings);
-    later.report(path, "after", span, findings);
+    earlier.report(path, " events lie wholly before the window, ", span, findings);
+    later.report(path, " events lie wholly after the window, ", span, findings);
+    around.report(path, " repeating events have no occurrence in the window, though they occur "
+                        "before and after it, ", span, findings);
+    cancelled.report_cancelled(path, span, findings);
     return true;
 }
 

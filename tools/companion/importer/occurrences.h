@@ -1,6 +1,7 @@
 // The days an event falls on, on the console's clock: its recurrence (RRULE, RDATE, EXDATE and the
 // instances that RECURRENCE-ID components move or cancel) expanded by libical over the import's
-// window, every time converted from the event's zone to the console's.
+// window, every time converted from the event's zone to the console's. An override with
+// RANGE=THISANDFUTURE takes every later instance of its series.
 #pragma once
 
 #include <string>
@@ -43,6 +44,13 @@ struct EventOccurrences {
     std::vector<OccurrenceDay> days; // inside the window, in time order
     // A yearly event on one month and day, no end: what a countdown entry can stand for.
     bool simple_yearly = false;
+    // Whether the event has an occurrence in the window, here or moved by an override of it.
+    bool in_window = false;
+    // The day a countdown entry for a simple yearly event stands on, in the console's calendar.
+    checker::Date countdown_date{};
+    // For a yearly series and the overrides of its instances, the year of its first occurrence,
+    // from which ages are counted; 0 for any other event.
+    int yearly_from = 0;
 };
 
 // The console's time zone: by its name in the system's zone database, or the PC's own when the
