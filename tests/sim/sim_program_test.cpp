@@ -499,6 +499,18 @@ INSTANTIATE_TEST_SUITE_P(
                     BadUsage{"background_zero",
                              {"--stick", example_stick, "--background", "/dev/zero"},
                              "/dev/zero: cannot read PNG: a device, not a file"},
+                    // Outputs are checked as inputs are: opening a FIFO to write would wait.
+                    BadUsage{"png_fifo", {"--stick", example_stick, "--png", fifo()},
+                             "a FIFO, not a file: nothing is written there"},
+                    BadUsage{"raw_fifo", {"--stick", example_stick, "--raw", fifo()},
+                             "a FIFO, not a file: nothing is written there"},
+                    BadUsage{"animation_fifo", {"--stick", example_stick, "--animate", fifo()},
+                             "a FIFO, not a file: nothing is written there"},
+                    BadUsage{"raw_device", {"--stick", example_stick, "--raw", "/dev/null"},
+                             "/dev/null: a device, not a file"},
+                    BadUsage{"png_folder",
+                             {"--stick", example_stick, "--png", fs::temp_directory_path()},
+                             "a folder, not a file"},
                     BadUsage{"for_past_an_hour", {"--stick", example_stick, "--for", "999999999"},
                              "--for: the run would cover 999999999 s of console time; one run "
                              "covers at most 3600 s"},

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "tools/companion/sim/output_file.h"
+
 struct Animation::Encoder {
     WebPAnimEncoder* encoder = nullptr;
     WebPConfig config{};
@@ -55,9 +57,7 @@ std::string Animation::write(const std::string& path, int end_ms) {
         return std::string("cannot assemble the animation: ") +
                WebPAnimEncoderGetError(encoder_->encoder);
     std::string error;
-    if (std::FILE* file = std::fopen(path.c_str(), "wb"); file == nullptr) {
-        error = path + ": cannot open for writing";
-    } else {
+    if (std::FILE* file = open_output(path, error); file != nullptr) {
         const bool written = std::fwrite(data.bytes, 1, data.size, file) == data.size;
         if (std::fclose(file) != 0 || !written)
             error = path + ": write failed";

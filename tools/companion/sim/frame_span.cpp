@@ -1,6 +1,8 @@
 // Writing a run of frames as the changes from one frame to the next.
 #include "tools/companion/sim/frame_span.h"
 
+#include "tools/companion/sim/output_file.h"
+
 namespace {
 
 bool put_word(std::FILE* file, std::uint32_t w) {
@@ -14,9 +16,10 @@ bool put_word(std::FILE* file, std::uint32_t w) {
 
 std::string FrameSpanWriter::open(const std::string& path, std::size_t buffer_words) {
     path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
+    std::string error;
+    file_ = open_output(path, error);
     if (file_ == nullptr)
-        return path + ": cannot open for writing";
+        return error;
     previous_.assign(buffer_words, 0);
     return {};
 }

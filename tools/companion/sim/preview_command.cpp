@@ -8,6 +8,7 @@
 #include "tools/companion/sim/animation.h"
 #include "tools/companion/sim/commands.h"
 #include "tools/companion/sim/frame_span.h"
+#include "tools/companion/sim/output_file.h"
 #include "tools/companion/sim/plugin_boot.h"
 #include "tools/companion/sim/scenario.h"
 #include "tools/companion/sim/screen_image.h"
@@ -192,6 +193,15 @@ int preview_command(const CommandArgs& args) {
                                        std::to_string(max_run_us / 1000000) +
                                        " s (to see a later moment, set the clock with --at or a "
                                        "scenario's clock step)");
+
+    // Every output is checked before the run, as the inputs are, so none waits or is lost late.
+    std::vector<std::string> outputs{o.png, o.raw, o.animation};
+    for (const Capture& capture : plan_captures(o, scenario))
+        outputs.push_back(capture.file);
+    for (const std::string& file : outputs)
+        if (!file.empty())
+            if (error = output_problem(file); !error.empty())
+                return command_error(name, error);
 
     boot_plugin(config);
     schedule_scenario(scenario);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host/sim_console.h"
+#include "tools/companion/sim/output_file.h"
 #include "tools/companion/stickfs/limits.h"
 #include "tools/companion/stickfs/stick_read.h"
 
@@ -127,8 +128,14 @@ std::string write_png(const std::string& path, const Image& image) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
-    if (png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr) == 0)
-        return path + ": cannot write PNG: " + png.message;
+    std::string error;
+    std::FILE* file = open_output(path, error);
+    if (file == nullptr)
+        return error;
+    const bool written =
+        png_image_write_to_stdio(&png, file, 0, image.rgba.data(), 0, nullptr) != 0;
+    if (std::fclose(file) != 0 || !written)
+        return path + ": cannot write PNG: " + (written ? "write failed" : png.message);
     return {};
 }
 
@@ -158,9 +165,10 @@ std::string read_png(const std::string& path, Image& image) {
 std::string write_raw_buffer(const std::string& path, int buffer_width) {
     const std::uint32_t* buffer = sim::displayed_buffer();
     const std::size_t words = static_cast<std::size_t>(buffer_width) * sim::screen_lines;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::string error;
+    std::FILE* file = open_output(path, error);
     if (file == nullptr)
-        return path + ": cannot open for writing";
+        return error;
     bool ok = true;
     for (std::size_t i = 0; i < words && ok; ++i) {
         const std::uint32_t w = buffer[i];
