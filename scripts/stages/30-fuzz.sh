@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Fuzzes the three file loaders on the simulated console, 60 seconds per target by default, and
-# the calendar import's parse path, 20 seconds by default, and the regions' window lines, 10.
+# Fuzzes the three file loaders on the simulated console, the calendar import's parse path and
+# the regions' window lines: a fixed number of runs from a fixed seed each (scripts/fuzz.sh;
+# DAYPLATE_FUZZ_RANDOM_SECONDS=N searches N seconds a target from a new seed instead).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-seconds=${DAYPLATE_FUZZ_SECONDS:-60}
+# About a minute each on one core; a month or countdown input costs twice a settings one.
+declare -A runs=([settings]=30000 [month]=15000 [countdown]=15000)
 for format in settings month countdown; do
-    scripts/fuzz.sh "tests/fuzz/fuzz_$format" "tests/fuzz/corpus/$format" "$seconds" "found a fault"
+    scripts/fuzz.sh "tests/fuzz/fuzz_$format" "tests/fuzz/corpus/$format" \
+        "${DAYPLATE_FUZZ_RUNS:-${runs[$format]}}" "found a fault"
 done
-scripts/fuzz.sh tests/fuzz/fuzz_import tests/fuzz/corpus/import "${DAYPLATE_IMPORT_FUZZ_SECONDS:-20}" \
+scripts/fuzz.sh tests/fuzz/fuzz_import tests/fuzz/corpus/import "${DAYPLATE_IMPORT_FUZZ_RUNS:-30000}" \
     "found a fault"
 scripts/fuzz.sh tests/fuzz/fuzz_region_window tests/fuzz/corpus/region_window \
-    "${DAYPLATE_REGION_FUZZ_SECONDS:-10}" "found a fault"
+    "${DAYPLATE_REGION_FUZZ_RUNS:-300000}" "found a fault"

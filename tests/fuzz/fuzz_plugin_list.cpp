@@ -40,6 +40,9 @@ std::vector<std::string> other_lines(const PluginList& list, bool loose) {
                       list.bytes.substr(l.begin, l.end - l.begin));
         out.back() += "|" + (loose && !l.ending.empty() ? std::string("\n") : l.ending);
     }
+    // A file of only a byte-order mark is one line to the firmware: the mark's three bytes.
+    if (list.bom && list.lines.empty())
+        out.push_back(mark + "|");
     return out;
 }
 
@@ -50,9 +53,12 @@ bool same_other_lines(const PluginList& before, const PluginList& after, bool lo
         b.erase(b.begin());
     if (a.size() != b.size())
         return false;
+    // The last line may gain an ending when it has none (a file of only a mark included).
+    const bool open_end = before.lines.empty() ? before.bom
+                                               : !is_plugin_line(before.lines.back()) &&
+                                                     before.lines.back().ending.empty();
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const bool last = !before.lines.empty() && !is_plugin_line(before.lines.back()) &&
-                          i + 1 == a.size() && before.lines.back().ending.empty();
+        const bool last = open_end && i + 1 == a.size();
         if (last ? b[i].compare(0, a[i].size(), a[i]) != 0 : a[i] != b[i])
             return false;
     }
