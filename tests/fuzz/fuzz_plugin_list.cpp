@@ -33,7 +33,9 @@ PluginList read(const std::string& bytes, const char* name) {
 std::vector<std::string> other_lines(const PluginList& list, bool loose) {
     std::vector<std::string> out;
     for (const ListLine& l : list.lines) {
-        if (is_plugin_line(l) || (loose && l.begin == l.end && !(l.number == 1 && list.bom)))
+        // A near line (a mistyped plugin line) is install's to disable.
+        if (is_plugin_line(l) || is_near_plugin_line(l) ||
+            (loose && l.begin == l.end && !(l.number == 1 && list.bom)))
             continue;
         // As the firmware reads it: the first line with the file's byte-order mark.
         out.push_back((l.number == 1 && list.bom ? mark : "") +
@@ -56,6 +58,7 @@ bool same_other_lines(const PluginList& before, const PluginList& after, bool lo
     // The last line may gain an ending when it has none (a file of only a mark included).
     const bool open_end = before.lines.empty() ? before.bom
                                                : !is_plugin_line(before.lines.back()) &&
+                                                     !is_near_plugin_line(before.lines.back()) &&
                                                      before.lines.back().ending.empty();
     for (std::size_t i = 0; i < a.size(); ++i) {
         const bool last = open_end && i + 1 == a.size();

@@ -58,6 +58,12 @@ const Case cases[] = {
      1},
     {"no line", "vsh.txt", "ms0:/seplugins/a.prx 1\n", no_change,
      "/seplugins/vsh.txt: warning: no line loads the plugin in the home menu", 1},
+    {"near line", "vsh.txt", "ms0:/seplugins/dayplte.prx 1\n", no_change,
+     "/seplugins/vsh.txt:1: warning: names ms0:/seplugins/dayplte.prx, which is no file on the "
+     "stick: dayplte.prx is within two letters of dayplate.prx",
+     1},
+    {"near line in comma form", "plugins.txt", "vsh, ms0:/seplugins/DayPlat.prx, on\n", no_change,
+     "/seplugins/plugins.txt:1: warning: names ms0:/seplugins/DayPlat.prx, which is no file", 1},
     {"disabled", "vsh.txt", "ms0:/seplugins/dayplate.prx 0\n", no_change,
      "/seplugins/vsh.txt:1: warning: the line is disabled, so the firmware does not load the "
      "plugin; end it in 1",

@@ -210,6 +210,37 @@ TEST(Install, AFailedWriteAtAnyStepLeavesTheStickAsItWas) {
     }
 }
 
+// A mistyped line of the plugin's is disabled beside the line install adds, and said why; a
+// list of another plugin whose name is not near stays as it is.
+TEST(Install, DisablesANearLineAndSaysWhy) {
+    Sticks s;
+    write(s.stick / "seplugins/vsh.txt",
+          "ms0:/seplugins/dayplte.prx 1\nms0:/seplugins/daylight.prx 1\n");
+    const Outcome o = install(options_for(s));
+    ASSERT_EQ(o.status, 0) << o.error;
+    EXPECT_EQ(read(s.stick / "seplugins/vsh.txt"),
+              "ms0:/seplugins/dayplte.prx 0\nms0:/seplugins/daylight.prx 1\n"
+              "ms0:/seplugins/dayplate.prx 1\n");
+    EXPECT_NE(joined(o).find("vsh.txt:1: disabled ms0:/seplugins/dayplte.prx (dayplte.prx is "
+                             "within two letters of dayplate.prx"),
+              std::string::npos)
+        << joined(o);
+    EXPECT_NE(joined(o).find("vsh.txt:3: added ms0:/seplugins/dayplate.prx"), std::string::npos);
+}
+
+TEST(Uninstall, AFolderWhereTheListGoesIsNamed) {
+    Sticks s;
+    fs::create_directories(s.stick / "seplugins/vsh.txt");
+    const std::string before = snapshot(s.stick);
+    for (Outcome o : {uninstall({s.stick, std::nullopt, false}), install(options_for(s))}) {
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.error.find("seplugins/vsh.txt: error: a folder, not a plugin list"),
+                  std::string::npos)
+            << joined(o);
+        EXPECT_EQ(snapshot(s.stick), before);
+    }
+}
+
 TEST(Uninstall, DisablesOrRemovesTheLineAndKeepsTheFiles) {
     Sticks s;
     write(s.stick / "seplugins/vsh.txt", users_list);

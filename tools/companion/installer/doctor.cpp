@@ -108,34 +108,15 @@ struct Doctor {
     // A name in the folder within two typed letters of the one looked for (case ignored), the
     // nearest first: what a misspelt file or folder name most likely meant.
     static std::optional<std::string> near_name(const fs::path& folder, const std::string& name) {
-        auto lower = [](std::string t) {
-            for (char& c : t)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return t;
-        };
-        const std::string wanted = lower(name);
         std::optional<std::string> best;
         std::size_t best_distance = 3;
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string candidate = it->path().filename().string();
-            const std::string low = lower(candidate);
-            std::vector<std::size_t> row(low.size() + 1);
-            for (std::size_t j = 0; j <= low.size(); ++j)
-                row[j] = j;
-            for (std::size_t i = 1; i <= wanted.size(); ++i) {
-                std::size_t diagonal = row[0];
-                row[0] = i;
-                for (std::size_t j = 1; j <= low.size(); ++j) {
-                    const std::size_t up = row[j];
-                    row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                                       diagonal + (wanted[i - 1] == low[j - 1] ? 0 : 1)});
-                    diagonal = up;
-                }
-            }
-            if (row[low.size()] < best_distance ||
-                (row[low.size()] == best_distance && best && candidate < *best)) {
-                best_distance = row[low.size()];
+            const std::size_t distance = typing_distance(name, candidate);
+            if (distance < best_distance ||
+                (distance == best_distance && best && candidate < *best)) {
+                best_distance = distance;
                 best = candidate;
             }
         }
@@ -352,6 +333,13 @@ struct Doctor {
                 add(file, line.number, Severity::warning,
                     "names " + line.path + ", which leads out of the memory stick: " +
                         out_of_stick);
+            if (is_near_plugin_line(line) && line.enabled && !on_stick(line.path))
+                add(file, line.number, Severity::warning,
+                    "names " + line.path + ", which is no file on the stick: " +
+                        file_name_of(line.path) +
+                        " is within two letters of dayplate.prx, so this is most likely the "
+                        "plugin's line mistyped, and it loads nothing; write " + canonical_path +
+                        " (dayplate install adds that line and disables this one)");
             if (!names_module(line) || (line.number == 1 && list.bom))
                 continue; // a line glued to a byte-order mark loads nothing
             if (!line.home_menu) {

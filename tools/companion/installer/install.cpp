@@ -32,7 +32,7 @@ std::string line_place(const fs::path& list, int line) {
 void say_changes(const fs::path& list, const std::vector<ListChange>& changes, Outcome& out) {
     for (const ListChange& c : changes)
         out.said.push_back(line_place(list, c.line > 0 ? c.line : c.new_line) + ": " + c.what +
-                           " " + c.path);
+                           " " + c.path + (c.why.empty() ? "" : " (" + c.why + ")"));
 }
 
 // The list file as it stands (empty when it does not exist yet) and read by the firmware's rules.
@@ -147,8 +147,14 @@ bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
     for (const char* name : {"plugins.txt", "vsh.txt"}) {
         std::error_code ec;
         // Anything there but a folder is a list: reading it then says what it is (a FIFO...).
-        if (auto found = find_entry(*seplugins, name); found && !fs::is_directory(*found, ec))
+        // A folder of a list's name is named, rather than passed over as if no list were there.
+        if (auto found = find_entry(*seplugins, name); found && fs::is_directory(*found, ec)) {
+            error = found->string() + ": error: a folder, not a plugin list: the firmware reads " +
+                    "no list from it; remove or rename the folder, or give the list with --list";
+            return false;
+        } else if (found) {
             lists.push_back(*found);
+        }
     }
     return true;
 }

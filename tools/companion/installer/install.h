@@ -41,7 +41,8 @@ Outcome install(const InstallOptions& options);
 Outcome uninstall(const UninstallOptions& options);
 
 // The list files the firmware may read: --list if given (it must lie on the stick), otherwise
-// seplugins/plugins.txt and seplugins/vsh.txt where they exist. Fails with a reason.
+// seplugins/plugins.txt and seplugins/vsh.txt where they exist. Fails with a reason, also when
+// a folder stands where a list would.
 bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
                   std::vector<fs::path>& lists, std::string& error);
 

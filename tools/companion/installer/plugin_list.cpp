@@ -309,6 +309,32 @@ bool is_plugin_line(const ListLine& line) {
            same_ignoring_case(name.substr(name.size() - 4), ".prx");
 }
 
+std::size_t typing_distance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                               diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+bool is_near_plugin_line(const ListLine& line) {
+    if (!line.entry || !line.home_menu || is_plugin_line(line))
+        return false;
+    const std::string name = file_name_of(line.path);
+    constexpr std::size_t near = 2;
+    return name.size() + near >= 12 && name.size() <= 12 + near &&
+           typing_distance(name, "dayplate.prx") <= near;
+}
+
 std::string module_path_for(const PluginList& list) {
     bool any = false, all_ef0 = true;
     for (const ListLine& l : list.lines) {
@@ -355,10 +381,19 @@ std::string install_edit(const PluginList& list, std::vector<ListChange>& change
             continue;
         if (static_cast<int>(i) == keep && !l.enabled) {
             rewrite.action[i] = LineEdit::enable;
-            changes.push_back({l.number, l.number, "enabled", l.path});
+            changes.push_back({l.number, l.number, "enabled", l.path, ""});
         } else if (static_cast<int>(i) != keep && l.enabled) {
             rewrite.action[i] = LineEdit::disable;
-            changes.push_back({l.number, l.number, "disabled", l.path});
+            changes.push_back({l.number, l.number, "disabled", l.path, ""});
+        }
+    }
+    for (std::size_t i = 0; i < list.lines.size(); ++i) {
+        const ListLine& l = list.lines[i];
+        if (is_near_plugin_line(l) && l.enabled) {
+            rewrite.action[i] = LineEdit::disable;
+            changes.push_back({l.number, l.number, "disabled", l.path,
+                               file_name_of(l.path) + " is within two letters of dayplate.prx: "
+                               "taken for the plugin's line mistyped, which now stands right"});
         }
     }
     std::string appended;
@@ -366,7 +401,7 @@ std::string install_edit(const PluginList& list, std::vector<ListChange>& change
         appended = new_line_text(list);
         const bool own_line = list.bom && list.lines.empty();
         changes.push_back({0, kept_line_count(rewrite.action) + 1 + (own_line ? 1 : 0), "added",
-                           module_path_for(list)});
+                           module_path_for(list), ""});
     }
     return rewrite.build(appended);
 }
@@ -379,10 +414,10 @@ std::string uninstall_edit(const PluginList& list, bool remove, std::vector<List
             continue;
         if (remove) {
             rewrite.action[i] = LineEdit::remove;
-            changes.push_back({l.number, 0, "removed", l.path});
+            changes.push_back({l.number, 0, "removed", l.path, ""});
         } else if (l.enabled) {
             rewrite.action[i] = LineEdit::disable;
-            changes.push_back({l.number, l.number, "disabled", l.path});
+            changes.push_back({l.number, l.number, "disabled", l.path, ""});
         }
     }
     return rewrite.build("");

@@ -71,6 +71,13 @@ bool same_ignoring_case(const std::string& a, const std::string& b);
 // the home menu.
 bool is_plugin_line(const ListLine& line);
 
+// The number of letters typed, left out or changed between two names, case ignored.
+std::size_t typing_distance(const std::string& a, const std::string& b);
+
+// A home-menu line whose file name is not a dayplate name but lies within two typed letters of
+// dayplate.prx ("ms0:/seplugins/dayplte.prx 1"): most likely the plugin's line, mistyped.
+bool is_near_plugin_line(const ListLine& line);
+
 // The path a new line names: the module's place on the stick behind the device the list's
 // other plugins use (ef0: on a console's internal storage, ms0: otherwise).
 std::string module_path_for(const PluginList& list);
@@ -88,11 +95,13 @@ struct ListChange {
     int new_line = 0;
     std::string what; // "enabled", "disabled", "removed", "added"
     std::string path;
+    std::string why; // when the change needs a reason: a near line disabled
 };
 
 // The list after install: exactly one line enabled for the module's place (an existing one
 // where there is one: the firmware's first in the path form, its last in the comma form), every
-// other enabled dayplate line disabled. An unchanged result means nothing to do.
+// other enabled dayplate line disabled, and an enabled near line disabled too, as the line it
+// was meant to be now stands right. An unchanged result means nothing to do.
 std::string install_edit(const PluginList& list, std::vector<ListChange>& changes);
 
 // The list after uninstall: every dayplate line disabled, or removed when remove is true.
