@@ -175,7 +175,7 @@ class CountdownChecker : FileFindings {
                                   "ends with a carriage return, drawn as a box before \" です\" or "
                                   "\" まで \""));
         }
-        return model_;
+        return std::move(model_); // run() is called once
     }
 
   private:

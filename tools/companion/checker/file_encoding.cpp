@@ -58,15 +58,6 @@ bool looks_like_bare_utf16(std::string_view bytes, bool& little_endian) {
     return more * 4 >= pairs && fewer * 8 <= more && reads_as_utf16(bytes, little_endian, 0);
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-    for (const Utf8Char& c : decode_utf8(bytes)) {
-        if (!c.valid) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool reads_as_shift_jis(std::string_view bytes) {
     std::size_t double_byte = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {

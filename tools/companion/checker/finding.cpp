@@ -30,18 +30,25 @@ std::string format_finding(const Finding& finding) {
 }
 
 void sort_findings(std::vector<Finding>& findings, const std::vector<std::string>& file_order) {
-    auto rank = [&](const std::string& file) {
-        auto it = std::find(file_order.begin(), file_order.end(), file);
-        return it - file_order.begin();
-    };
-    std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
-        auto ra = rank(a.file);
-        auto rb = rank(b.file);
-        if (ra != rb) {
-            return ra < rb;
-        }
-        return a.line < b.line;
-    });
+    // Each file's rank looked up once, not at every comparison: a large file has many findings.
+    std::vector<std::pair<std::ptrdiff_t, int>> keys;
+    keys.reserve(findings.size());
+    for (const Finding& f : findings) {
+        auto it = std::find(file_order.begin(), file_order.end(), f.file);
+        keys.emplace_back(it - file_order.begin(), f.line);
+    }
+    std::vector<std::size_t> order(findings.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<Finding> sorted;
+    sorted.reserve(findings.size());
+    for (std::size_t i : order) {
+        sorted.push_back(std::move(findings[i]));
+    }
+    findings = std::move(sorted);
 }
 
 std::string windows_line_ends(std::size_t count, const std::string& thing,

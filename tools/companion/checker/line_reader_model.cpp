@@ -71,11 +71,13 @@ namespace {
 // The text in quotes, its first characters only when it is long (a run of NULs, say).
 std::string quoted_start(std::string_view text) {
     constexpr std::size_t shown_chars = 24;
-    const std::vector<Utf8Char> chars = decode_utf8(text);
-    if (chars.size() <= shown_chars) {
+    std::size_t cut = 0;
+    for (std::size_t n = 0; n < shown_chars && cut < text.size(); ++n) {
+        cut += utf8_at(text, cut).length;
+    }
+    if (cut == text.size()) {
         return in_quotes(text);
     }
-    const std::size_t cut = chars[shown_chars].offset;
     return in_quotes(text.substr(0, cut)) + " and " + std::to_string(text.size() - cut) +
            " bytes more";
 }

@@ -170,7 +170,7 @@ class MonthChecker : FileFindings {
         report_tags_inside_text();
         report_entry_groups();
         report_shown_entries();
-        return model_;
+        return std::move(model_); // run() is called once
     }
 
   private:

@@ -113,33 +113,41 @@ std::string first_invisible(std::string_view text) {
     return "";
 }
 
+Utf8Char utf8_at(std::string_view text, std::size_t at) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    const std::size_t n = sequence_length(b);
+    bool ok = n != 0 && at + n <= text.size();
+    std::uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; ok && k < n; ++k) {
+        const auto c = static_cast<unsigned char>(text[at + k]);
+        ok = is_continuation(c);
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    // Overlong forms and surrogates are not characters either.
+    if (ok && ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+               (cp >= 0xD800 && cp <= 0xDFFF))) {
+        ok = false;
+    }
+    return ok ? Utf8Char{cp, at, n, true} : Utf8Char{b, at, 1, false};
+}
+
 std::vector<Utf8Char> decode_utf8(std::string_view text) {
     std::vector<Utf8Char> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
-        std::size_t n = sequence_length(b);
-        bool ok = n != 0 && i + n <= text.size();
-        std::uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-        for (std::size_t k = 1; ok && k < n; ++k) {
-            auto c = static_cast<unsigned char>(text[i + k]);
-            ok = is_continuation(c);
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        // Overlong forms and surrogates are not characters either.
-        if (ok && ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                   (cp >= 0xD800 && cp <= 0xDFFF))) {
-            ok = false;
-        }
-        if (ok) {
-            out.push_back({cp, i, n, true});
-            i += n;
-        } else {
-            out.push_back({b, i, 1, false});
-            i += 1;
-        }
+    for (std::size_t i = 0; i < text.size(); i += out.back().length) {
+        out.push_back(utf8_at(text, i));
     }
     return out;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Char c = utf8_at(text, i);
+        if (!c.valid) {
+            return false;
+        }
+        i += c.length;
+    }
+    return true;
 }
 
 namespace {

@@ -16,7 +16,14 @@ struct Utf8Char {
     bool valid = true;
 };
 
+// The character that starts at byte at (at < text.size()); the next one starts at its length.
+Utf8Char utf8_at(std::string_view text, std::size_t at);
+
+// Every character of the text; for a short text (a line, a value), as a whole file would take
+// 32 bytes a byte: walk a file with utf8_at.
 std::vector<Utf8Char> decode_utf8(std::string_view text);
+
+bool is_valid_utf8(std::string_view text);
 
 // The text between double quotes, every character that a terminal would not show as itself
 // written as an escape, so that what is quoted is exactly what the file holds:
