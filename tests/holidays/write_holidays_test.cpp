@@ -51,6 +51,33 @@ TEST(WriteHolidays, AYearIntoEmptyFilesShowsEachHolidayOnItsDay) {
     EXPECT_EQ(stick.messages_on({2027, 10, 12}), std::vector<std::string>{});
 }
 
+// A month file larger than the plugin's free memory is never read, so nothing written into it
+// could show: the refusal says so, where it once said the loaders showed other lists than meant.
+// Holidays of other months are written as ever.
+TEST(WriteHolidays, AMonthFileTooLargeForThePluginsMemoryIsNamed) {
+    ImportStick stick;
+    const std::string large = "[01]\n*x\n" + std::string(300000, '#') + "\n";
+    stick.write("msg05.txt", large);
+    auto report = write(stick, {2027, 5, 1}, 1);
+    EXPECT_EQ(report.status, 1);
+    EXPECT_NE(report.error.find("msg05.txt would be 300009 bytes, which do not fit the 262144 "
+                                "bytes of free memory the plugin gets"),
+              std::string::npos)
+        << findings_text(report);
+    EXPECT_EQ(stick.read("msg05.txt"), large);
+
+    const std::string ics = stick.calendar(vcalendar(
+        "BEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE:20270520\nSUMMARY:Trip\nEND:VEVENT\n"));
+    const auto imported = stick.import(ics, {2027, 5, 1});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_NE(imported.error.find("msg05.txt would be"), std::string::npos) << imported.error;
+    EXPECT_EQ(stick.read("msg05.txt"), large);
+
+    report = write(stick, {2027, 1, 1}, 3);
+    EXPECT_EQ(report.status, 0) << findings_text(report);
+    EXPECT_EQ(stick.messages_on({2027, 3, 22}), std::vector<std::string>{"ふりかえきゅうじつ"});
+}
+
 TEST(WriteHolidays, TheCalendarImportsRegionAndTheUsersBytesStayAsTheyWere) {
     ImportStick stick;
     const std::string user = "\xEF\xBB\xBFmy notes\r\n[05]\r\n*mine\r\n";

@@ -6,15 +6,46 @@
 #include <fstream>
 #include <system_error>
 
+#include "tools/companion/checker/memory_fit.h"
 #include "tools/companion/checker/plugin_readback.h"
 
 namespace importer {
+
+namespace {
+
+// Why the plugin would read none of a file the dates read: its buffer does not fit the free
+// memory, so the loaders give none of its messages, whatever was written into it.
+std::string file_too_large(const DataFiles& files, const std::vector<checker::Date>& dates) {
+    const checker::MemoryLayout layout;
+    for (const auto& [name, bytes] : files) {
+        bool read_on_the_dates = name == "msg_cd.txt";
+        for (const checker::Date& d : dates) {
+            const char month[] = {static_cast<char>('0' + d.month / 10),
+                                  static_cast<char>('0' + d.month % 10), '\0'};
+            read_on_the_dates = read_on_the_dates || name == "msg" + std::string(month) + ".txt";
+        }
+        if (read_on_the_dates &&
+            checker::block_span(bytes.size() + layout.header_bytes, layout) > layout.free_bytes) {
+            return name + " would be " + std::to_string(bytes.size()) +
+                   " bytes, which do not fit the " + std::to_string(layout.free_bytes) +
+                   " bytes of free memory the plugin gets: the plugin could not read it, so "
+                   "none of its messages would show; make the file smaller (dayplate check "
+                   "names what it holds)";
+        }
+    }
+    return "";
+}
+
+} // namespace
 
 std::vector<std::vector<std::string>> loader_lists(const DataFiles& files,
                                                    const std::string& plugin_folder,
                                                    const std::vector<checker::Date>& dates,
                                                    std::string& error) {
     namespace fs = std::filesystem;
+    if (error = file_too_large(files, dates); !error.empty()) {
+        return {};
+    }
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "dayplate-import-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {

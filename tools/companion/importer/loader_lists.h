@@ -14,7 +14,8 @@ namespace importer {
 using DataFiles = std::map<std::string, std::string>;
 
 // For each date, the list in the order the overlay shows it; empty lists when the temporary copy
-// cannot be made (error set).
+// cannot be made, or when a file the dates read is too large for the plugin's memory (error set
+// to say which: the loaders would show none of it).
 std::vector<std::vector<std::string>> loader_lists(const DataFiles& files,
                                                    const std::string& plugin_folder,
                                                    const std::vector<checker::Date>& dates,
