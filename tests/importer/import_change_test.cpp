@@ -88,8 +88,8 @@ TEST(ImportChange, AFailedWriteFlushRenameOrBackupLeavesEveryMonthAsItWas) {
             }
             ++failed;
             EXPECT_EQ(r.status, 1);
-            EXPECT_NE(r.error.find("No space left on device; nothing was changed"), std::string::npos)
-                << r.error;
+            EXPECT_NE(r.error.find("No space left on device"), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find("; nothing was changed"), std::string::npos) << r.error;
             EXPECT_EQ(y.files(), old_set()) << static_cast<int>(step) << " " << n << ": " << r.error;
         }
         // Only the last flush, after every file is in place, leaves the import done.

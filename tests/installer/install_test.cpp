@@ -202,9 +202,9 @@ TEST(Install, AFailedWriteAtAnyStepLeavesTheStickAsItWas) {
                 EXPECT_GT(allowed, 3);
                 break;
             }
-            EXPECT_EQ(o.status, 2) << allowed;
-            EXPECT_NE(o.error.find("No space left on device; nothing was changed"), std::string::npos)
-                << o.error;
+            EXPECT_EQ(o.status, 1) << allowed; // a write failed, as import and holidays say
+            EXPECT_NE(o.error.find("No space left on device"), std::string::npos) << o.error;
+            EXPECT_NE(o.error.find("; nothing was changed"), std::string::npos) << o.error;
             EXPECT_EQ(snapshot(s.stick), before) << "failing after " << allowed << " steps";
         }
     }
@@ -277,7 +277,7 @@ TEST(Uninstall, RefusesAnUnparsableListAndAFailedWrite) {
     before = snapshot(s.stick);
     for (std::uint64_t allowed = 0; allowed < 4; ++allowed) {
         fails_after(allowed);
-        EXPECT_EQ(uninstall({s.stick, std::nullopt, false}).status, 2);
+        EXPECT_EQ(uninstall({s.stick, std::nullopt, false}).status, 1);
         EXPECT_TRUE(a_step_failed(allowed));
         EXPECT_EQ(snapshot(s.stick), before) << allowed;
     }

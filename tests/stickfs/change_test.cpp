@@ -115,6 +115,30 @@ TEST(Change, AFailureAtAnyStepOfAnyKindPutsEveryFileBack) {
     }
 }
 
+// A stick that runs out of room is named as full, with the room the change writes, rather than
+// by the hidden temporary that could not be written.
+TEST(Change, AFullStickIsSaidAsSuchWithTheRoomTheChangeWrites) {
+    for (Step step : {Step::write, Step::backup}) {
+        SetStick s;
+        std::string why;
+        auto c = Change::begin(s.stick, why);
+        ASSERT_TRUE(c) << why;
+        s.put(*c);
+        stickfs::fail_call(step, 1);
+        why = c->commit();
+        stickfs::lift_faults();
+        EXPECT_EQ(why.rfind(s.stick.string() + ": the memory stick is full (No space left on "
+                                               "device): the change writes ",
+                            0),
+                  0u)
+            << why;
+        EXPECT_NE(why.find("make room on the stick and run again; nothing was changed"),
+                  std::string::npos)
+            << why;
+        EXPECT_EQ(why.find("dayplate-tmp"), std::string::npos) << why;
+    }
+}
+
 TEST(Change, AKillAtAnyStepIsFinishedOrTakenBackByTheNextChange) {
     const std::string before = snapshots(false), after = snapshots(true);
     int kills = 0, old_sets = 0, new_sets = 0;

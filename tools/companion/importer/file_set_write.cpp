@@ -62,7 +62,7 @@ int begin_region_change(const std::filesystem::path& stick, const std::filesyste
     stickfs::Change::Refusal refusal = stickfs::Change::Refusal::none;
     change = stickfs::Change::begin(stick, why, &refusal);
     if (!change)
-        return refusal == stickfs::Change::Refusal::busy ? 2 : 1;
+        return stickfs::Change::exit_status(refusal);
     change->sweep(folder);
     return 0;
 }

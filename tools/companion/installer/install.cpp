@@ -14,8 +14,13 @@ namespace installer {
 
 namespace {
 
-Outcome refused(std::string error) {
-    return {2, {}, std::move(error)};
+Outcome refused(std::string error, int status = 2) {
+    return {status, {}, std::move(error)};
+}
+
+// A write that failed: the stick is as it was, the input was not at fault.
+Outcome write_failed(std::string error) {
+    return refused(std::move(error), 1);
 }
 
 // The stick layer's "PATH: what" as the installer's "PATH: error: what".
@@ -69,12 +74,13 @@ std::optional<std::string> too_large_after(const fs::path& path, const std::stri
            " KiB a plugin list may hold; nothing was changed (remove lines it no longer needs)";
 }
 
-std::optional<std::string> refusal_of_change(std::unique_ptr<stickfs::Change>& change,
-                                             const fs::path& stick) {
+std::optional<Outcome> refusal_of_change(std::unique_ptr<stickfs::Change>& change,
+                                         const fs::path& stick) {
     std::string why;
-    change = stickfs::Change::begin(stick, why);
+    stickfs::Change::Refusal refusal = stickfs::Change::Refusal::none;
+    change = stickfs::Change::begin(stick, why, &refusal);
     if (!change)
-        return as_error(why);
+        return refused(as_error(why), stickfs::Change::exit_status(refusal));
     return std::nullopt;
 }
 
@@ -178,8 +184,8 @@ Outcome install(const InstallOptions& options) {
 
     // From here the stick is held: what is read of it stays so until the change is made.
     std::unique_ptr<stickfs::Change> change;
-    if (auto why = refusal_of_change(change, options.stick))
-        return refused(*why);
+    if (auto refusal = refusal_of_change(change, options.stick))
+        return *refusal;
 
     std::vector<fs::path> lists;
     std::string error;
@@ -259,7 +265,7 @@ Outcome install(const InstallOptions& options) {
                                list_path.filename().string() + backup_suffix);
     }
     if (std::string why = change->commit(); !why.empty())
-        return refused(as_error(why));
+        return write_failed(as_error(why));
     out.said.insert(out.said.begin(), change->notes().begin(), change->notes().end());
     if (out.said.empty())
         out.said.push_back("nothing to do: the module is in place and " + list_path.string() +
@@ -271,8 +277,8 @@ Outcome uninstall(const UninstallOptions& options) {
     if (auto why = not_a_stick(options.stick))
         return refused(*why);
     std::unique_ptr<stickfs::Change> change;
-    if (auto why = refusal_of_change(change, options.stick))
-        return refused(*why);
+    if (auto refusal = refusal_of_change(change, options.stick))
+        return *refusal;
     std::vector<fs::path> lists;
     std::string error;
     if (!plugin_lists(options.stick, options.list, lists, error))
@@ -304,7 +310,7 @@ Outcome uninstall(const UninstallOptions& options) {
         change->put_file(e.path, e.bytes);
     }
     if (std::string why = change->commit(); !why.empty())
-        return refused(as_error(why));
+        return write_failed(as_error(why));
     out.said = change->notes();
     for (const Edit& e : edits) {
         say_changes(e.path, e.changes, out);

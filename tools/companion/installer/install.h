@@ -14,7 +14,8 @@
 namespace installer {
 
 struct Outcome {
-    int status = 0;                // 0 done (or nothing to do), 2 refused: nothing was changed
+    int status = 0;                // 0 done (or nothing to do); 1 a write failed, 2 refused (bad
+                                   // input, a busy stick): in both, nothing was changed
     std::vector<std::string> said; // what was done, one line each
     std::string error;             // why it was refused, naming the file
 };

@@ -2,9 +2,12 @@
 // finish; a failure before "ready" discards the temporaries, one after it takes the change back.
 #include "tools/companion/stickfs/change.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <system_error>
 
 #include "tools/companion/stickfs/file_steps.h"
@@ -30,6 +33,11 @@ bool inside(const fs::path& path, const fs::path& stick) {
 bool plain_name(const fs::path& path) {
     const std::string s = path.string();
     return s.find('\t') == std::string::npos && s.find('\n') == std::string::npos;
+}
+
+// Bytes in whole KiB, rounded up: a stick's room is counted in clusters anyway.
+std::string kib(std::uintmax_t bytes) {
+    return std::to_string((bytes + 1023) / 1024) + " KiB";
 }
 
 } // namespace
@@ -58,7 +66,7 @@ std::unique_ptr<Change> Change::begin(const fs::path& stick, std::string& why, R
     } else if (!error.empty()) {
         why = error;
         if (refusal)
-            *refusal = Refusal::failed;
+            *refusal = Refusal::journal;
         return nullptr;
     }
     change->sweep(root);
@@ -161,10 +169,40 @@ std::string Change::commit() {
     if (journal.entries.empty())
         return "";
 
+    // The room the new files and the backups take, each to whole blocks of the file system, and
+    // the room free before any is written.
+    std::uintmax_t needed = 0, free = 0, block = 1;
+    if (struct statvfs info {}; ::statvfs(stick_.c_str(), &info) == 0) {
+        free = static_cast<std::uintmax_t>(info.f_bavail) * info.f_frsize;
+        block = info.f_frsize > 0 ? info.f_frsize : 1;
+    }
+    auto blocks = [&](std::uintmax_t bytes) { return (bytes + block - 1) / block * block; };
+    for (std::size_t i = 0; i < journal.entries.size(); ++i) {
+        const Put& put = puts_[i];
+        needed += blocks(put.bytes.size());
+        for (const auto& file : put.files)
+            needed += blocks(file.second.size());
+        if (!put.folder && !journal.entries[i].backup.empty())
+            if (const std::uintmax_t size = fs::file_size(journal.entries[i].target, ec); !ec)
+                needed += blocks(size);
+    }
+    // A full stick is said as such, with the room wanted, rather than by the temporary that
+    // could not be written.
+    auto in_words = [&](const std::string& why) {
+        if (why.find(std::strerror(ENOSPC)) == std::string::npos)
+            return why;
+        const std::string full = stick_.string() + ": the memory stick is full (" +
+                                 std::strerror(ENOSPC) + "): the change writes " + kib(needed);
+        if (needed > free)
+            return full + " and " + kib(free) + " are free, so " + kib(needed - free) +
+                   " more room is needed: make room on the stick and run again";
+        return full + ", and the stick ran out of room while writing it: make room on the " +
+               "stick and run again";
+    };
     auto discard = [&](const std::string& why) {
         std::vector<std::string> ignored;
         (void)settle_journal(stick_, journal, ignored);
-        return why + "; nothing was changed";
+        return in_words(why) + "; nothing was changed";
     };
     if (std::string why = write_journal(stick_, journal); !why.empty())
         return discard(why);

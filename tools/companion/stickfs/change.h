@@ -30,7 +30,15 @@ namespace fs = std::filesystem;
 
 class Change {
   public:
-    enum class Refusal { none, busy, failed };
+    enum class Refusal {
+        none,
+        busy,    // another command holds the stick's lock
+        journal, // a journal this program does not take as its own: bad input, left alone
+        failed,  // a write failed: the lock could not be made, or settling a change failed
+    };
+    // The exit status a command gives for the refusal, the same for every command: 2 for what
+    // the stick holds (a live lock, a foreign journal), 1 for a write that failed.
+    static int exit_status(Refusal refusal) { return refusal == Refusal::failed ? 1 : 2; }
 
     // Takes the lock of the stick whose top folder is stick, then settles a change that an
     // interrupted run left (its journal). Null on refusal: why says so, refusal says which.
