@@ -62,23 +62,27 @@ void report_full_lists(CheckReport& report) {
         return; // no day can fill the list
     }
     std::map<std::pair<std::string, int>, Overflow> by_line;
+    const CountdownIndex index = index_countdown(report.model.countdown);
     for (int year : {2023, 2024}) {
         for (int month = 1; month <= 12; ++month) {
             for (int day = 1; day <= days_in(month, year); ++day) {
-                auto appended = appended_on(report.model, {year, month, day});
+                const Date date{year, month, day};
                 std::size_t kept = 0;
-                for (std::size_t i = 0; i < appended.size(); ++i) {
-                    if (kept == 0 && appended[i].text.empty()) {
-                        continue;
+                each_appended(report.model, index, date, [&](const SourcedMessage& m, bool) {
+                    if (kept == 0 && m.text.empty()) {
+                        return true;
                     }
                     if (kept == static_cast<std::size_t>(max_messages)) {
-                        Overflow& o = by_line[{appended[i].file, appended[i].line}];
+                        Overflow& o = by_line[{m.file, m.line}];
                         o.dates.insert(date_text(month, day));
-                        o.most = std::max(o.most, appended.size());
-                        break;
+                        o.most = std::max(o.most, month_appended_count(report.model, date) +
+                                                      countdown_appended_count(report.model,
+                                                                               index, date));
+                        return false;
                     }
                     ++kept;
-                }
+                    return true;
+                });
             }
         }
     }
@@ -111,11 +115,8 @@ std::string dates_text(const std::set<std::pair<int, int>>& dates) {
     return out;
 }
 
-bool countdown_shows_on(const StickModel& model, const Date& date) {
-    std::string message;
-    return std::any_of(
-        model.countdown.entries.begin(), model.countdown.entries.end(),
-        [&](const CountdownEntry& e) { return countdown_message(e, date, message); });
+bool countdown_shows_on(const StickModel& model, const CountdownIndex& index, const Date& date) {
+    return countdown_appended_count(model, index, date) > 0;
 }
 
 // Files and messages that do not fit the memory the plugin gets, replayed as the plugin takes
@@ -140,22 +141,22 @@ void report_memory(CheckReport& report, const MemoryLayout& layout,
     };
     std::map<std::pair<std::string, int>, Shortage> by_line;     // the first message without a node
     std::map<std::string, std::set<std::pair<int, int>>> unread; // files whose buffer was refused
+    const CountdownIndex index = index_countdown(model.countdown);
     for (int year : {2023, 2024}) {
         for (int month = 1; month <= 12; ++month) {
             for (int day = 1; day <= days_in(month, year); ++day) {
                 const Date date{year, month, day};
-                const DayInMemory in_memory = day_in_memory(model, date, layout);
+                const DayInMemory in_memory = day_in_memory(model, index, date, layout);
                 if (!in_memory.month_read) {
                     unread[model.months[month].path].insert({month, day});
                 }
-                if (!in_memory.countdown_read && countdown_shows_on(model, date)) {
+                if (!in_memory.countdown_read && countdown_shows_on(model, index, date)) {
                     unread[model.countdown.path].insert({month, day});
                 }
-                if (!in_memory.no_node.empty()) {
-                    const SourcedMessage& first = in_memory.no_node.front();
-                    Shortage& s = by_line[{first.file, first.line}];
+                if (const auto& first = in_memory.first_without_node) {
+                    Shortage& s = by_line[{first->file, first->line}];
                     s.dates.insert({month, day});
-                    s.most_lost = std::max(s.most_lost, in_memory.no_node.size());
+                    s.most_lost = std::max(s.most_lost, in_memory.without_node);
                 }
             }
         }

@@ -42,7 +42,7 @@ std::string lookalike_date(std::string_view line) {
     std::string invisible;
     bool ideographic_space = false; // U+3000 in front: a blank to a person, not to the plugin
     std::size_t end = 0; // of the date as written
-    for (const Utf8Char& c : decode_utf8(line)) {
+    for (const Utf8Char& c : Utf8Chars(line)) {
         if (c.valid && c.code_point == 0x3000 && read.empty()) {
             ideographic_space = true;
             continue;

@@ -73,7 +73,7 @@ constexpr int line_columns = framebuffer_line_pixels;
 
 GlyphReport check_glyphs(std::string_view text) {
     GlyphReport report;
-    for (const Utf8Char& c : decode_utf8(text)) {
+    for (const Utf8Char& c : Utf8Chars(text)) {
         bool covered = false;
         if (c.valid && c.length == 1) {
             covered = has_glyph(c.code_point);

@@ -57,10 +57,16 @@ bool settings_fit(const StickModel& model, const MemoryLayout& layout) {
 }
 
 DayInMemory day_in_memory(const StickModel& model, const Date& date, const MemoryLayout& layout) {
+    return day_in_memory(model, index_countdown(model.countdown), date, layout);
+}
+
+DayInMemory day_in_memory(const StickModel& model, const CountdownIndex& index, const Date& date,
+                          const MemoryLayout& layout) {
     DayInMemory day;
     Partition partition(layout);
-    const std::vector<SourcedMessage> appended = appended_on(model, date);
     const MonthFileModel& month = model.months[static_cast<std::size_t>(date.month)];
+    const std::size_t appended[2] = {month_appended_count(model, date),
+                                     countdown_appended_count(model, index, date)};
     auto load = [&](std::uint32_t file_bytes, bool countdown, bool& read) {
         if (file_bytes == 0) {
             return; // no file, or an empty one: nothing is taken
@@ -68,25 +74,34 @@ DayInMemory day_in_memory(const StickModel& model, const Date& date, const Memor
         const std::optional<std::uint64_t> buffer =
             partition.take(std::uint64_t{file_bytes} + layout.header_bytes);
         read = buffer.has_value();
-        for (const SourcedMessage& m : appended) {
-            if ((m.file == model.countdown.path) != countdown || !read) {
-                continue;
-            }
+        if (!read) {
+            return;
+        }
+        std::size_t seen = 0; // of this file's messages
+        each_appended(model, index, date, [&](const SourcedMessage& m, bool) {
+            ++seen;
             if (day.list.empty()) {
                 if (!m.text.empty()) {
                     day.list.push_back(m); // the head node lives in the state record
                 }
-            } else if (day.list.size() < static_cast<std::size_t>(max_messages)) {
-                if (partition.take(std::uint64_t{layout.node_bytes} + layout.header_bytes)) {
-                    day.list.push_back(m);
-                } else {
-                    day.no_node.push_back(m);
-                }
+                return true;
             }
-        }
-        if (read) {
-            partition.give_back(*buffer);
-        }
+            if (day.list.size() == static_cast<std::size_t>(max_messages)) {
+                return false;
+            }
+            if (!partition.take(std::uint64_t{layout.node_bytes} + layout.header_bytes)) {
+                // Nothing is returned while a file loads, so every later message of it goes
+                // without a node too.
+                if (!day.first_without_node) {
+                    day.first_without_node = m;
+                }
+                day.without_node += appended[countdown ? 1 : 0] - seen + 1;
+                return false;
+            }
+            day.list.push_back(m);
+            return true;
+        }, countdown ? AppendedFrom::countdown_file : AppendedFrom::month_file);
+        partition.give_back(*buffer);
     };
     load(month.present ? month.file_bytes : 0, false, day.month_read);
     load(model.countdown.present ? model.countdown.file_bytes : 0, true, day.countdown_read);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/host/sim_console.h"
@@ -35,10 +36,14 @@ struct DayInMemory {
     bool month_read = true;     // its buffer was granted (or there is no monthly file)
     bool countdown_read = true; // likewise for the countdown file
     std::vector<SourcedMessage> list;
-    std::vector<SourcedMessage> no_node; // appended, but no node could be had
+    // Appended, but no node could be had: the first such message, and how many there were.
+    std::optional<SourcedMessage> first_without_node;
+    std::size_t without_node = 0;
 };
 
 DayInMemory day_in_memory(const StickModel& model, const Date& date, const MemoryLayout& layout);
+DayInMemory day_in_memory(const StickModel& model, const CountdownIndex& index, const Date& date,
+                          const MemoryLayout& layout);
 
 // Whether any date can run short: the largest monthly day, every countdown message and both
 // buffers fit side by side.

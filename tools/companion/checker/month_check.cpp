@@ -62,21 +62,47 @@ struct TagLine {
     std::string invisible;   // the first invisible character inside the tag, described
 };
 
+// A line's characters, decoded only as far as they are looked at: a tag is sought at the start
+// of every line, and a long line costs no more than its first few characters.
+class LazyChars {
+  public:
+    explicit LazyChars(std::string_view text) : text_(text) {}
+    bool has(std::size_t k) {
+        fill(k);
+        return k < chars_.size();
+    }
+    const Utf8Char& operator[](std::size_t k) {
+        fill(k);
+        return chars_[k];
+    }
+
+  private:
+    void fill(std::size_t k) {
+        while (chars_.size() <= k && next_ < text_.size()) {
+            chars_.push_back(utf8_at(text_, next_));
+            next_ += chars_.back().length;
+        }
+    }
+    std::string_view text_;
+    std::vector<Utf8Char> chars_;
+    std::size_t next_ = 0;
+};
+
 std::optional<TagLine> tag_at_line_start(std::string_view line) {
-    const std::vector<Utf8Char> chars = decode_utf8(line);
+    LazyChars chars(line);
     std::size_t i = 0;
     auto ascii_at = [&](std::size_t k) -> char {
-        if (k >= chars.size() || !chars[k].valid) {
+        if (!chars.has(k) || !chars[k].valid) {
             return 0;
         }
         const std::uint32_t cp = chars[k].code_point;
         return cp < 0x80 ? static_cast<char>(cp) : ascii_lookalike(cp);
     };
     auto invisible_at = [&](std::size_t k) {
-        return k < chars.size() && chars[k].valid && is_invisible(chars[k].code_point);
+        return chars.has(k) && chars[k].valid && is_invisible(chars[k].code_point);
     };
     auto wide_at = [&](std::size_t k) { return chars[k].code_point >= 0x80; };
-    while (i < chars.size() && (is_blank(ascii_at(i)) || invisible_at(i))) {
+    while (chars.has(i) && (is_blank(ascii_at(i)) || invisible_at(i))) {
         ++i;
     }
     if (ascii_at(i) != '[') {
@@ -88,7 +114,7 @@ std::optional<TagLine> tag_at_line_start(std::string_view line) {
     ++i;
     bool inner_blanks = false;
     auto skip_gaps = [&] {
-        while (i < chars.size() && (is_blank(ascii_at(i)) || invisible_at(i))) {
+        while (chars.has(i) && (is_blank(ascii_at(i)) || invisible_at(i))) {
             if (invisible_at(i) && tag.invisible.empty()) {
                 tag.invisible = hidden_character(chars[i], line);
             }
@@ -119,7 +145,7 @@ std::optional<TagLine> tag_at_line_start(std::string_view line) {
     tag.full_width = tag.full_width || wide_at(i);
     ++i;
     const std::size_t begin = chars[start].offset;
-    const std::size_t end = i < chars.size() ? chars[i].offset : line.size();
+    const std::size_t end = chars.has(i) ? chars[i].offset : line.size();
     tag.proper = digits == 2 && !inner_blanks && !tag.full_width && tag.invisible.empty();
     tag.day = value;
     tag.written = std::string(line.substr(begin, end - begin));
@@ -133,7 +159,7 @@ constexpr std::uint32_t ideographic_space = 0x3000;
 constexpr std::string_view full_width_asterisk = "\xEF\xBC\x8A"; // U+FF0A
 
 std::size_t start_behind_gaps(std::string_view line) {
-    for (const Utf8Char& c : decode_utf8(line)) {
+    for (const Utf8Char& c : Utf8Chars(line)) {
         if (!(c.valid &&
               (c.code_point == ' ' || c.code_point == '\t' || c.code_point == ideographic_space ||
                is_invisible(c.code_point)))) {

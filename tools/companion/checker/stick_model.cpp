@@ -2,6 +2,7 @@
 #include "tools/companion/checker/stick_model.h"
 
 #include <cstdio>
+#include <map>
 
 #include "tools/companion/checker/message_fit.h"
 
@@ -99,34 +100,106 @@ std::vector<Date> countdown_dates(const CountdownEntry& entry, int year) {
     return dates;
 }
 
-std::vector<SourcedMessage> appended_on(const StickModel& model, const Date& date) {
-    std::vector<SourcedMessage> out;
-    const MonthFileModel& month = model.months[static_cast<std::size_t>(date.month)];
-    for (std::size_t index : month.day_entries[static_cast<std::size_t>(date.day)]) {
-        const MonthEntry& entry = month.entries[index];
-        out.push_back({entry.text, month.path, entry.line});
+CountdownIndex index_countdown(const CountdownModel& countdown) {
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> group_of;
+    CountdownIndex index;
+    for (std::size_t i = 0; i < countdown.entries.size(); ++i) {
+        const CountdownEntry& e = countdown.entries[i];
+        auto [it, added] = group_of.try_emplace({e.month, e.day}, index.groups.size());
+        if (added) {
+            index.groups.push_back({i, {}});
+        }
+        index.groups[it->second].second.push_back(i);
     }
-    for (const CountdownEntry& entry : model.countdown.entries) {
-        std::string message;
-        if (countdown_message(entry, date, message)) {
-            out.push_back({message, model.countdown.path, entry.line});
+    return index;
+}
+
+namespace {
+
+// The groups whose entries show on the date.
+std::vector<const std::vector<std::size_t>*> groups_on(const StickModel& model,
+                                                       const CountdownIndex& index,
+                                                       const Date& date) {
+    std::vector<const std::vector<std::size_t>*> shown;
+    std::string message;
+    for (const auto& [first, entries] : index.groups) {
+        if (countdown_message(model.countdown.entries[first], date, message)) {
+            shown.push_back(&entries);
         }
     }
-    return out;
+    return shown;
+}
+
+} // namespace
+
+void each_appended(const StickModel& model, const CountdownIndex& index, const Date& date,
+                   const std::function<bool(const SourcedMessage&, bool countdown)>& take,
+                   AppendedFrom from) {
+    const MonthFileModel& month = model.months[static_cast<std::size_t>(date.month)];
+    if (from != AppendedFrom::countdown_file) {
+        for (std::size_t i : month.day_entries[static_cast<std::size_t>(date.day)]) {
+            const MonthEntry& entry = month.entries[i];
+            if (!take({entry.text, month.path, entry.line}, false)) {
+                return;
+            }
+        }
+    }
+    if (from == AppendedFrom::month_file) {
+        return;
+    }
+    // The shown groups merged back into file order, one entry at a time.
+    const auto shown = groups_on(model, index, date);
+    std::vector<std::size_t> at(shown.size(), 0);
+    for (;;) {
+        std::size_t best = shown.size();
+        for (std::size_t g = 0; g < shown.size(); ++g) {
+            if (at[g] < shown[g]->size() &&
+                (best == shown.size() || (*shown[g])[at[g]] < (*shown[best])[at[best]])) {
+                best = g;
+            }
+        }
+        if (best == shown.size()) {
+            return;
+        }
+        const CountdownEntry& entry = model.countdown.entries[(*shown[best])[at[best]++]];
+        std::string message;
+        countdown_message(entry, date, message);
+        if (!take({message, model.countdown.path, entry.line}, true)) {
+            return;
+        }
+    }
+}
+
+std::size_t month_appended_count(const StickModel& model, const Date& date) {
+    return model.months[static_cast<std::size_t>(date.month)]
+        .day_entries[static_cast<std::size_t>(date.day)]
+        .size();
+}
+
+std::size_t countdown_appended_count(const StickModel& model, const CountdownIndex& index,
+                                     const Date& date) {
+    std::size_t count = 0;
+    for (const std::vector<std::size_t>* group : groups_on(model, index, date)) {
+        count += group->size();
+    }
+    return count;
+}
+
+std::vector<std::string> messages_on(const StickModel& model, const CountdownIndex& index,
+                                     const Date& date) {
+    std::vector<std::string> list;
+    each_appended(model, index, date, [&](const SourcedMessage& m, bool) {
+        if (list.empty() && m.text.empty()) {
+            return true; // an empty text on an empty list is overwritten by the next one
+        }
+        list.push_back(m.text);
+        return list.size() < static_cast<std::size_t>(max_messages);
+    });
+    return list;
 }
 
 std::vector<std::string> messages_on(const StickModel& model, const Date& date) {
-    std::vector<std::string> list;
-    for (const SourcedMessage& m : appended_on(model, date)) {
-        if (list.empty() && m.text.empty()) {
-            continue; // an empty text on an empty list is overwritten by the next one
-        }
-        if (list.size() == static_cast<std::size_t>(max_messages)) {
-            break;
-        }
-        list.push_back(m.text);
-    }
-    return list;
+    return messages_on(model, index_countdown(model.countdown), date);
 }
 
 } // namespace checker

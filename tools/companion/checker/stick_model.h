@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,11 +95,32 @@ bool countdown_message(const CountdownEntry& entry, const Date& date, std::strin
 // The dates of the year on which the entry adds a message.
 std::vector<Date> countdown_dates(const CountdownEntry& entry, int year);
 
-// Every message the loaders append on the date, in order, before the list's own rules.
-std::vector<SourcedMessage> appended_on(const StickModel& model, const Date& date);
+// The countdown entries grouped by the date they name, each group in file order: whether an
+// entry shows on a date depends on that date alone, so a day's messages are found without going
+// through every entry of a large file.
+struct CountdownIndex {
+    std::vector<std::pair<std::size_t, std::vector<std::size_t>>> groups; // first entry, entries
+};
+
+CountdownIndex index_countdown(const CountdownModel& countdown);
+
+// The messages the loaders append on the date, in order, before the list's own rules: each is
+// handed to take (with whether it comes from the countdown file) until take returns false.
+// The monthly file's come first, then the countdown file's; from says whose.
+enum class AppendedFrom { both, month_file, countdown_file };
+void each_appended(const StickModel& model, const CountdownIndex& index, const Date& date,
+                   const std::function<bool(const SourcedMessage&, bool countdown)>& take,
+                   AppendedFrom from = AppendedFrom::both);
+
+// How many messages each file appends on the date.
+std::size_t month_appended_count(const StickModel& model, const Date& date);
+std::size_t countdown_appended_count(const StickModel& model, const CountdownIndex& index,
+                                     const Date& date);
 
 // The list the plugin ends up with on the date: an empty first message takes no place, and the
 // list stops growing at its limit.
 std::vector<std::string> messages_on(const StickModel& model, const Date& date);
+std::vector<std::string> messages_on(const StickModel& model, const CountdownIndex& index,
+                                     const Date& date);
 
 } // namespace checker

@@ -105,7 +105,7 @@ char ascii_lookalike(std::uint32_t cp) {
 }
 
 std::string first_invisible(std::string_view text) {
-    for (const Utf8Char& c : decode_utf8(text)) {
+    for (const Utf8Char& c : Utf8Chars(text)) {
         if (c.valid && is_invisible(c.code_point)) {
             return hidden_character(c, text);
         }
@@ -154,7 +154,7 @@ namespace {
 
 std::string escaped(std::string_view text, bool quote_marks) {
     std::string out;
-    for (const Utf8Char& c : decode_utf8(text)) {
+    for (const Utf8Char& c : Utf8Chars(text)) {
         if (!c.valid) {
             out += "\\x" + hex(c.code_point, 2);
         } else if (c.code_point == '\r') {

@@ -19,6 +19,42 @@ struct Utf8Char {
 // The character that starts at byte at (at < text.size()); the next one starts at its length.
 Utf8Char utf8_at(std::string_view text, std::size_t at);
 
+// The characters of a text one by one, decoded as the loop comes to them: what a loop over a
+// whole line or file should walk, as it takes no memory and stops where the loop does.
+class Utf8Chars {
+  public:
+    explicit Utf8Chars(std::string_view text) : text_(text) {}
+
+    class iterator {
+      public:
+        iterator(std::string_view text, std::size_t at) : text_(text), at_(at) {
+            if (at_ < text_.size()) {
+                char_ = utf8_at(text_, at_);
+            }
+        }
+        const Utf8Char& operator*() const { return char_; }
+        iterator& operator++() {
+            at_ += char_.length;
+            if (at_ < text_.size()) {
+                char_ = utf8_at(text_, at_);
+            }
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+      private:
+        std::string_view text_;
+        std::size_t at_;
+        Utf8Char char_;
+    };
+
+    iterator begin() const { return {text_, 0}; }
+    iterator end() const { return {text_, text_.size()}; }
+
+  private:
+    std::string_view text_;
+};
+
 // Every character of the text; for a short text (a line, a value), as a whole file would take
 // 32 bytes a byte: walk a file with utf8_at.
 std::vector<Utf8Char> decode_utf8(std::string_view text);

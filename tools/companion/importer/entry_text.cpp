@@ -47,7 +47,7 @@ struct Cleaned {
 
 Cleaned clean(std::string_view summary, const char* space) {
     Cleaned out;
-    for (const checker::Utf8Char& c : checker::decode_utf8(summary)) {
+    for (const checker::Utf8Char& c : checker::Utf8Chars(summary)) {
         const std::string_view bytes = summary.substr(c.offset, c.length);
         if (!c.valid) {
             out.invalid = true;
