@@ -78,6 +78,20 @@ TEST(WriteHolidays, AMonthFileTooLargeForThePluginsMemoryIsNamed) {
     EXPECT_EQ(stick.messages_on({2027, 3, 22}), std::vector<std::string>{"ふりかえきゅうじつ"});
 }
 
+// The countdown file is read on every date: too large, it is named as well (the first proof
+// saw it, the second did not and once let the plan run on without lists).
+TEST(WriteHolidays, ACountdownFileTooLargeForThePluginsMemoryIsNamed) {
+    ImportStick stick;
+    const std::string large = "[05/20]Trip\n" + std::string(300000, '#') + "\n";
+    stick.write("msg_cd.txt", large);
+    const auto report = write(stick, {2027, 5, 1}, 1);
+    EXPECT_EQ(report.status, 1);
+    EXPECT_NE(report.error.find("msg_cd.txt would be 300013 bytes, which do not fit"),
+              std::string::npos)
+        << findings_text(report);
+    EXPECT_FALSE(stick.exists("msg05.txt"));
+}
+
 TEST(WriteHolidays, TheCalendarImportsRegionAndTheUsersBytesStayAsTheyWere) {
     ImportStick stick;
     const std::string user = "\xEF\xBB\xBFmy notes\r\n[05]\r\n*mine\r\n";

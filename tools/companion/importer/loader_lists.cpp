@@ -43,7 +43,8 @@ std::vector<std::vector<std::string>> loader_lists(const DataFiles& files,
                                                    const std::vector<checker::Date>& dates,
                                                    std::string& error) {
     namespace fs = std::filesystem;
-    if (error = file_too_large(files, dates); !error.empty()) {
+    if (std::string why = file_too_large(files, dates); !why.empty()) {
+        error = why; // an earlier call's error stays when this one has none
         return {};
     }
     std::error_code ec;
