@@ -96,7 +96,7 @@ memory=$(($(mipsel-linux-gnu-readelf -lW "$prx" | awk '$1 == "LOAD" { print $6 }
 echo "--- module size: $size bytes in the file, $memory bytes in the console's memory"
 {
     echo "module: $size bytes in the file, $memory bytes in the console's memory"
-    echo "stacks, the deepest path of each thread:"
+    echo "stacks, the deepest use of each thread:"
     grep -E '^[a-z_]+ +[0-9]+ of' <<<"$stacks" || true
 } | scripts/figures.sh "40-console-$edition" "The console module, $edition edition (scripts/stages/40-console.sh)"
 # The kanji edition's goal: at most 192 KB in the console's memory, beside the home menu.
