@@ -15,3 +15,18 @@ int rows_written_late(const RowStretch* stretches, int count, double seconds_per
     }
     return rows;
 }
+
+double scanout_margin_seconds(const RowStretch* stretches, int count, double seconds_per_pixel,
+                              double start_seconds) {
+    double margin = scanout_frame_seconds;
+    for (int i = 0; i < count; ++i) {
+        const RowStretch& s = stretches[i];
+        if (s.line < 0 || s.line >= scanout_shown_lines)
+            continue;
+        const double left = scanout_reads_line_at(s.line) -
+                            (start_seconds + s.pixels_done * seconds_per_pixel);
+        if (left < margin)
+            margin = left;
+    }
+    return margin;
+}

@@ -29,6 +29,19 @@ TEST(Scanout, CountsEachLineWrittenAfterItWasReadOnce) {
     EXPECT_EQ(rows_written_late(stretches, 0, per_pixel), 0);
 }
 
+// The margin is the tightest stretch's, a start delay comes off every stretch alike, and a
+// stretch off the screen or a frame of none leaves the whole frame.
+TEST(Scanout, TheMarginIsTheTightestShownStretchsAfterTheStartDelay) {
+    const double per_pixel = scanout_line_seconds;
+    const RowStretch stretches[] = {{20, 14 + 10}, {21, 14 + 20}, {300, 0}, {-1, 0}};
+    EXPECT_NEAR(scanout_margin_seconds(stretches, 4, per_pixel, 0), 1 * scanout_line_seconds,
+                1e-12); // line 21, done a line before it is read
+    EXPECT_NEAR(scanout_margin_seconds(stretches, 4, per_pixel, 3 * scanout_line_seconds),
+                -2 * scanout_line_seconds, 1e-12);
+    EXPECT_DOUBLE_EQ(scanout_margin_seconds(stretches + 2, 2, per_pixel, 0),
+                     scanout_frame_seconds);
+}
+
 TEST(Scanout, APixelCostsItsInstructionsAndTwoAccessesAtTheClock) {
     EXPECT_DOUBLE_EQ(seconds_per_blended_pixel(20, 1), 22 / 222e6);
     EXPECT_GT(seconds_per_blended_pixel(18, pessimistic_cycles_per_access),

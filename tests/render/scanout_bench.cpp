@@ -208,6 +208,29 @@ int main(int argc, char** argv) {
                                               static_cast<int>(at[i].stretches.size()), per_pixel),
                             at[i].pixels * per_pixel * 1e6);
         }
+        // The pessimistic case with each stated assumption and with all of them.
+        for (int i = 0; i < 2; ++i) {
+            const auto margin = [&](double delay, double cycles, double once) {
+                const double per_pixel = seconds_per_blended_pixel(
+                    instructions + cycles, pessimistic_cycles_per_access);
+                return scanout_margin_seconds(at[i].stretches.data(),
+                                              static_cast<int>(at[i].stretches.size()), per_pixel,
+                                              delay + once) * 1e6;
+            };
+            double delay = 0, cycles = 0, once = 0;
+            std::printf("  offset %3d lines, pessimistic: the last row written %.0f us before "
+                        "the scan-out reads it\n",
+                        offsets[i], margin(0, 0, 0));
+            for (const ScanoutAssumption& a : pessimistic_assumptions) {
+                std::printf("    assuming %s: %.0f us\n", a.what,
+                            margin(a.start_delay_seconds, a.cycles_per_pixel, a.frame_seconds));
+                delay += a.start_delay_seconds;
+                cycles += a.cycles_per_pixel;
+                once += a.frame_seconds;
+            }
+            std::printf("    all of them: %.0f us (negative: rows written late)\n",
+                        margin(delay, cycles, once));
+        }
     }
     return 0;
 }
