@@ -13,6 +13,7 @@
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/checker/data_file.h"
 #include "tools/companion/checker/region_window.h"
+#include "tools/companion/i18n/words.h"
 
 namespace {
 
@@ -170,17 +171,21 @@ std::optional<std::filesystem::path> readable_data_folder(const Options& options
 
 // "1 error, 3 warnings, 1 note"; errors only when there are some.
 std::string summary(const std::vector<Finding>& findings) {
-    int counts[3] = {0, 0, 0};
+    unsigned long long counts[3] = {0, 0, 0};
     for (const Finding& finding : findings) {
         counts[static_cast<int>(finding.severity)] += 1;
     }
-    auto counted = [](int n, const char* one, const char* many) {
-        return std::to_string(n) + " " + (n == 1 ? one : many);
-    };
-    const int errors = counts[static_cast<int>(Severity::error)];
-    return (errors > 0 ? counted(errors, "error", "errors") + ", " : std::string()) +
-           counted(counts[static_cast<int>(Severity::warning)], "warning", "warnings") + ", " +
-           counted(counts[static_cast<int>(Severity::note)], "note", "notes");
+    const auto errors = counts[static_cast<int>(Severity::error)];
+    const auto warnings = counts[static_cast<int>(Severity::warning)];
+    const auto notes = counts[static_cast<int>(Severity::note)];
+    const std::string w = i18n::trn("{1} warning", "{1} warnings", warnings,
+                                    {std::to_string(warnings)});
+    const std::string n = i18n::trn("{1} note", "{1} notes", notes, {std::to_string(notes)});
+    if (errors == 0) {
+        return i18n::tr("{1}, {2}", {w, n});
+    }
+    const std::string e = i18n::trn("{1} error", "{1} errors", errors, {std::to_string(errors)});
+    return i18n::tr("{1}, {2}, {3}", {e, w, n});
 }
 
 } // namespace

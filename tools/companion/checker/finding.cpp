@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "tools/companion/i18n/words.h"
+
 namespace checker {
 
 const char* severity_word(Severity severity) {
@@ -15,6 +17,18 @@ const char* severity_word(Severity severity) {
         return "error";
     }
     return "warning";
+}
+
+const char* severity_label(Severity severity) {
+    switch (severity) {
+    case Severity::note:
+        return i18n::trc("severity", "note");
+    case Severity::warning:
+        return i18n::trc("severity", "warning");
+    case Severity::error:
+        return i18n::trc("severity", "error");
+    }
+    return i18n::trc("severity", "warning");
 }
 
 std::string format_finding(const Finding& finding) {

@@ -22,8 +22,11 @@ struct Finding {
     std::string message;
 };
 
-// "note", "warning" or "error", as a finding prints it.
+// "note", "warning" or "error", as a finding prints it in every language: editors and scripts
+// tell a finding's kind by this word, as they do a compiler's.
 const char* severity_word(Severity severity);
+// The same in the chosen language, for a person to read (the page's labels).
+const char* severity_label(Severity severity);
 // "FILE:LINE: warning: message", or "FILE: note: message" for a whole file.
 std::string format_finding(const Finding& finding);
 

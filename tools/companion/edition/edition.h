@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/companion/i18n/words.h"
+
 namespace edition {
 
 enum class Edition {
@@ -21,13 +23,13 @@ struct EditionInfo {
     const char* name;           // as --edition takes it
     const char* module_file;    // what scripts/build-console.sh writes into out/console/
     const char* program_suffix; // the edition's build of a program is named NAME + suffix
-    const char* about;          // one line for help texts
+    const char* about;          // one line for help texts, in English: looked up with tr()
 };
 
 inline constexpr EditionInfo editions[] = {
-    {Edition::standard, "standard", "dayplate.prx", "", "ASCII, kana and the weekday kanji"},
+    {Edition::standard, "standard", "dayplate.prx", "", N_("ASCII, kana and the weekday kanji")},
     {Edition::kanji, "kanji", "dayplate-kanji.prx", "-kanji",
-     "the standard font and the kanji of JIS X 0208 level 1"},
+     N_("the standard font and the kanji of JIS X 0208 level 1")},
 };
 
 const EditionInfo& info(Edition e);
