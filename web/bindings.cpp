@@ -161,6 +161,7 @@ EMSCRIPTEN_KEEPALIVE void dp_check() {
                   ",\"line\":" + std::to_string(finding.line) + ",\"severity\":\"" +
                   checker::severity_word(finding.severity) +
                   "\",\"message\":" + json_string(finding.message) +
+                  ",\"rule\":" + json_string(finding.rule) +
                   ",\"text\":" + json_string(checker::format_finding(finding)) + "}";
     }
     result += "]}";

@@ -31,7 +31,7 @@ std::string findings_json(const std::vector<checker::Finding>& findings, std::si
         out += i > 0 ? "," : "";
         out += "{\"file\":" + json_string(f.file) + ",\"line\":" + std::to_string(f.line) +
                ",\"severity\":\"" + checker::severity_word(f.severity) +
-               "\",\"message\":" + json_string(f.message) +
+               "\",\"message\":" + json_string(f.message) + ",\"rule\":" + json_string(f.rule) +
                ",\"text\":" + json_string(checker::format_finding(f)) + "}";
     }
     return out + "]";

@@ -17,8 +17,8 @@ std::string json_string(const std::string& text);
 // page lists the first ones and says how many more.
 inline constexpr std::size_t max_findings = 2000;
 
-// Findings as a JSON list: file (as the finding names it), line, severity, message, and the text
-// the command line prints; the first `limit` of them.
+// Findings as a JSON list: file (as the finding names it), line, severity, message, rule, and the
+// text the command line prints; the first `limit` of them.
 std::string findings_json(const std::vector<checker::Finding>& findings, std::size_t limit = max_findings);
 
 // A list of texts as a JSON list.

@@ -150,7 +150,7 @@ TEST(CheckCommand, UnreadableFolderOrFileIsAnErrorNotAMissingFile) {
     std::filesystem::permissions(folder / "dayplate.ini", std::filesystem::perms(0000));
     CommandRun r = run_unprivileged(check_command, {stick.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find((folder / "dayplate.ini").string() + ": error: cannot be read\n"),
+    EXPECT_NE(r.out.find((folder / "dayplate.ini").string() + ": error: cannot be read [unreadable-file]\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.err, "1 error, 0 warnings, 2 notes\n");
@@ -293,20 +293,20 @@ TEST(AgendaCommand, FileInAnotherEncodingIsNamedAfterTheDays) {
         {"UTF-16 little-endian with its byte-order mark", "msg05.txt", utf16(month, true, true),
          "2024-05-15 Wed 水 (no messages)\n",
          "msg05.txt: error: the file is UTF-16 (little-endian, with a byte-order mark), " +
-             utf16_words + "shows; save the file as UTF-8\n"},
+             utf16_words + "shows; save the file as UTF-8 [utf16-file]\n"},
         {"UTF-16 big-endian without one", "msg05.txt", utf16(month, false, false),
          "2024-05-15 Wed 水 (no messages)\n",
          "msg05.txt: error: the file is UTF-16 (big-endian, without a byte-order mark), " +
-             utf16_words + "shows; save the file as UTF-8\n"},
+             utf16_words + "shows; save the file as UTF-8 [utf16-file]\n"},
         // "給料日" in Shift-JIS.
         {"Shift-JIS", "msg05.txt", "[15]\n*\x8B\x8B\x97\xBF\x93\xFA\n", "",
          "msg05.txt: error: the file is Shift-JIS, and the plugin reads only UTF-8: its Japanese "
          "characters are drawn as boxes and garble the characters after them; save the file as "
-         "UTF-8\n"},
+         "UTF-8 [shift-jis-file]\n"},
         {"UTF-16 countdown file", "msg_cd.txt", utf16("[12/25]Xmas\n", true, false),
          "2024-05-15 Wed 水 (no messages)\n",
          "msg_cd.txt: error: the file is UTF-16 (little-endian, without a byte-order mark), " +
-             utf16_words + "is read; save the file as UTF-8\n"},
+             utf16_words + "is read; save the file as UTF-8 [utf16-file]\n"},
         {"UTF-16 file of a month the days do not reach", "msg06.txt", utf16(month, true, true),
          "2024-05-15 Wed 水 (no messages)\n", ""},
         {"UTF-8", "msg05.txt", month, "2024-05-15 Wed 水\n  Payday\n", ""},
@@ -343,7 +343,7 @@ TEST(AgendaCommand, DayFileThatCannotBeReadIsNamedAndExitsTwo) {
     EXPECT_EQ(may.status, 2);
     EXPECT_EQ(may.out, "2024-05-15 Wed 水\n  Trip まで 01日\n");
     EXPECT_EQ(may.err, (folder / "msg05.txt").string() +
-                           ": error: cannot be read: a folder, not a file\n");
+                           ": error: cannot be read: a folder, not a file [unreadable-file]\n");
     // Days of other months do not read it.
     CommandRun june =
         run(agenda_command, {root.path().string(), "--from", "2024-06-15", "--days", "1"});

@@ -85,8 +85,9 @@ TEST(StaleRegion, OneFindingAWindowOverAllMonthFiles) {
     for (const checker::Finding& f : checker::stale_region_findings(files, {2028, 1, 5})) {
         out += checker::format_finding(f) + "\n";
     }
-    EXPECT_EQ(out, "msg01.txt:2: warning: imported for 2027-01-01 to 2027-12-31; run the import again\n"
-                   "msg05.txt:2: warning: holidays written for 2027-01-01 to 2027-12-31; run dayplate holidays again\n");
+    EXPECT_EQ(out, "msg01.txt:2: warning: imported for 2027-01-01 to 2027-12-31; run the import again [stale-region]\n"
+                   "msg05.txt:2: warning: holidays written for 2027-01-01 to 2027-12-31; run dayplate holidays again "
+                   "[stale-region]\n");
     const auto soon = checker::stale_region_findings(files, {2027, 12, 10});
     ASSERT_EQ(soon.size(), 2u);
     EXPECT_EQ(soon[0].severity, checker::Severity::note);
@@ -118,7 +119,7 @@ TEST(StaleRegion, CheckAndAgendaSayIt) {
 
     const CommandRun check = run(check_command, {stick.path().string()});
     EXPECT_EQ(check.status, 1);
-    const std::string said = where + "warning: imported for 2020-01-01 to 2020-12-31; run the import again\n";
+    const std::string said = where + "warning: imported for 2020-01-01 to 2020-12-31; run the import again [stale-region]\n";
     ASSERT_GE(check.out.size(), said.size());
     EXPECT_EQ(check.out.substr(check.out.size() - said.size()), said) << check.out; // after the files' own
     EXPECT_NE(check.err.find("1 warning"), std::string::npos) << check.err;
@@ -126,7 +127,7 @@ TEST(StaleRegion, CheckAndAgendaSayIt) {
     const CommandRun agenda = run(agenda_command, {stick.path().string(), "--from", "2021-01-12", "--days", "2"});
     EXPECT_EQ(agenda.status, 0);
     EXPECT_EQ(agenda.out, "2021-01-12 Tue 火 (no messages)\n2021-01-13 Wed 水\n  Rui\n");
-    EXPECT_EQ(agenda.err, where + "warning: imported for 2020-01-01 to 2020-12-31; run the import again\n");
+    EXPECT_EQ(agenda.err, where + "warning: imported for 2020-01-01 to 2020-12-31; run the import again [stale-region]\n");
 
     // Judged from the agenda's first day: inside the window, nothing to say.
     EXPECT_EQ(run(agenda_command, {stick.path().string(), "--from", "2020-06-01", "--days", "1"}).err, "");

@@ -135,7 +135,7 @@ TEST(WriteHolidays, ATagTakenElsewhereIsReportedAtItsLineAndLeftAlone) {
               stick.file("msg01.txt").string() +
                   ":2: warning: 2027-01-01 がんじつ: this line holds a [01] of your own, and the plugin reads "
                   "only the first [01] of a file: the holiday is not written; to see it, add it below that [01] "
-                  "as a line beginning with *");
+                  "as a line beginning with * [day-tag-taken]");
     EXPECT_EQ(stick.messages_on({2027, 1, 1}), std::vector<std::string>{"my new year"});
     EXPECT_EQ(stick.messages_on({2027, 1, 11}), std::vector<std::string>{"せいじんのひ"});
 }
@@ -153,7 +153,7 @@ TEST(WriteHolidays, TheOtherRegionsTagIsNamedForWhatItIs) {
               stick.file("msg01.txt").string() +
                   ":3: warning: 2027-01-01 がんじつ: this line holds the calendar import's [01], and the plugin "
                   "reads only the first [01] of a file: the holiday is not written; the imported entries show on "
-                  "that day");
+                  "that day [day-tag-taken]");
 
     ImportStick other;
     ASSERT_EQ(write(other, {2027, 1, 1}, 1).status, 0);

@@ -164,7 +164,7 @@ TEST(CalendarImport, FoldedLongJapaneseSummaryIsJoinedAndCutOnACharacter) {
     EXPECT_EQ(checker::format_finding(report.findings[0]),
               fixture("folded_japanese.ics") +
                   ":7: warning: the text is cut to fit a message (83 bytes): it ends \"…えの かいぎ、ながい な\", "
-                  "and \"" + summary.substr(83) + "\" is left out");
+                  "and \"" + summary.substr(83) + "\" is left out [text-cut]");
 }
 
 // The calendar library takes a line in pieces of its buffer's size: pieces that end inside a
@@ -343,12 +343,12 @@ TEST(CalendarImport, EventsOutsideTheWindowAreSummedUp) {
               (std::vector<std::string>{
                   ": warning: 11 events lie wholly before the window, 2025-01-01 to 2025-12-31 "
                   "(they begin from 2015-06-10 to 2024-06-10): not imported; --from and --months "
-                  "set the window",
+                  "set the window [outside-window]",
                   ": warning: 2 events lie wholly after the window, 2025-01-01 to 2025-12-31 (they "
                   "begin from 2026-03-01 to 2027-04-15): not imported; --from and --months set the "
-                  "window",
+                  "window [outside-window]",
                   ":72: warning: no occurrence of this event falls in the window, 2025-01-01 to "
-                  "2025-12-31: nothing imported"}));
+                  "2025-12-31: nothing imported [outside-window]"}));
     EXPECT_EQ(stick.messages_on({2025, 5, 6}), std::vector<std::string>{"now"});
 }
 
@@ -372,13 +372,13 @@ TEST(CalendarImport, AroundAShortWindowEachKindIsSaidOnce) {
     EXPECT_EQ(printed(report, path),
               (std::vector<std::string>{
                   ": warning: 2 events lie wholly before the window, 2025-06-01 to 2025-08-31 (they "
-                  "begin from 2024-01-01 to 2024-02-01): not imported; --from and --months set the window",
+                  "begin from 2024-01-01 to 2024-02-01): not imported; --from and --months set the window [outside-window]",
                   ": warning: 2 repeating events have no occurrence in the window, though they occur "
                   "before and after it, 2025-06-01 to 2025-08-31 (they begin from 2020-12-25 to "
-                  "2021-12-24): not imported; --from and --months set the window",
+                  "2021-12-24): not imported; --from and --months set the window [outside-window]",
                   ": note: 3 cancelled events, outside the window 2025-06-01 to 2025-08-31 (they begin "
-                  "from 2023-03-01 to 2026-01-01): not imported",
-                  ":47: note: a cancelled event: not imported"}));
+                  "from 2023-03-01 to 2026-01-01): not imported [cancelled-event]",
+                  ":47: note: a cancelled event: not imported [cancelled-event]"}));
 }
 
 TEST(CalendarImport, BadInputStopsWithTheLineAndTouchesNothing) {
@@ -419,7 +419,7 @@ TEST(CalendarImport, BadInputStopsWithTheLineAndTouchesNothing) {
     const auto missing = stick.import("/no/such/calendar.ics", {2025, 1, 1});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(checker::format_finding(missing.findings.back()),
-              "/no/such/calendar.ics: error: no such file; nothing was written");
+              "/no/such/calendar.ics: error: no such file; nothing was written [calendar-unreadable]");
 }
 
 TEST(CalendarImport, ARegionTheUserMovedStaysWhereItIs) {

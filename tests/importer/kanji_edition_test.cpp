@@ -14,7 +14,8 @@ TEST(KanjiEditionImport, NamesTheKanjiEditionAndOnlyWhatItLacks) {
     // U+9DD7 鷗 is a level 2 kanji, outside the edition's table.
     const importer::EntryText lacking = importer::month_entry_text("鷗外", -1);
     ASSERT_EQ(lacking.warnings.size(), 1u);
-    EXPECT_EQ(lacking.warnings[0], "kanji edition: no glyph for U+9DD7 鷗: drawn as a box, \"□外\"");
+    EXPECT_STREQ(lacking.warnings[0].rule, "missing-glyph");
+    EXPECT_EQ(lacking.warnings[0].words, "kanji edition: no glyph for U+9DD7 鷗: drawn as a box, \"□外\"");
 }
 
 } // namespace

@@ -121,7 +121,7 @@ const CornerCase corner_cases[] = {
      {{{2007, 1, 2}, {"10:00 d"}}, {{2007, 1, 3}, {"10:00 d"}}, {{2007, 1, 4}, {}}},
      {":7: warning: the rule's UNTIL is a date, 2007-01-03, though the event starts at a time of day: "
       "read as the end of 2007-01-03 in the event's time zone, so an occurrence on 2007-01-03 is "
-      "imported"}},
+      "imported [date-until]"}},
 };
 
 class RfcCorner : public testing::TestWithParam<CornerCase> {};

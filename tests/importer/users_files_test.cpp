@@ -37,40 +37,40 @@ const UsersFileCase users_file_cases[] = {
     {"TagTheLoaderReadsKeepsTheDay", "[15]\n*mine\n", 0,
      {"calendar.ics:6: warning: 2025-05-15: msg05.txt has a [15] of your own (line 1), and the "
       "plugin reads only the first [15] of a file: not imported; to see it, add it below your "
-      "[15] as a line beginning with *"},
+      "[15] as a line beginning with * [day-tag-taken]"},
      {"mine"}},
     {"TagBehindANulIsNotTheUsers", "notes\0\n[15]\n*mine\n"s, 0, {}, {"Trip"}},
     {"TagInACarriageReturnOnlyFileIsNotTheUsers", "[15]\r*mine\r", 0, {}, {"Trip"}},
     {"Utf16IsRefused", utf16_le("[15]\n*mine\n"), 2,
      {"msg05.txt: error: the file is UTF-16 (little-endian, with a byte-order mark), and the "
       "plugin reads only UTF-8: every other byte of its text is a NUL to it, so none of its "
-      "entries shows; save the file as UTF-8; nothing was written"},
+      "entries shows; save the file as UTF-8; nothing was written [stick-file-encoding]"},
      {}},
     {"ShiftJisIsRefused", "[15]\n*\x8B\x8B\x97\xBF\x93\xFA\n", 2,
      {"msg05.txt: error: the file is Shift-JIS, and the plugin reads only UTF-8: its Japanese "
       "characters are drawn as boxes and garble the characters after them; save the file as "
-      "UTF-8; nothing was written"},
+      "UTF-8; nothing was written [stick-file-encoding]"},
      {}},
     {"ShortenedBeginLine", "#dayplate import begin\n[10] 2025-05-10\n*old\n#dayplate import end\n",
      2,
      {"msg05.txt: error: line 1, \"#dayplate import begin\", is not one of the import's marker "
       "lines: it lacks \": each calendar import rewrites the lines down to the end line\" at the "
       "end of the import's begin line; write the marker line in full, or remove the import's "
-      "marker lines; nothing was written"},
+      "marker lines; nothing was written [region-markers]"},
      {}},
     {"BeginLineWithOtherWords",
      "#dayplate import begin for May\n[10] 2025-05-10\n*old\n#dayplate import end\n", 2,
      {"msg05.txt: error: line 1, \"#dayplate import begin for May\", is not one of the import's "
       "marker lines: behind \"#dayplate import begin\" it reads \" for May\", where the import's "
       "begin line reads \": each calendar import rewrites the lines down to the end line\"; write "
-      "the marker line in full, or remove the import's marker lines; nothing was written"},
+      "the marker line in full, or remove the import's marker lines; nothing was written [region-markers]"},
      {}},
     {"BeginLineSpacedOut", "# dayplate import begin\n[10] 2025-05-10\n*old\n#dayplate import end\n",
      2,
      {"msg05.txt: error: line 1, \"# dayplate import begin\", is not one of the import's marker "
       "lines: behind \"#\" it reads \" dayplate import begin\", where the import's begin line reads "
       "\"dayplate import begin: each calendar import rewrites the lines down to the end line\"; "
-      "write the marker line in full, or remove the import's marker lines; nothing was written"},
+      "write the marker line in full, or remove the import's marker lines; nothing was written [region-markers]"},
      {}},
 };
 

@@ -113,27 +113,27 @@ const Case cases[] = {
      },
      "/seplugins/vsh.txt:1: warning: names ms0:/seplugins/dayplate.prx, but there is no such file "
      "on the stick; seplugins/dayplte.prx on the stick is a near name: rename it to dayplate.prx, "
-     "or write its name in the line",
+     "or write its name in the line [no-module]",
      1},
     {"near folder name", "vsh.txt", "ms0:/seplugin/dayplate.prx 1\n", no_change,
      "/seplugins/vsh.txt:1: warning: names ms0:/seplugin/dayplate.prx, but there is no such file "
-     "on the stick; the module is at ms0:/seplugins/dayplate.prx",
+     "on the stick; the module is at ms0:/seplugins/dayplate.prx [no-module]",
      1},
     {"another plugin out of the stick", "vsh.txt", good_line + "ms0:/../x.prx 1\n", no_change,
      "/seplugins/vsh.txt:2: warning: names ms0:/../x.prx, which leads out of the memory stick: "
-     "\"..\" stands above its top folder, where the console finds no file",
+     "\"..\" stands above its top folder, where the console finds no file [path-outside-stick]",
      1},
     {"out of the stick", "vsh.txt", "ms0:/../x/dayplate.prx 1\n", no_change,
      "/seplugins/vsh.txt:1: warning: names ms0:/../x/dayplate.prx, which leads out of the memory "
      "stick: \"..\" stands above its top folder, where the console finds no file; write "
-     "ms0:/seplugins/dayplate.prx",
+     "ms0:/seplugins/dayplate.prx [path-outside-stick]",
      1},
     {"other case", "vsh.txt", "ms0:/SEPLUGINS/DayPlate.PRX 1\n", no_change,
      "/seplugins/vsh.txt:1: note: the path ms0:/SEPLUGINS/DayPlate.PRX differs in case", 0},
     {"dot parts", "vsh.txt", "ms0:/./seplugins/../seplugins/dayplate.prx 1\n", no_change,
      "/seplugins/vsh.txt:1: note: the path ms0:/./seplugins/../seplugins/dayplate.prx reaches the "
      "file seplugins/dayplate.prx on the stick by a roundabout way (\".\", \"..\" or a doubled "
-     "\"/\"), so it is found; write ms0:/seplugins/dayplate.prx",
+     "\"/\"), so it is found; write ms0:/seplugins/dayplate.prx [roundabout-path]",
      0},
     {"dot parts in other case", "vsh.txt", "ms0:/./SEPLUGINS/dayplate.prx 1\n", no_change,
      "/seplugins/vsh.txt:1: note: the path ms0:/./SEPLUGINS/dayplate.prx reaches the file "
@@ -142,11 +142,11 @@ const Case cases[] = {
     {"module missing", "vsh.txt", good_line,
      [](Installed& s) { fs::remove(s.stick / "seplugins/dayplate.prx"); },
      "/seplugins/vsh.txt:1: warning: names ms0:/seplugins/dayplate.prx, but there is no such file "
-     "on the stick; run dayplate install",
+     "on the stick; run dayplate install [no-module]",
      1},
     {"another path", "vsh.txt", "ms0:/seplugins/plugins/dayplate.prx 1\n", no_change,
      "/seplugins/vsh.txt:1: warning: names ms0:/seplugins/plugins/dayplate.prx, but there is no "
-     "such file on the stick; the module is at ms0:/seplugins/dayplate.prx",
+     "such file on the stick; the module is at ms0:/seplugins/dayplate.prx [no-module]",
      1},
     {"not a module", "vsh.txt", good_line,
      [](Installed& s) { write(s.stick / "seplugins/dayplate.prx", "PK\x03\x04 zip"); },

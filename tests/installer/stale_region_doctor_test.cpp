@@ -23,7 +23,7 @@ TEST(Doctor, SaysWhenAHolidaysRegionsWindowIsOver) {
     for (const checker::Finding& f : report.findings)
         all += checker::format_finding(f) + "\n";
     EXPECT_NE(all.find("msg01.txt:2: warning: holidays written for 2020-01-01 to 2020-12-31; run dayplate "
-                       "holidays again\n"),
+                       "holidays again [stale-region]\n"),
               std::string::npos)
         << all;
     EXPECT_EQ(checker::exit_status(report), 1);

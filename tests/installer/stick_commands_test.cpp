@@ -44,7 +44,7 @@ TEST(StickCommands, InstallThenDoctorThenUninstall) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, stick +
                          "/seplugins/vsh.txt:2: warning: the line is disabled, so the firmware "
-                         "does not load the plugin; end it in 1 (dayplate install does it)\n");
+                         "does not load the plugin; end it in 1 (dayplate install does it) [disabled-line]\n");
 }
 
 TEST(StickCommands, InstallSaysWhereItLookedForTheModule) {

@@ -157,7 +157,7 @@ TEST(StickInputs, ADataFolderThatAnEarlierInstallLeftPartWayIsNamedAndMadeWhole)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(data + ": warning: holds only 5 of the example's 14 files, msg04.txt cut "
                                 "short: an install was stopped part way; run dayplate install to "
-                                "make it whole"),
+                                "make it whole [partial-install]"),
               std::string::npos)
         << r.out;
 
@@ -224,15 +224,15 @@ TEST(StickInputs, DoctorNamesWhatAStoppedCommandLeftAndTheNextInstallClearsIt) {
     EXPECT_EQ(r.status, 1);
     for (const std::string& says :
          {stick + "/dayplate.journal: warning: a change that a command stopped part way left "
-                  "unfinished; the next install, uninstall or import finishes it or takes it back",
+                  "unfinished; the next install, uninstall or import finishes it or takes it back [unfinished-change]",
           stick + "/dayplate.lock: note: a lock left by a run that was killed (process 999999999, "
-                  "gone); the next install, uninstall or import takes it over",
+                  "gone); the next install, uninstall or import takes it over [stick-locked]",
           stick + "/seplugins/dayplate/" + temp +
               ": warning: a temporary file left by a command that was stopped part way",
           stick + "/seplugins/vsh.txt.dayplate.tmp: warning: a temporary file",
           stick + "/seplugins/dayplate/.msg01.txt.Xy12Ab: note: may be a temporary file an earlier "
                   "version of dayplate left, or a file of yours: no command removes it; delete it "
-                  "by hand if it is not yours"})
+                  "by hand if it is not yours [earlier-leftover]"})
         EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
 
     r = run(install_command, {stick, "--module", s.module.string(), "--example", s.example.string()});

@@ -166,7 +166,7 @@ TEST_F(SimProgram, MessagesNamesADayFileInAnotherEncodingOnStderr) {
     EXPECT_EQ(err, path("ms/seplugins/dayplate/msg05.txt") +
                        ": error: the file is UTF-16 (little-endian, with a byte-order mark), and "
                        "the plugin reads only UTF-8: every other byte of its text is a NUL to it, "
-                       "so none of its entries shows; save the file as UTF-8\n");
+                       "so none of its entries shows; save the file as UTF-8 [utf16-file]\n");
 }
 
 TEST_F(SimProgram, MessagesNamesADayFileThatCannotBeReadAndExitsTwo) {
@@ -180,7 +180,7 @@ TEST_F(SimProgram, MessagesNamesADayFileThatCannotBeReadAndExitsTwo) {
     EXPECT_EQ(status, 2);
     EXPECT_EQ(out, "きょうは Trip です\n");
     EXPECT_EQ(err, path("ms/seplugins/dayplate/msg05.txt") +
-                       ": error: cannot be read: a folder, not a file\n");
+                       ": error: cannot be read: a folder, not a file [unreadable-file]\n");
 }
 
 TEST_F(SimProgram, TraceNamesEachChangeWithItsVirtualTime) {

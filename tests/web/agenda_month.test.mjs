@@ -84,7 +84,7 @@ for (const { name, launch } of BROWSERS) {
                 assert.deepEqual(await marks(page), {});
                 const said = "seplugins/dayplate/msg12.txt: error: the file is UTF-16 (little-endian, with a " +
                     "byte-order mark), and the plugin reads only UTF-8: every other byte of its text is a NUL " +
-                    "to it, so none of its entries shows; save the file as UTF-8\n";
+                    "to it, so none of its entries shows; save the file as UTF-8 [utf16-file]\n";
                 assert.ok(simAgendaSaid(stick, "2024-12-10", 1).endsWith(said));
                 assert.equal(await text(page, "#agenda-day"), simAgendaSaid(stick, "2024-12-10", 1));
                 assert.equal(await text(page, "#agenda"), simAgendaSaid(stick, "2024-12-10", 14));

@@ -5,6 +5,8 @@ import { showLine } from "./files.js";
 
 // The findings a list shows at most (the import's too).
 export const MAX_SHOWN = 500;
+// Each finding's rule is an anchor of the rules' catalogue, copied beside the page by scripts/web.sh.
+export const RULES_PAGE = "docs/user/rules.md";
 
 export function setUp() {
     on("findings", () => {
@@ -17,9 +19,20 @@ export function setUp() {
             const li = document.createElement("li");
             li.className = f.severity;
             const button = document.createElement("button");
-            button.textContent = f.text;
+            // The line as the command line prints it, its closing rule name a link to the rule.
+            const named = f.rule && f.text.endsWith(` [${f.rule}]`);
+            button.textContent = named ? f.text.slice(0, -(f.rule.length + 3)) : f.text;
             button.onclick = () => showLine(f.file.toLowerCase(), f.line);
             li.append(button);
+            if (named) {
+                const rule = document.createElement("a");
+                rule.className = "rule";
+                rule.href = `${RULES_PAGE}#${f.rule}`;
+                rule.target = "_blank";
+                rule.rel = "noopener";
+                rule.textContent = `[${f.rule}]`;
+                li.append(" ", rule);
+            }
             list.appendChild(li);
         }
         const more = app.findings.length - shown.length + app.moreFindings;

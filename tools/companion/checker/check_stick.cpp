@@ -34,7 +34,8 @@ bool usable(const DataFile& file, std::vector<Finding>& findings, bool& unreadab
     if (file.present && !file.readable) {
         findings.push_back(
             {file.path, 0, Severity::error,
-             std::string(cannot_be_read) + (file.problem.empty() ? "" : ": " + file.problem)});
+             std::string(cannot_be_read) + (file.problem.empty() ? "" : ": " + file.problem),
+             "unreadable-file"});
         unreadable = true;
     }
     return file.readable;
@@ -99,7 +100,7 @@ void report_full_lists(CheckReport& report) {
             {where.first, where.second, Severity::warning,
              "the list holds at most 255 messages a day: from this one on, messages are left "
              "out on " +
-                 dates + " (up to " + std::to_string(overflow.most) + " messages that day)"});
+                 dates + " (up to " + std::to_string(overflow.most) + " messages that day)", "list-full"});
     }
 }
 
@@ -130,7 +131,7 @@ void report_memory(CheckReport& report, const MemoryLayout& layout,
         report.findings.push_back(
             {settings_path, 0, Severity::warning,
              "the file's " + std::to_string(model.settings_bytes) + " bytes do not fit the " +
-                 free + ": the plugin cannot read it, so the built-in settings apply"});
+                 free + ": the plugin cannot read it, so the built-in settings apply", "settings-memory"});
     }
     if (always_fits(model, layout)) {
         return;
@@ -180,14 +181,14 @@ void report_memory(CheckReport& report, const MemoryLayout& layout,
                                        ": no countdown message shows on " + dates_text(dates)
                                  : "the " + free +
                                        ": the plugin cannot read it, so none of its "
-                                       "messages shows")});
+                                       "messages shows"), "file-memory"});
     }
     for (const auto& [where, shortage] : by_line) {
         report.findings.push_back(
             {where.first, where.second, Severity::warning,
              "no memory is left for this message in the " + free + ": from this one on, " +
                  "messages are left out on " + dates_text(shortage.dates) + " (" +
-                 std::to_string(shortage.most_lost) + " of them on the worst day)"});
+                 std::to_string(shortage.most_lost) + " of them on the worst day)", "message-memory"});
     }
 }
 
@@ -219,7 +220,7 @@ void report_stray_files(const std::filesystem::path& folder, CheckReport& report
     for (const std::string& name : stray) {
         report.findings.push_back({(folder / name).string(), 0, Severity::warning,
                                    "never read: the monthly files are named msg01.txt to "
-                                   "msg12.txt, the countdown file msg_cd.txt"});
+                                   "msg12.txt, the countdown file msg_cd.txt", "stray-file"});
     }
 }
 
@@ -236,7 +237,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
         report.findings.push_back({folder.string(), 0, Severity::error,
                                    problem == "no such folder"
                                        ? "no such folder: the plugin would find none of its files"
-                                       : problem});
+                                       : problem, "no-data-folder"});
         report.unreadable = true;
         return report;
     }
@@ -246,7 +247,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
     order.push_back(settings.path);
     if (!settings.present) {
         report.findings.push_back(
-            {settings.path, 0, Severity::note, "no settings file: the built-in settings apply"});
+            {settings.path, 0, Severity::note, "no settings file: the built-in settings apply", "no-settings-file"});
     } else if (usable(settings, report.findings, report.unreadable)) {
         std::vector<Finding> own;
         report.model.settings = check_settings(settings, own);
@@ -273,14 +274,14 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
     if (!missing.empty()) {
         report.findings.push_back(
             {folder.string(), 0, Severity::note,
-             "no monthly file " + missing + ": those months show only countdown messages"});
+             "no monthly file " + missing + ": those months show only countdown messages", "no-month-file"});
     }
 
     DataFile countdown = read_data_file(find_ignoring_case(folder, countdown_name));
     order.push_back(countdown.path);
     if (!countdown.present) {
         report.findings.push_back(
-            {countdown.path, 0, Severity::note, "no countdown file: no countdown messages"});
+            {countdown.path, 0, Severity::note, "no countdown file: no countdown messages", "no-countdown-file"});
     } else if (usable(countdown, report.findings, report.unreadable)) {
         std::vector<Finding> own;
         report.model.countdown = check_countdown_file(countdown, own);
@@ -297,8 +298,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
 }
 
 bool is_unreadable_finding(const Finding& finding) {
-    return finding.line == 0 && finding.severity == Severity::error &&
-           finding.message.starts_with(cannot_be_read);
+    return finding.rule == "unreadable-file";
 }
 
 int exit_status(const CheckReport& report) {

@@ -163,7 +163,7 @@ class CountdownChecker : FileFindings {
     CountdownModel run() {
         for (const ReaderLine& line : read_like_line_reader(file_.bytes)) {
             if (std::string nul = nul_message(line, "an entry"); !nul.empty()) {
-                add(line.raw.number, Severity::warning, nul);
+                add(line.raw.number, Severity::warning, nul, "nul-byte");
             }
             if (line.handled) {
                 check_line(line);
@@ -173,7 +173,7 @@ class CountdownChecker : FileFindings {
             add(first_cr_line_, Severity::warning,
                 windows_line_ends(with_cr_, "event text",
                                   "ends with a carriage return, drawn as a box before \" です\" or "
-                                  "\" まで \""));
+                                  "\" まで \""), "crlf-line-ends");
         }
         return std::move(model_); // run() is called once
     }
@@ -185,7 +185,7 @@ class CountdownChecker : FileFindings {
         if (number == 1 && text.substr(0, 3) == byte_order_mark) {
             const bool hides = is_entry(text.substr(3));
             add(number, hides ? Severity::warning : Severity::note,
-                byte_order_mark_message(hides ? "the entry" : "", "entry"));
+                byte_order_mark_message(hides ? "the entry" : "", "entry"), "byte-order-mark");
             return;
         }
         if (text == "\r") {
@@ -194,11 +194,11 @@ class CountdownChecker : FileFindings {
         if (text[0] == '#') {
             add(number, Severity::note,
                 "'#' after blanks does not start a comment; the line is read as an entry, and "
-                "ignored since it does not start with '[': put '#' in the first column");
+                "ignored since it does not start with '[': put '#' in the first column", "indented-comment");
             return;
         }
         if (!is_entry(text)) {
-            add(number, Severity::warning, not_an_entry(text));
+            add(number, Severity::warning, not_an_entry(text), "not-an-entry");
             return;
         }
         CountdownEntry entry;
@@ -210,7 +210,7 @@ class CountdownChecker : FileFindings {
         if (line.too_long) {
             add(number, Severity::warning,
                 "the line holds more than 127 bytes besides blanks: the plugin reads only the "
-                "first 127");
+                "first 127", "long-line");
         }
         check_date(entry, text.substr(0, 7));
         check_text(entry, line.raw.bytes);
@@ -220,7 +220,7 @@ class CountdownChecker : FileFindings {
         if (entry.month == 2 && entry.day == 29) {
             add(entry.line, Severity::note,
                 "[02/29] is read only in leap years: in other years this entry shows nothing, "
-                "not even its countdown");
+                "not even its countdown", "countdown-leap-day");
             return;
         }
         if (is_calendar_date(entry.month, entry.day)) {
@@ -232,7 +232,8 @@ class CountdownChecker : FileFindings {
                 in_quotes(date) + " is read as " + two_digit_tag(entry.month, entry.day) + ", " +
                     std::to_string(entry.day) + " " + month_names[entry.month] +
                     ": the plugin shows the entry on that day and counts down to it; write " +
-                    two_digit_tag(entry.month, entry.day));
+                    two_digit_tag(entry.month, entry.day),
+                "countdown-date-form");
             return;
         }
         const bool shown =
@@ -242,7 +243,7 @@ class CountdownChecker : FileFindings {
                 " is not a date (the month must be 01 to 12, the day one the month "
                 "has): " +
                 (!shown ? "the entry never shows"
-                        : "the plugin still counts down to it, to a day that never comes"));
+                        : "the plugin still counts down to it, to a day that never comes"), "countdown-bad-date");
     }
 
     void check_text(const CountdownEntry& entry, std::string_view raw) {
@@ -254,7 +255,7 @@ class CountdownChecker : FileFindings {
             }
             add(entry.line, Severity::warning,
                 "spaces are dropped from the text: it shows as " + in_quotes(shown) +
-                    "; for a visible gap use the ideographic space U+3000 (\xE3\x80\x80)");
+                    "; for a visible gap use the ideographic space U+3000 (\xE3\x80\x80)", "spaces-dropped");
         }
         std::string_view text = entry.text;
         if (!text.empty() && text.back() == '\r') {
@@ -266,7 +267,7 @@ class CountdownChecker : FileFindings {
         if (text.empty()) {
             add(entry.line, Severity::note,
                 "the entry has no text: it shows as \"きょうは  です\" on its day and as \" まで "
-                "NN日\" before it");
+                "NN日\" before it", "empty-countdown-text");
         }
         if (entry.text.size() > countdown_text_room) {
             add(entry.line, Severity::warning,
@@ -274,18 +275,18 @@ class CountdownChecker : FileFindings {
                     " bytes, more than fits a message (70 before the day, 63 on the day): "
                     "before the day it ends at " +
                     in_quotes(fit_text(entry.text, countdown_text_room).kept) +
-                    ", and on the day at " + in_quotes(fit_text(entry.text, today_text_room).kept));
+                    ", and on the day at " + in_quotes(fit_text(entry.text, today_text_room).kept), "countdown-too-long");
         } else if (entry.text.size() > today_text_room) {
             add(entry.line, Severity::warning,
                 "the text has " + std::to_string(entry.text.size()) +
                     " bytes, more than the 63 that fit on the event's day: that day it ends "
                     "at " +
-                    in_quotes(fit_text(entry.text, today_text_room).kept));
+                    in_quotes(fit_text(entry.text, today_text_room).kept), "countdown-too-long");
         }
         report_width(entry);
         GlyphReport glyphs = check_glyphs(text);
         if (!glyphs.missing.empty()) {
-            add(entry.line, Severity::warning, glyph_message(glyphs));
+            add(entry.line, Severity::warning, glyph_message(glyphs), "missing-glyph");
         }
     }
 
@@ -295,9 +296,9 @@ class CountdownChecker : FileFindings {
         const std::string on_the_day =
             "きょうは " + fit_text(entry.text, today_text_room).kept + " です";
         if (std::string wide = width_message(before); !wide.empty()) {
-            add(entry.line, Severity::warning, "before the day, " + wide);
+            add(entry.line, Severity::warning, "before the day, " + wide, "too-wide");
         } else if (std::string wide_today = width_message(on_the_day); !wide_today.empty()) {
-            add(entry.line, Severity::warning, "on the day, " + wide_today);
+            add(entry.line, Severity::warning, "on the day, " + wide_today, "too-wide");
         }
     }
 

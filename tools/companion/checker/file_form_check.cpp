@@ -76,14 +76,14 @@ void report_file_form(const DataFile& file, const std::string& effect,
     const FileEncoding encoding = detect_encoding(file.bytes);
     if (encoding.encoding == TextEncoding::utf16_le ||
         encoding.encoding == TextEncoding::utf16_be) {
-        file_findings = {{file.path, 0, Severity::error, encoding_problem(file.bytes, effect)}};
+        file_findings = {{file.path, 0, Severity::error, encoding_problem(file.bytes, effect), "utf16-file"}};
         return;
     }
     if (encoding.encoding == TextEncoding::shift_jis &&
         std::any_of(file_findings.begin(), file_findings.end(), is_glyph_finding)) {
         std::erase_if(file_findings, is_glyph_finding);
         file_findings.insert(file_findings.begin(),
-                             {file.path, 0, Severity::error, encoding_problem(file.bytes, effect)});
+                             {file.path, 0, Severity::error, encoding_problem(file.bytes, effect), "shift-jis-file"});
         return;
     }
     const LineEnds ends = count_line_ends(file.bytes);
@@ -96,7 +96,7 @@ void report_file_form(const DataFile& file, const std::string& effect,
              "the file's line ends are carriage returns alone (CR, with no line feed), and the "
              "plugin ends a line only at a line feed (LF): it reads the whole file as one line, "
              "so " +
-                 effect + "; save the file with LF line ends"}};
+                 effect + "; save the file with LF line ends", "cr-line-ends"}};
         return;
     }
     const std::string which =
@@ -111,7 +111,7 @@ void report_file_form(const DataFile& file, const std::string& effect,
              "feed (LF), so it reads " +
              in_quotes(ends.first_cr_only_text) + " as one line" +
              (ends.cr_only == 1 ? "" : ", and likewise at the others") +
-             "; save the file with LF line ends"});
+             "; save the file with LF line ends", "lone-cr"});
 }
 
 std::string month_effect(const MonthFileModel& month) {

@@ -2,7 +2,9 @@
 #include "tools/companion/checker/finding.h"
 
 #include <algorithm>
+#include <cassert>
 
+#include "tools/companion/checker/rules.h"
 #include "tools/companion/i18n/words.h"
 
 namespace checker {
@@ -32,6 +34,8 @@ const char* severity_label(Severity severity) {
 }
 
 std::string format_finding(const Finding& finding) {
+    // Every finding names a rule of the table, which the catalogue and the page link to.
+    assert(find_rule(finding.rule) != nullptr);
     std::string out = finding.file;
     if (finding.line > 0) {
         out += ":" + std::to_string(finding.line);
@@ -40,6 +44,9 @@ std::string format_finding(const Finding& finding) {
     out += severity_word(finding.severity);
     out += ": ";
     out += finding.message;
+    if (!finding.rule.empty()) {
+        out += " [" + finding.rule + "]";
+    }
     return out;
 }
 

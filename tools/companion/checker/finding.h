@@ -20,6 +20,7 @@ struct Finding {
     int line = 0;     // 1-based; 0 when the finding is about the whole file
     Severity severity = Severity::warning;
     std::string message;
+    std::string rule; // the name of its rule (rules.h), printed at the end: "[utf16-file]"
 };
 
 // "note", "warning" or "error", as a finding prints it in every language: editors and scripts
@@ -27,7 +28,7 @@ struct Finding {
 const char* severity_word(Severity severity);
 // The same in the chosen language, for a person to read (the page's labels).
 const char* severity_label(Severity severity);
-// "FILE:LINE: warning: message", or "FILE: note: message" for a whole file.
+// "FILE:LINE: warning: message [rule]", or "FILE: note: message [rule]" for a whole file.
 std::string format_finding(const Finding& finding);
 
 // Orders findings by file (in the order the files were checked), then by line.
@@ -40,8 +41,8 @@ class FileFindings {
         : path_(std::move(path)), findings_(findings) {}
 
   protected:
-    void add(int line, Severity severity, std::string message) {
-        findings_.push_back({path_, line, severity, std::move(message)});
+    void add(int line, Severity severity, std::string message, const char* rule) {
+        findings_.push_back({path_, line, severity, std::move(message), rule});
     }
     // For a checker that finds one cause behind the findings it has just made.
     std::size_t findings_count() const { return findings_.size(); }

@@ -297,7 +297,7 @@ class MonthChecker : FileFindings {
             if (!trim_blanks(tag->rest).empty() && trim_blanks(tag->rest)[0] == '*') {
                 add(number, Severity::warning,
                     "the text after the tag is not read: put each message on a line of its own "
-                    "that starts with '*'");
+                    "that starts with '*'", "text-after-tag");
             }
             if (!tag->proper) {
                 const bool a_day = tag->day >= 1 && tag->day <= 31;
@@ -311,14 +311,14 @@ class MonthChecker : FileFindings {
                         : "the plugin looks for the day in two digits, " + day_tag(tag->day);
                 add(number, Severity::warning,
                     "day tag " + in_quotes(tag->written) + " is never found: " + fix + "; " +
-                        lost_entries(i, "it has no entries either"));
+                        lost_entries(i, "it has no entries either"), "day-tag-unread");
                 continue;
             }
             const int day = tag->day;
             if (day < 1 || day > 31) {
                 add(number, Severity::warning,
                     "there is no day " + tag->written.substr(1, 2) + ": " +
-                        lost_entries(i, "the tag is never read"));
+                        lost_entries(i, "the tag is never read"), "no-such-day");
                 continue;
             }
             const std::size_t at = lines_[i].offset + lines_[i].bytes.find('[');
@@ -327,7 +327,7 @@ class MonthChecker : FileFindings {
                     tag->written + " stands after a NUL byte (line " +
                         std::to_string(lines_[line_index_at(search_end_)].number) +
                         "), where the plugin stops looking for day tags: " +
-                        lost_entries(i, "the tag is never read"));
+                        lost_entries(i, "the tag is never read"), "tag-after-nul");
                 continue;
             }
             if (first_tag_[day] != at) {
@@ -335,17 +335,17 @@ class MonthChecker : FileFindings {
                 add(number, Severity::warning,
                     tag->written + " already stands on line " +
                         std::to_string(lines_[first].number) + ", and only the first one counts: " +
-                        lost_entries(i, "this tag is never read"));
+                        lost_entries(i, "this tag is never read"), "repeated-tag");
                 continue;
             }
             if (!day_exists(day)) {
                 add(number, Severity::warning,
                     std::string(month_names[month_]) + " has no " + ordinal(day) + ": " +
-                        lost_entries(i, "the tag is never read"));
+                        lost_entries(i, "the tag is never read"), "day-not-in-month");
             } else if (month_ == 2 && day == 29) {
                 add(number, Severity::note,
                     "[29] is read only in leap years: this file serves every year, and February "
-                    "has a 29th only then");
+                    "has a 29th only then", "leap-day");
             }
         }
     }
@@ -379,7 +379,7 @@ class MonthChecker : FileFindings {
             }
             add(lines_[line].number, Severity::warning,
                 "the first " + day_tag(day) + " in the file stands inside this line, so the " +
-                    ordinal(day) + " shows " + shows + instead);
+                    ordinal(day) + " shows " + shows + instead, "tag-inside-line");
         }
     }
 
@@ -396,7 +396,7 @@ class MonthChecker : FileFindings {
                         invisible +
                         ", stands before '*', so this line is not an entry, and a day's entries "
                         "end above it; remove it" +
-                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"));
+                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"), "invisible-before-star");
                 explained_[i] = true;
                 continue;
             }
@@ -405,7 +405,7 @@ class MonthChecker : FileFindings {
                 add(lines_[i].number, Severity::warning,
                     "a blank before '*': this line is not an entry, and a day's entries end "
                     "above it; start the line with '*'" +
-                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"));
+                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"), "blank-before-star");
                 explained_[i] = true;
                 continue;
             }
@@ -416,7 +416,7 @@ class MonthChecker : FileFindings {
                         in_quotes(bytes.substr(0, star + full_width_asterisk.size())) +
                         ", a full-width asterisk, and the plugin takes only the ASCII '*' for an "
                         "entry: this line is not one, and a day's entries end above it; write '*'" +
-                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"));
+                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"), "full-width-star");
                 explained_[i] = true;
                 continue;
             }
@@ -443,7 +443,8 @@ class MonthChecker : FileFindings {
         }
         if (!tag_line || first == 0) {
             add(lines_[first].number, Severity::warning,
-                these + " shown on no day: no day tag stands above " + (n == 1 ? "it" : "them"));
+                these + " shown on no day: no day tag stands above " + (n == 1 ? "it" : "them"),
+                "entries-on-no-day");
             return;
         }
         const RawLine& above = lines_[first - 1];
@@ -457,7 +458,7 @@ class MonthChecker : FileFindings {
                       (above.bytes[0] == '#' ? "('#' starts no comment in this file) " : "") +
                       "does not start with '*', so it ends the entries of " + tag + " (line " +
                       std::to_string(lines_[*tag_line].number) + ")";
-        add(lines_[first].number, Severity::warning, these + " shown on no day: " + why);
+        add(lines_[first].number, Severity::warning, these + " shown on no day: " + why, "entries-on-no-day");
     }
 
     void report_shown_entries() {
@@ -472,7 +473,7 @@ class MonthChecker : FileFindings {
             if (std::size_t nul = rest.find('\0'); nul != npos && entry.lost.empty()) {
                 add(entry.line, Severity::warning,
                     "a NUL byte ends this message: " + in_quotes(rest.substr(nul + 1)) +
-                        " is not shown");
+                        " is not shown", "nul-byte");
             }
             if (!entry.lost.empty()) {
                 // A long loss is quoted by its start, so that the finding stays a line.
@@ -485,7 +486,8 @@ class MonthChecker : FileFindings {
                         (lost.size() == entry.lost.size()
                              ? ", and " + in_quotes(entry.lost) + " is not shown"
                              : ", and the " + std::to_string(entry.lost.size()) +
-                                   " bytes after it are not shown, from " + in_quotes(lost)));
+                                   " bytes after it are not shown, from " + in_quotes(lost)),
+                    "message-too-long");
             }
             std::string_view text = entry.text;
             if (!text.empty() && text.back() == '\r') {
@@ -496,18 +498,18 @@ class MonthChecker : FileFindings {
             }
             report_glyphs(entry.line, text);
             if (std::string wide = width_message(entry.text); !wide.empty()) {
-                add(entry.line, Severity::warning, wide);
+                add(entry.line, Severity::warning, wide, "too-wide");
             }
             if (entry.text.empty()) {
                 add(entry.line, Severity::note,
                     "a lone '*' gives an empty message: where it is not the day's first, the "
-                    "cycle shows no text for one turn");
+                    "cycle shows no text for one turn", "empty-message");
             }
         }
         if (with_cr > 0) {
             add(first_cr_line, Severity::warning,
                 windows_line_ends(with_cr, "message",
-                                  "keeps its carriage return, drawn as a box at its end"));
+                                  "keeps its carriage return, drawn as a box at its end"), "crlf-line-ends");
         }
     }
 
@@ -516,7 +518,7 @@ class MonthChecker : FileFindings {
         if (glyphs.missing.empty()) {
             return;
         }
-        add(line, Severity::warning, glyph_message(glyphs));
+        add(line, Severity::warning, glyph_message(glyphs), "missing-glyph");
     }
 
     int month_;

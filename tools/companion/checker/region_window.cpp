@@ -73,7 +73,7 @@ std::vector<Finding> findings_of(const std::vector<RegionWindow>& windows, const
                  .second) {
             continue;
         }
-        out.push_back({w.file, w.line, earlier(w.last, today) ? Severity::warning : Severity::note, note});
+        out.push_back({w.file, w.line, earlier(w.last, today) ? Severity::warning : Severity::note, note, "stale-region"});
     }
     return out;
 }

@@ -187,7 +187,7 @@ class SettingsChecker : FileFindings {
     SettingsModel run() {
         for (const ReaderLine& line : read_like_line_reader(file_.bytes)) {
             if (std::string nul = nul_message(line, "a setting"); !nul.empty()) {
-                add(line.raw.number, Severity::warning, nul);
+                add(line.raw.number, Severity::warning, nul, "nul-byte");
             }
             if (line.handled) {
                 check_line(line);
@@ -213,12 +213,12 @@ class SettingsChecker : FileFindings {
         if (line.too_long) {
             add(number, Severity::warning,
                 "line holds more than 127 bytes besides blanks: the plugin reads only the first "
-                "127");
+                "127", "long-line");
         }
         if (number == 1 && text.substr(0, 3) == byte_order_mark) {
             const Key* key = matching_key(text.substr(3));
             add(number, key != nullptr ? Severity::warning : Severity::note,
-                byte_order_mark_message(key != nullptr ? key->name : "", "setting"));
+                byte_order_mark_message(key != nullptr ? key->name : "", "setting"), "byte-order-mark");
             return;
         }
         if (text == "\r") {
@@ -227,18 +227,18 @@ class SettingsChecker : FileFindings {
         if (text[0] == '#') {
             add(number, Severity::note,
                 "'#' after blanks does not start a comment; this line is read as a setting "
-                "(it matches no key, so it changes nothing): put '#' in the first column");
+                "(it matches no key, so it changes nothing): put '#' in the first column", "indented-comment");
             return;
         }
         const Key* key = matching_key(text);
         if (key == nullptr) {
-            add(number, Severity::warning, unknown_key_message(text));
+            add(number, Severity::warning, unknown_key_message(text), "unknown-key");
             return;
         }
         std::string_view value = text.substr(std::string_view(key->name).size() + 1);
         if (value.empty()) {
             add(number, Severity::warning,
-                std::string(key->name) + " has no value: the line changes nothing");
+                std::string(key->name) + " has no value: the line changes nothing", "empty-value");
             return;
         }
         assignments_.push_back({key, number});
@@ -250,7 +250,7 @@ class SettingsChecker : FileFindings {
                 std::string(key->name) + " = " + in_quotes(value) + ": " + invisible +
                     ", stands in the value, and the plugin reads the number only up "
                     "to it: " +
-                    key->name + " becomes " + value_now(*key) + "; remove it");
+                    key->name + " becomes " + value_now(*key) + "; remove it", "invisible-in-value");
         }
     }
 
@@ -326,19 +326,19 @@ class SettingsChecker : FileFindings {
                               : value[0] == '#' ? "; write the digits without '#', e.g. " +
                                                       std::string(value.substr(1))
                                                 : "; write AABBGGRR in hexadecimal, e.g. ccffffff";
-            add(number, Severity::warning, start + " (" + consequence + ")" + fix);
+            add(number, Severity::warning, start + " (" + consequence + ")" + fix, value == "\r" ? "crlf-line-ends" : "no-digits");
             return;
         }
         if (n.overflow) {
             add(number, Severity::warning,
                 std::string(key.name) + " = " + in_quotes(value) +
-                    " has more than 8 hexadecimal digits: it becomes FFFFFFFF");
+                    " has more than 8 hexadecimal digits: it becomes FFFFFFFF", "colour-too-long");
             return;
         }
         if (n.negative) {
             add(number, Severity::warning,
                 std::string(key.name) + " = " + in_quotes(value) + " has a '-' sign: it becomes " +
-                    becomes);
+                    becomes, "colour-sign");
             return;
         }
         const std::uint32_t alpha = n.value >> 24;
@@ -346,7 +346,8 @@ class SettingsChecker : FileFindings {
             add(number, Severity::warning,
                 std::string(key.name) + " = " + becomes +
                     ": its alpha byte (the first two digits) is 00, which gives " + consequence +
-                    "; the colour is AABBGGRR, e.g. cc" + lower(becomes.substr(2)));
+                    "; the colour is AABBGGRR, e.g. cc" + lower(becomes.substr(2)),
+                "invisible-colour");
             return;
         }
         if (n.digits >= 8) {
@@ -370,7 +371,7 @@ class SettingsChecker : FileFindings {
             : n.digits <= 6     ? "; the colour is AABBGGRR, e.g. cc" + lower(becomes.substr(2))
                                 : "; write all 8 digits, AABBGGRR";
         add(number, Severity::warning,
-            std::string(key.name) + " = " + in_quotes(value) + read + effect + fix);
+            std::string(key.name) + " = " + in_quotes(value) + read + effect + fix, "colour-too-short");
     }
 
     // A decimal number that ends at a letter like a digit or at a decimal separator: what the
@@ -387,7 +388,8 @@ class SettingsChecker : FileFindings {
         add(number, Severity::warning,
             std::string(key.name) + " = " + in_quotes(value) + ": the number ends at " +
                 stop.words + ", so the plugin reads " + std::to_string(n.value) + " and " +
-                key.name + " becomes " + becomes + "; " + fix);
+                key.name + " becomes " + becomes + "; " + fix,
+            "number-ends-early");
         return true;
     }
 
@@ -403,7 +405,8 @@ class SettingsChecker : FileFindings {
         if (std::string start = no_digits(key, value, n, fallback.c_str()); !start.empty()) {
             add(number, Severity::warning,
                 start + (value == "\r" ? "; save the file with LF line ends"
-                                       : "; write a number from " + range));
+                                       : "; write a number from " + range),
+                value == "\r" ? "crlf-line-ends" : "no-digits");
             return;
         }
         if (report_stop(key, value, n, std::to_string(stored), number) ||
@@ -414,10 +417,11 @@ class SettingsChecker : FileFindings {
         if (in_range) {
             add(number, Severity::warning,
                 shown + " is outside " + range +
-                    "; the plugin keeps it modulo 256, so it becomes " + std::to_string(stored));
+                    "; the plugin keeps it modulo 256, so it becomes " + std::to_string(stored),
+                "speed-range");
         } else {
             add(number, Severity::warning,
-                shown + " is outside " + range + ": it becomes " + fallback);
+                shown + " is outside " + range + ": it becomes " + fallback, "speed-range");
         }
     }
 
@@ -431,7 +435,8 @@ class SettingsChecker : FileFindings {
         if (std::string start = no_digits(key, value, n, fallback.c_str()); !start.empty()) {
             add(number, Severity::warning,
                 start + (value == "\r" ? "; save the file with LF line ends"
-                                       : "; write a number of rows from " + range_text(key)));
+                                       : "; write a number of rows from " + range_text(key)),
+                value == "\r" ? "crlf-line-ends" : "no-digits");
             return;
         }
         const std::string becomes =
@@ -445,16 +450,18 @@ class SettingsChecker : FileFindings {
             add(number, Severity::warning,
                 shown + " has a '-' sign: the plugin reads it as " + std::to_string(n.value) +
                     " rows, more than " + most + ", so it becomes " + becomes +
-                    "; write a number of rows from " + range_text(key));
+                    "; write a number of rows from " + range_text(key),
+                "offset-range");
         } else if (stored != 0) {
             add(number, Severity::warning,
                 shown + " is more than " + most + " rows, and in bytes (" +
                     std::to_string(bytes_per_row) +
                     " a row) it passes 32 bits: the plugin's count wraps around, and it becomes " +
-                    becomes);
+                    becomes,
+                "offset-range");
         } else {
             add(number, Severity::warning,
-                shown + " is more than " + most + " rows: it becomes " + becomes);
+                shown + " is more than " + most + " rows: it becomes " + becomes, "offset-range");
         }
     }
 
@@ -469,7 +476,7 @@ class SettingsChecker : FileFindings {
                 add(a.line, Severity::warning,
                     std::string(a.key->name) + " is set again on line " + std::to_string(winner) +
                         ", and the last one wins: this line has no "
-                        "effect");
+                        "effect", "overridden-key");
             }
         }
     }

@@ -147,13 +147,13 @@ HolidaysPlan plan_holidays(const DataFiles& files, const HolidaysRequest& reques
         const std::string effect = checker::month_effect(checker::check_month_file(month, data, ignored));
         if (const std::string problem = checker::encoding_problem(f.bytes, effect); f.exists && !problem.empty()) {
             // UTF-8 lines in front of it would leave a file of two encodings.
-            plan.findings.push_back({f.name, 0, Severity::error, problem + "; nothing was written"});
+            plan.findings.push_back({f.name, 0, Severity::error, problem + "; nothing was written", "stick-file-encoding"});
             plan.status = 2;
             return plan;
         }
         std::optional<importer::RegionSplit> split = importer::split_region(f.bytes, holidays_markers, error);
         if (!split) {
-            plan.findings.push_back({f.name, 0, Severity::error, error + "; nothing was written"});
+            plan.findings.push_back({f.name, 0, Severity::error, error + "; nothing was written", "region-markers"});
             plan.status = 2;
             return plan;
         }
@@ -207,7 +207,7 @@ HolidaysPlan plan_holidays(const DataFiles& files, const HolidaysRequest& reques
             plan.findings.push_back(
                 {f.name, line_number_at(f.bytes, in_file), Severity::warning,
                  why + (imported ? "; the imported entries show on that day"
-                                 : "; to see it, add it below that " + tag + " as a line beginning with *")});
+                                 : "; to see it, add it below that " + tag + " as a line beginning with *"), "day-tag-taken"});
             continue;
         }
         const std::size_t i = static_cast<std::size_t>(
@@ -218,12 +218,12 @@ HolidaysPlan plan_holidays(const DataFiles& files, const HolidaysRequest& reques
             plan.findings.push_back({f.name, 0, Severity::warning,
                                      iso_date(h.date) + " would hold more than " + std::to_string(max_messages) +
                                          " messages, the most a day's list holds: " + h.text +
-                                         " is not written"});
+                                         " is not written", "day-full"});
             continue;
         }
         importer::EntryText text = importer::month_entry_text(h.text, -1);
-        for (const std::string& w : text.warnings) {
-            plan.findings.push_back({f.name, 0, Severity::warning, iso_date(h.date) + ": " + w});
+        for (const importer::Said& w : text.warnings) {
+            plan.findings.push_back({f.name, 0, Severity::warning, iso_date(h.date) + ": " + w.words, w.rule});
         }
         by_month[static_cast<std::size_t>(h.date.month - 1)].push_back({h.date, text.text});
     }
@@ -303,7 +303,7 @@ HolidaysReport write_holidays(const HolidaysOptions& options) {
         paths[name] = path;
         const checker::DataFile data = checker::read_data_file(path);
         if (data.present && !data.readable) {
-            report.findings.push_back({path.string(), 0, Severity::error, "cannot be read; nothing was written"});
+            report.findings.push_back({path.string(), 0, Severity::error, "cannot be read; nothing was written", "stick-file-unreadable"});
             report.status = 2;
             return report;
         }

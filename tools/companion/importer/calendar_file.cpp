@@ -80,8 +80,8 @@ std::string value_of(const std::string& text) {
     return upper(text.substr(text.find(':') + 1));
 }
 
-Finding error_at(const std::string& path, int line, const std::string& message) {
-    return {path, line, Severity::error, message};
+Finding error_at(const std::string& path, int line, const std::string& message, const char* rule) {
+    return {path, line, Severity::error, message, rule};
 }
 
 struct OpenComponent {
@@ -95,12 +95,12 @@ bool scan_structure(const std::string& path, const std::string& bytes,
                     std::vector<CalendarComponent>& components, Finding& error) {
     if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
         const int line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
-        error = error_at(path, line, "a NUL byte: this is not a text file, so not an iCalendar file");
+        error = error_at(path, line, "a NUL byte: this is not a text file, so not an iCalendar file", "calendar-form");
         return false;
     }
     std::vector<LogicalLine> lines;
     if (int fold = unfold(bytes, lines); fold != 0) {
-        error = error_at(path, fold, "a folded line (beginning with a space) with no line before it to continue");
+        error = error_at(path, fold, "a folded line (beginning with a space) with no line before it to continue", "calendar-form");
         return false;
     }
     std::vector<OpenComponent> open;
@@ -114,25 +114,25 @@ bool scan_structure(const std::string& path, const std::string& bytes,
             error = error_at(path, l.line,
                              (seen_calendar ? "broken line " : "not an iCalendar file: ") +
                                  checker::in_quotes(checker::ending(l.text, 40)) +
-                                 (seen_calendar ? ": a line is NAME:VALUE" : " is not BEGIN:VCALENDAR"));
+                                 (seen_calendar ? ": a line is NAME:VALUE" : " is not BEGIN:VCALENDAR"), "calendar-form");
             return false;
         }
         if (!seen_calendar && !(name == "BEGIN" && value_of(l.text) == "VCALENDAR")) {
             error = error_at(path, l.line, "not an iCalendar file: it begins with " +
                                                checker::in_quotes(checker::ending(l.text, 40)) +
-                                               ", not BEGIN:VCALENDAR");
+                                               ", not BEGIN:VCALENDAR", "calendar-form");
             return false;
         }
         if (open.empty() && !(name == "BEGIN" && value_of(l.text) == "VCALENDAR")) {
             error = error_at(path, l.line, checker::in_quotes(checker::ending(l.text, 40)) +
-                                               " stands outside BEGIN:VCALENDAR ... END:VCALENDAR");
+                                               " stands outside BEGIN:VCALENDAR ... END:VCALENDAR", "calendar-form");
             return false;
         }
         if (name == "BEGIN") {
             const std::string what = value_of(l.text);
             if (what == "VCALENDAR" && !open.empty()) {
                 error = error_at(path, l.line, "BEGIN:VCALENDAR inside another calendar (line " +
-                                                   std::to_string(open.front().line) + ")");
+                                                   std::to_string(open.front().line) + ")", "calendar-form");
                 return false;
             }
             seen_calendar = true;
@@ -145,7 +145,7 @@ bool scan_structure(const std::string& path, const std::string& bytes,
             if (open.back().name != what) {
                 error = error_at(path, l.line, "END:" + what + " does not close BEGIN:" +
                                                    open.back().name + " of line " +
-                                                   std::to_string(open.back().line));
+                                                   std::to_string(open.back().line), "calendar-form");
                 return false;
             }
             open.pop_back();
@@ -155,11 +155,11 @@ bool scan_structure(const std::string& path, const std::string& bytes,
     }
     if (!open.empty()) {
         error = error_at(path, open.back().line, "BEGIN:" + open.back().name + " is never closed (END:" +
-                                                     open.back().name + " is missing)");
+                                                     open.back().name + " is missing)", "calendar-form");
         return false;
     }
     if (!seen_calendar) {
-        error = error_at(path, 0, "not an iCalendar file: it is empty");
+        error = error_at(path, 0, "not an iCalendar file: it is empty", "calendar-form");
         return false;
     }
     return true;
@@ -232,7 +232,7 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
     if (bytes.size() > max_calendar_bytes) {
         error = error_at(path, 0, "the file holds " + std::to_string(bytes.size() / (1024 * 1024)) +
                                       " MiB; the import reads calendars of at most " +
-                                      std::to_string(max_calendar_bytes / (1024 * 1024)) + " MiB");
+                                      std::to_string(max_calendar_bytes / (1024 * 1024)) + " MiB", "calendar-too-large");
         return std::nullopt;
     }
     if (!scan_structure(path, bytes, calendar.components, error)) {
@@ -258,7 +258,7 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
             if (next >= calendar.components.size() || kind == nullptr ||
                 upper(kind) != calendar.components[next].name) {
                 const int line = next < calendar.components.size() ? calendar.components[next].line : 0;
-                error = error_at(path, line, "the calendar library could not read this component");
+                error = error_at(path, line, "the calendar library could not read this component", "calendar-library");
                 return std::nullopt;
             }
             calendar.components[next++].component = c;
@@ -266,7 +266,7 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
     }
     if (next != calendar.components.size()) {
         error = error_at(path, calendar.components[next].line,
-                         "the calendar library could not read this component");
+                         "the calendar library could not read this component", "calendar-library");
         return std::nullopt;
     }
     for (const CalendarComponent& c : calendar.components) {
@@ -282,7 +282,7 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
                                 "the calendar library cannot read this " +
                                     (property.empty() ? std::string("line") : property) +
                                     ", so it is left out (" +
-                                    checker::in_quotes(checker::ending(message, 160)) + ")"});
+                                    checker::in_quotes(checker::ending(message, 160)) + ")", "calendar-library"});
         }
     }
     return calendar;
@@ -292,11 +292,11 @@ std::optional<Calendar> read_calendar(const std::string& path, Finding& error,
                                       std::vector<Finding>& findings) {
     stickfs::ReadResult file = stickfs::read_file(path, max_calendar_bytes);
     if (file.kind == stickfs::ReadResult::Kind::missing) {
-        error = error_at(path, 0, "no such file");
+        error = error_at(path, 0, "no such file", "calendar-unreadable");
         return std::nullopt;
     }
     if (file.kind == stickfs::ReadResult::Kind::not_a_file) {
-        error = error_at(path, 0, "not a file (" + stickfs::kind_of(path) + ")");
+        error = error_at(path, 0, "not a file (" + stickfs::kind_of(path) + ")", "calendar-unreadable");
         return std::nullopt;
     }
     std::error_code ec;
@@ -304,11 +304,11 @@ std::optional<Calendar> read_calendar(const std::string& path, Finding& error,
         const auto size = std::filesystem::file_size(path, ec);
         error = error_at(path, 0, "the file holds " + std::to_string(size / (1024 * 1024)) +
                                       " MiB; the import reads calendars of at most " +
-                                      std::to_string(max_calendar_bytes / (1024 * 1024)) + " MiB");
+                                      std::to_string(max_calendar_bytes / (1024 * 1024)) + " MiB", "calendar-too-large");
         return std::nullopt;
     }
     if (!file.ok()) {
-        error = error_at(path, 0, "cannot be read");
+        error = error_at(path, 0, "cannot be read", "calendar-unreadable");
         return std::nullopt;
     }
     const std::string& bytes = file.bytes;

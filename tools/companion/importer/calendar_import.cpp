@@ -180,7 +180,7 @@ ImportReport import_calendar(const ImportOptions& options) {
         const checker::DataFile data = checker::read_data_file(f.path);
         f.exists = data.present;
         if (data.present && !data.readable) {
-            report.findings.push_back({f.path.string(), 0, Severity::error, "cannot be read; nothing was written"});
+            report.findings.push_back({f.path.string(), 0, Severity::error, "cannot be read; nothing was written", "stick-file-unreadable"});
             report.status = 2;
             return report;
         }
@@ -195,14 +195,14 @@ ImportReport import_calendar(const ImportOptions& options) {
             // Writing UTF-8 lines into it would leave a file of two encodings that neither the
             // user's editor nor the plugin reads whole.
             report.findings.push_back(
-                {f.path.string(), 0, Severity::error, problem + "; nothing was written"});
+                {f.path.string(), 0, Severity::error, problem + "; nothing was written", "stick-file-encoding"});
             report.status = 2;
             return report;
         }
         std::string error;
         std::optional<RegionSplit> split = split_region(f.bytes, error);
         if (!split) {
-            report.findings.push_back({f.path.string(), 0, Severity::error, error + "; nothing was written"});
+            report.findings.push_back({f.path.string(), 0, Severity::error, error + "; nothing was written", "region-markers"});
             report.status = 2;
             return report;
         }
@@ -273,7 +273,7 @@ ImportReport import_calendar(const ImportOptions& options) {
         const int summary_line = c.line_of("SUMMARY");
         const std::string summary = summary_of(c);
         if (summary.empty() && !event.days.empty()) {
-            findings.add({ics, c.line, Severity::warning, "an event without a summary: nothing to show, not imported"});
+            findings.add({ics, c.line, Severity::warning, "an event without a summary: nothing to show, not imported", "no-summary"});
             continue;
         }
         for (const OccurrenceDay& day : event.days) {
@@ -301,7 +301,7 @@ ImportReport import_calendar(const ImportOptions& options) {
                                             " of your own (line " + std::to_string(user_line) +
                                             "), and the plugin reads only the first " + tag +
                                             " of a file: not imported; to see it, add it below your " + tag +
-                                            " as a line beginning with *"});
+                                            " as a line beginning with *", "day-tag-taken"});
                 continue;
             }
             // The age the day marks: on the first occurrence itself there is none yet.
@@ -309,22 +309,22 @@ ImportReport import_calendar(const ImportOptions& options) {
             const int age = first_year > 0 ? day.date.year - first_year : 0;
             EntryText text = month_entry_text(
                 age > 0 ? apply_age_template(options.age_template, summary, age) : summary, day.start_minute);
-            for (const std::string& w : text.warnings) {
-                findings.add({ics, summary_line, Severity::warning, w});
+            for (const Said& w : text.warnings) {
+                findings.add({ics, summary_line, Severity::warning, w.words, w.rule});
             }
-            for (const std::string& n : text.notes) {
-                findings.add({ics, summary_line, Severity::note, n});
+            for (const Said& n : text.notes) {
+                findings.add({ics, summary_line, Severity::note, n.words, n.rule});
             }
             by_day[{day.date.month, day.date.day}].push_back(
                 {day.date, day.start_minute, e, text.text, c.line_of("DTSTART")});
         }
         if (options.countdown && event.simple_yearly && event.in_window) {
             EntryText text = countdown_entry_text(summary);
-            for (const std::string& w : text.warnings) {
-                findings.add({ics, summary_line, Severity::warning, w});
+            for (const Said& w : text.warnings) {
+                findings.add({ics, summary_line, Severity::warning, w.words, w.rule});
             }
-            for (const std::string& n : text.notes) {
-                findings.add({ics, summary_line, Severity::note, n});
+            for (const Said& n : text.notes) {
+                findings.add({ics, summary_line, Severity::note, n.words, n.rule});
             }
             checker::CountdownEntry entry;
             entry.line = c.line;
@@ -342,7 +342,7 @@ ImportReport import_calendar(const ImportOptions& options) {
             if (rule.freq == ICAL_YEARLY_RECURRENCE) {
                 findings.add({ics, c.line_of("RRULE"), Severity::note,
                             "no countdown entry: a countdown entry repeats on one month and day "
-                            "every year, for ever, and this rule does not"});
+                            "every year, for ever, and this rule does not", "no-countdown-rule"});
             }
         }
     }
@@ -391,13 +391,13 @@ ImportReport import_calendar(const ImportOptions& options) {
                                                   : ": " + std::to_string(dropped) +
                                                         " occurrences are not imported, this one and the " +
                                                         std::to_string(dropped - 1) +
-                                                        " after it in the day's order")});
+                                                        " after it in the day's order"), "day-full"});
             }
         }
         while (total > limit && !shown.empty()) {
             countdown_dropped[shown.back()] = true;
             findings.add({ics, events[countdowns[shown.back()].event].source->line, Severity::warning,
-                          why + ": no countdown entry for this event"});
+                          why + ": no countdown entry for this event", "day-full"});
             shown.pop_back();
             --total;
         }

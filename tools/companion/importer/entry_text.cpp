@@ -83,18 +83,18 @@ bool break_day_tags(std::string& text) {
 
 void report_cleaning(const Cleaned& c, EntryText& out) {
     if (c.invalid) {
-        out.notes.push_back("the summary holds bytes that are not UTF-8: each is written as a box");
+        out.notes.push_back({"summary-not-utf8", "the summary holds bytes that are not UTF-8: each is written as a box"});
     }
     if (c.controls) {
-        out.notes.push_back("line breaks and tabs in the summary are written as spaces");
+        out.notes.push_back({"summary-line-breaks", "line breaks and tabs in the summary are written as spaces"});
     }
     const checker::GlyphReport missing = checker::check_glyphs(c.drawable);
     if (!missing.missing.empty()) {
         checker::GlyphReport report;
         report.missing = missing.missing;
         report.drawn = checker::check_glyphs(out.text).drawn;
-        out.warnings.push_back(std::string(edition::info(edition::linked_edition()).name) +
-                               " edition: " + checker::glyph_message(report));
+        out.warnings.push_back({"missing-glyph", std::string(edition::info(edition::linked_edition()).name) +
+                                                     " edition: " + checker::glyph_message(report)});
     }
 }
 
@@ -108,9 +108,9 @@ void fit(EntryText& out, std::size_t capacity) {
                 ? checker::in_quotes(fitted.lost)
                 : checker::in_quotes(fitted.lost.substr(0, lost[max_quoted_loss].offset)) + "… (" +
                       std::to_string(fitted.lost.size()) + " bytes in all)";
-        out.warnings.push_back("the text is cut to fit a message (" + std::to_string(capacity) +
-                               " bytes): it ends " + checker::in_quotes(checker::ending(fitted.kept, 12)) +
-                               ", and " + quoted + " is left out");
+        out.warnings.push_back({"text-cut", "the text is cut to fit a message (" + std::to_string(capacity) +
+                                                " bytes): it ends " + checker::in_quotes(checker::ending(fitted.kept, 12)) +
+                                                ", and " + quoted + " is left out"});
         out.text = fitted.kept;
     }
 }
@@ -123,8 +123,8 @@ EntryText month_entry_text(std::string_view summary, int start_minute) {
     out.text = c.text;
     report_cleaning(c, out);
     if (break_day_tags(out.text)) {
-        out.notes.push_back("a day tag such as [05] inside the text would start that day's entries: "
-                            "written with 〔 〕");
+        out.notes.push_back({"tag-in-text", "a day tag such as [05] inside the text would start that day's "
+                                            "entries: written with 〔 〕"});
     }
     if (start_minute >= 0) {
         char time[8];
@@ -133,7 +133,7 @@ EntryText month_entry_text(std::string_view summary, int start_minute) {
     }
     fit(out, message_capacity);
     if (const std::string wide = checker::width_message(out.text); !wide.empty()) {
-        out.warnings.push_back(wide);
+        out.warnings.push_back({"too-wide", wide});
     }
     return out;
 }
@@ -146,7 +146,7 @@ EntryText countdown_entry_text(std::string_view summary) {
     fit(out, countdown_text_capacity);
     const std::string on_the_day = std::string(today_before) + out.text + today_after;
     if (const std::string wide = checker::width_message(on_the_day); !wide.empty()) {
-        out.warnings.push_back("countdown entry: " + wide);
+        out.warnings.push_back({"too-wide", "countdown entry: " + wide});
     }
     return out;
 }

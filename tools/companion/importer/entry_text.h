@@ -8,10 +8,16 @@
 
 namespace importer {
 
+// One thing said about the text, with the name of its rule.
+struct Said {
+    const char* rule;
+    std::string words;
+};
+
 struct EntryText {
-    std::string text;                  // the bytes written behind '*' or behind "[MM/DD]"
-    std::vector<std::string> warnings; // what the console will not show as the calendar has it
-    std::vector<std::string> notes;    // what was written differently so that it shows at all
+    std::string text;           // the bytes written behind '*' or behind "[MM/DD]"
+    std::vector<Said> warnings; // what the console will not show as the calendar has it
+    std::vector<Said> notes;    // what was written differently so that it shows at all
 };
 
 // "HH:MM summary" for a timed event (start_minute >= 0), the summary alone for an all-day one.

@@ -163,8 +163,8 @@ struct Expander {
     std::vector<Finding>& findings;
     const std::string& path;
 
-    void warn(const std::string& property, const std::string& message) {
-        findings.push_back({path, source.line_of(property), Severity::warning, message});
+    void warn(const std::string& property, const std::string& message, const char* rule) {
+        findings.push_back({path, source.line_of(property), Severity::warning, message, rule});
     }
 };
 
@@ -228,7 +228,7 @@ struct OutsideEvents {
                  recurring ? "no occurrence of this event falls in the window, " + span +
                                  ": nothing imported"
                            : "the event is on " + iso_date(first) + ", outside the window, " +
-                                 span + ": not imported"});
+                                 span + ": not imported", "outside-window"});
             return;
         }
         const std::string dates = before(first, last) ? "from " + iso_date(first) + " to " +
@@ -236,19 +236,19 @@ struct OutsideEvents {
                                                       : "on " + iso_date(first);
         findings.push_back({path, 0, Severity::warning,
                             std::to_string(count) + many + span + " (they begin " + dates +
-                                "): not imported; --from and --months set the window"});
+                                "): not imported; --from and --months set the window", "outside-window"});
     }
 
     // Cancelled events outside the window: said once for all of them.
     void report_cancelled(const std::string& path, const std::string& span, std::vector<Finding>& findings) const {
         if (count == 1) {
             findings.push_back({path, line, Severity::note,
-                                "a cancelled event, outside the window " + span + ": not imported"});
+                                "a cancelled event, outside the window " + span + ": not imported", "cancelled-event"});
         } else if (count > 1) {
             findings.push_back({path, 0, Severity::note,
                                 std::to_string(count) + " cancelled events, outside the window " + span +
                                     " (they begin from " + iso_date(first) + " to " + iso_date(last) +
-                                    "): not imported"});
+                                    "): not imported", "cancelled-event"});
         }
     }
 };
@@ -281,23 +281,23 @@ bool read_series(const CalendarComponent& c, Expander& x, Series& out, Finding& 
     out.start = start_property != nullptr ? icalcomponent_get_dtstart(event) : icaltime_null_time();
     if (start_property == nullptr || icaltime_is_null_time(out.start)) {
         error = {x.path, c.line_of("DTSTART"), Severity::error,
-                 "an event without a date: it has no readable DTSTART"};
+                 "an event without a date: it has no readable DTSTART", "event-without-date"};
         return false;
     }
     if (!real_date(out.start)) {
         error = {x.path, c.line_of("DTSTART"), Severity::error,
-                 "an event without a date: its DTSTART names no real day or time"};
+                 "an event without a date: its DTSTART names no real day or time", "event-without-date"};
         return false;
     }
     if (!out.start.is_date && out.start.zone == nullptr &&
         icalproperty_get_first_parameter(start_property, ICAL_TZID_PARAMETER) != nullptr) {
         x.warn("DTSTART", "the time zone of this event is not in the calendar nor in the "
-                          "system's zone database: its times are taken as the console's");
+                          "system's zone database: its times are taken as the console's", "unknown-time-zone");
     }
     out.cancelled = icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
     icaltimetype end = icalcomponent_get_dtend(event);
     if (!out.cancelled && !icaltime_is_null_time(end) && !real_date(end)) {
-        x.warn("DTEND", "the end names no real day or time: the event is taken to last no longer than its start");
+        x.warn("DTEND", "the end names no real day or time: the event is taken to last no longer than its start", "bad-end");
         end = icaltime_null_time();
     }
     out.span = span_of(out.start, real_date(end) ? end : icaltime_null_time());
@@ -324,7 +324,7 @@ void read_date_until(icalrecurrencetype& rule, bool zoned, const icaltimetype& s
     const std::string day = iso_date(date_of(rule.until));
     x.warn("RRULE", "the rule's UNTIL is a date, " + day + ", though the event starts at a time of "
                     "day: read as the end of " + day + " in the event's time zone, so an occurrence "
-                    "on " + day + " is imported");
+                    "on " + day + " is imported", "date-until");
     rule.until.is_date = 0;
     rule.until.hour = 23;
     rule.until.minute = 59;
@@ -360,7 +360,7 @@ void walk_rule(Series& series, icalproperty* p, const Bounds& bounds, Expander& 
     icalrecur_iterator* it = icalrecur_iterator_new(rule, walk_start);
     if (it == nullptr) {
         x.warn("RRULE", "a rule the calendar library cannot expand, " + checker::in_quotes(rule_text(p)) +
-                            ": only the event's first date is imported");
+                            ": only the event's first date is imported", "rule-unexpandable");
         series.simple_yearly = false;
         return;
     }
@@ -383,14 +383,14 @@ void walk_rule(Series& series, icalproperty* p, const Bounds& bounds, Expander& 
         if (++steps > max_rule_steps) {
             x.warn("RRULE", "the rule " + checker::in_quotes(rule_text(p)) +
                                 " gives too many instances to walk: those after " + iso_date(date_of(t)) +
-                                " are not imported");
+                                " are not imported", "too-many-occurrences");
             break;
         }
         if (instant(t) >= bounds.low) {
             if (series.instances.size() >= max_event_days) {
                 x.warn("RRULE", "the rule " + checker::in_quotes(rule_text(p)) +
                                     " gives more occurrences than the days' lists can hold: "
-                                    "those after " + iso_date(date_of(t)) + " are not imported");
+                                    "those after " + iso_date(date_of(t)) + " are not imported", "too-many-occurrences");
                 break;
             }
             series.instances.push_back({t, series.span});
@@ -409,7 +409,7 @@ void add_rdates(Series& series, Expander& x) {
         const bool period = icaltime_is_null_time(rdate.time);
         const icaltimetype t = with_zone(period ? rdate.period.start : rdate.time, p, event);
         if (!real_date(t)) {
-            x.warn("RDATE", "an RDATE that names no real day or time is left out");
+            x.warn("RDATE", "an RDATE that names no real day or time is left out", "bad-rdate");
             continue;
         }
         Span span = series.span;
@@ -627,7 +627,7 @@ bool read_all(const Calendar& calendar, const Bounds& window_bounds, std::vector
             const char* what = not_an_event(c.name);
             findings.push_back({calendar.path, c.line, Severity::warning,
                                 std::string(what != nullptr ? what : "a " + c.name + " component") +
-                                    " is not an event: not imported"});
+                                    " is not an event: not imported", "not-an-event"});
             continue;
         }
         Expander x{c, findings, calendar.path};
@@ -713,7 +713,7 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
             if (out.days.empty()) {
                 cancelled.add(c.line_of("STATUS"), laid.any ? laid.first : date_of(s.start), false);
             } else {
-                findings.push_back({path, c.line_of("STATUS"), Severity::note, "a cancelled event: not imported"});
+                findings.push_back({path, c.line_of("STATUS"), Severity::note, "a cancelled event: not imported", "cancelled-event"});
             }
             continue;
         }
@@ -721,7 +721,7 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
             const bool repeats = s.instances.size() > 1 || s.rules > 0;
             if (!laid.any) {
                 Expander{c, findings, path}.warn("DTSTART", "no occurrence of this event falls in the window, " +
-                                                                span + ": nothing imported");
+                                                                span + ": nothing imported", "outside-window");
             } else if (before(laid.last, window.first) && !s.continues_after) {
                 earlier.add(c.line_of("DTSTART"), laid.first, repeats);
             } else if (!before(laid.first, window.end)) {

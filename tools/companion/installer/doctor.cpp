@@ -54,8 +54,9 @@ struct Doctor {
     std::set<std::string> checked_folders;
     bool any_plugin_line = false;
 
-    void add(const fs::path& file, int line, Severity severity, std::string message) {
-        report.findings.push_back({file.string(), line, severity, std::move(message)});
+    void add(const fs::path& file, int line, Severity severity, std::string message,
+             const char* rule) {
+        report.findings.push_back({file.string(), line, severity, std::move(message), rule});
     }
 
     // Where a console path leads on this stick, found as the stick's file system finds it: the
@@ -132,34 +133,34 @@ struct Doctor {
                 "the line is longer than the " +
                     std::to_string(list.form == ListForm::path_flag ? path_flag_line_limit
                                                                     : comma_fields_line_limit) +
-                    " characters the firmware reads; it is cut and the module not loaded");
+                    " characters the firmware reads; it is cut and the module not loaded", "list-line-long");
             return;
         }
         if (line.number == 1 && list.bom) {
             add(file, line.number, Severity::warning,
                 "the file starts with a byte-order mark (UTF-8 BOM), which the firmware reads as "
                 "part of this line, so it finds no plugin on it; save the file without BOM, or "
-                "put another line first");
+                "put another line first", "list-bom");
             return;
         }
         if (list.form == ListForm::path_flag) {
             if (text.find(',') != std::string::npos && (!line.entry || !names_module(line)))
                 add(file, line.number, Severity::warning,
                     "written as a \"vsh, PATH, on\" line, but " + file.filename().string() +
-                        " is read as \"PATH 1\" lines: write " + canonical_path + " 1");
+                        " is read as \"PATH 1\" lines: write " + canonical_path + " 1", "list-line-form");
             else if (!line.entry)
                 add(file, line.number, Severity::warning,
                     "no enable flag: the firmware skips a line without a blank and 1 after the "
                     "path; write " +
-                        std::string(canonical_path) + " 1");
+                        std::string(canonical_path) + " 1", "no-enable-flag");
             else if (line.path.empty())
                 add(file, line.number, Severity::warning,
                     "starts with a blank: the firmware takes the path up to the first blank and "
-                    "finds none; remove the blanks in front");
+                    "finds none; remove the blanks in front", "leading-blank");
         } else if (!line.entry) {
             add(file, line.number, Severity::warning,
                 "written as a \"PATH 1\" line, but " + file.filename().string() +
-                    " is read as \"vsh, PATH, on\" lines: write vsh, " + canonical_path + ", on");
+                    " is read as \"vsh, PATH, on\" lines: write vsh, " + canonical_path + ", on", "list-line-form");
         }
     }
 
@@ -170,7 +171,7 @@ struct Doctor {
                 "the path " + path +
                     " has backslashes; the console separates folders with /: "
                     "write " +
-                    canonical_path);
+                    canonical_path, "backslash-path");
             return;
         }
         const std::size_t colon = path.find(":/");
@@ -184,13 +185,13 @@ struct Doctor {
             add(file, line.number, Severity::note,
                 "the device is written " + device + "; the console's name for it is " + lower +
                     ", and it ignores the case of the device as of the names behind it, so the "
-                    "module is found; firmwares and plugins write it in lower case");
+                    "module is found; firmwares and plugins write it in lower case", "device-case");
         } else if (device != "ms0:" && device != "ef0:") {
             add(file, line.number, Severity::warning,
                 "the path " + path +
                     " names no device the plugin can be on: the memory stick is "
                     "ms0: (ef0: a console's internal storage); write " +
-                    canonical_path);
+                    canonical_path, "no-device");
             return;
         }
         if (list.form == ListForm::comma_fields && path.size() > comma_fields_path_limit)
@@ -198,20 +199,20 @@ struct Doctor {
                 "the path is " + std::to_string(path.size()) +
                     " characters; the firmware keeps "
                     "plugin paths of at most " +
-                    std::to_string(comma_fields_path_limit));
+                    std::to_string(comma_fields_path_limit), "path-too-long");
         const std::size_t last_slash = path.rfind('/');
         if (last_slash > plugin_folder_limit)
             add(file, line.number, Severity::warning,
                 "the module's folder is " + std::to_string(last_slash) +
                     " characters; the plugin's paths hold " + std::to_string(plugin_folder_limit) +
-                    " before a data file's name, so it would find no data");
+                    " before a data file's name, so it would find no data", "folder-too-long");
         const Lookup lookup = look_up(path);
         const auto& module = lookup.found;
         std::error_code ec;
         if (lookup.outside) {
             add(file, line.number, Severity::warning,
                 "names " + path + ", which leads out of the memory stick: " + out_of_stick +
-                    "; write " + canonical_path);
+                    "; write " + canonical_path, "path-outside-stick");
             return;
         }
         if (!module || !fs::is_regular_file(*module, ec)) {
@@ -227,7 +228,7 @@ struct Doctor {
                           " on the stick is a near name: rename it to " + lookup.missing +
                           ", or write its name in the line";
             add(file, line.number, Severity::warning,
-                "names " + path + ", but there is no such file on the stick" + pointer);
+                "names " + path + ", but there is no such file on the stick" + pointer, "no-module");
             return;
         }
         const std::string written = path.substr(colon + 2);
@@ -240,16 +241,16 @@ struct Doctor {
         if (written != on_the_stick && lower(written) == lower(on_the_stick))
             add(file, line.number, Severity::note,
                 "the path " + path + " differs in case from the file " + on_the_stick +
-                    " on the stick; the memory stick ignores case in names, so it is found");
+                    " on the stick; the memory stick ignores case in names, so it is found", "path-case");
         else if (written != on_the_stick)
             // "." and ".." parts or doubled slashes: the console follows them to the same file.
             add(file, line.number, Severity::note,
                 "the path " + path + " reaches the file " + on_the_stick +
                     " on the stick by a roundabout way (\".\", \"..\" or a doubled \"/\"), "
-                    "so it is found; write " + canonical_path);
+                    "so it is found; write " + canonical_path, "roundabout-path");
         if (auto why = module_problem(*module)) {
             add(file, line.number, Severity::warning,
-                module->string() + " is not a module the console can start: " + *why);
+                module->string() + " is not a module the console can start: " + *why, "not-a-module");
             return;
         }
         const auto data = find_entry(module->parent_path(), "dayplate");
@@ -260,7 +261,7 @@ struct Doctor {
                     (module->parent_path() / "dayplate").string() + "/, which is missing" +
                     (usual && fs::is_directory(*usual, ec)
                          ? " (there is one at " + usual->string() + "/, beside another place)"
-                         : std::string("")));
+                         : std::string("")), "no-data-beside-module");
             return;
         }
         if (checked_folders.insert(data->string()).second) {
@@ -268,7 +269,7 @@ struct Doctor {
             if (auto partial = partial_example_copy(*data, example))
                 add(*data, 0, Severity::warning,
                     "holds only " + *partial +
-                        ": an install was stopped part way; run dayplate install to make it whole");
+                        ": an install was stopped part way; run dayplate install to make it whole", "partial-install");
             checker::CheckReport data_report = checker::check_data_folder(*data, layout);
             report.unreadable |= data_report.unreadable;
             for (Finding& f : data_report.findings)
@@ -283,11 +284,12 @@ struct Doctor {
         for (const fs::path& t : stickfs::temporaries_in(folder))
             add(t, 0, Severity::warning,
                 "a temporary file left by a command that was stopped part way; the next install, "
-                "uninstall or import removes it");
+                "uninstall or import removes it", "temp-file");
         for (const fs::path& t : stickfs::earlier_leftovers_in(folder))
             add(t, 0, Severity::note,
                 "may be a temporary file an earlier version of dayplate left, or a file of "
-                "yours: no command removes it; delete it by hand if it is not yours");
+                "yours: no command removes it; delete it by hand if it is not yours",
+                "earlier-leftover");
     }
 
     void check_list(const fs::path& file) {
@@ -301,7 +303,7 @@ struct Doctor {
             add(file, 0, Severity::error,
                 read.kind == stickfs::ReadResult::Kind::too_large
                     ? "the plugin list " + read.why
-                    : "cannot read the plugin list: " + read.why);
+                    : "cannot read the plugin list: " + read.why, "list-unreadable");
             report.unreadable = true;
             return;
         }
@@ -309,7 +311,7 @@ struct Doctor {
         PluginList list;
         std::string why;
         if (!parse_list_file(*bytes, file.filename().string(), list, why)) {
-            add(file, 0, Severity::error, "the plugin list " + why);
+            add(file, 0, Severity::error, "the plugin list " + why, "list-unreadable");
             report.unreadable = true;
             return;
         }
@@ -332,21 +334,22 @@ struct Doctor {
                 line.path.find(":/") != std::string::npos && look_up(line.path).outside)
                 add(file, line.number, Severity::warning,
                     "names " + line.path + ", which leads out of the memory stick: " +
-                        out_of_stick);
+                        out_of_stick, "path-outside-stick");
             if (is_near_plugin_line(line) && line.enabled && !on_stick(line.path))
                 add(file, line.number, Severity::warning,
                     "names " + line.path + ", which is no file on the stick: " +
                         file_name_of(line.path) +
                         " is within two letters of dayplate.prx, so this is most likely the "
                         "plugin's line mistyped, and it loads nothing; write " + canonical_path +
-                        " (dayplate install adds that line and disables this one)");
+                        " (dayplate install adds that line and disables this one)",
+                    "mistyped-path");
             if (!names_module(line) || (line.number == 1 && list.bom))
                 continue; // a line glued to a byte-order mark loads nothing
             if (!line.home_menu) {
                 add(file, line.number, Severity::warning,
                     "runlevel \"" + line.runlevel +
                         "\": the firmware loads the plugin there, not "
-                        "in the home menu; write vsh");
+                        "in the home menu; write vsh", "wrong-runlevel");
                 continue;
             }
             any_plugin_line = true;
@@ -358,7 +361,7 @@ struct Doctor {
                 if (overrides)
                     add(file, line.number, Severity::warning,
                         "turns the plugin off again after line " + std::to_string(before->line) +
-                            " turned it on: the firmware keeps the last line for a path");
+                            " turned it on: the firmware keeps the last line for a path", "disabled-again");
                 else
                     add(file, line.number, loaded_elsewhere ? Severity::note : Severity::warning,
                         loaded_elsewhere
@@ -366,7 +369,7 @@ struct Doctor {
                             : "the line is disabled, so the firmware does not load the plugin; " +
                                   std::string(list.form == ListForm::path_flag ? "end it in 1"
                                                                                : "write on") +
-                                  " (dayplate install does it)");
+                                  " (dayplate install does it)", "disabled-line");
             } else if (first_enabled > 0) {
                 const bool same = before && before->enabled;
                 if (list.form == ListForm::path_flag || !same)
@@ -376,11 +379,11 @@ struct Doctor {
                                    " loads it already): two overlays would be drawn; disable one"
                              : "a second dayplate module (line " + std::to_string(first_enabled) +
                                    " loads one already): both would draw their overlay; disable "
-                                   "one");
+                                   "one", "loaded-twice");
                 else
                     add(file, line.number, Severity::note,
                         "the same plugin as line " + std::to_string(before->line) +
-                            "; the firmware loads it once, the line can be removed");
+                            "; the firmware loads it once, the line can be removed", "same-plugin-twice");
             }
             if (line.enabled && first_enabled == 0)
                 first_enabled = line.number;
@@ -405,16 +408,17 @@ bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
     if (stickfs::read_journal(stick, journal_error))
         d.add(stick / stickfs::journal_name, 0, Severity::warning,
               "a change that a command stopped part way left unfinished; the next install, "
-              "uninstall or import finishes it or takes it back");
+              "uninstall or import finishes it or takes it back", "unfinished-change");
     else if (!journal_error.empty())
         d.add(stick / stickfs::journal_name, 0, Severity::error,
-              journal_error.substr((stick / stickfs::journal_name).string().size() + 2));
+              journal_error.substr((stick / stickfs::journal_name).string().size() + 2),
+              "journal-refused");
     bool stale = false;
     if (const std::string lock = stickfs::StickLock::describe(stick, stale); !lock.empty())
         d.add(stick / stickfs::lock_name, 0, stale ? Severity::note : Severity::warning,
               stale ? "a lock " + lock + "; the next install, uninstall or import takes it over"
                     : "the stick's lock is " + lock + ": a command is changing the stick now, "
-                      "so what follows may be out of date");
+                      "so what follows may be out of date", "stick-locked");
     d.report_leftovers(stick);
     std::vector<fs::path> lists;
     if (!plugin_lists(stick, list, lists, stick_error))
@@ -424,14 +428,14 @@ bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
     if (lists.empty()) {
         d.add(seplugins, 0, Severity::warning,
               "no plugin list (vsh.txt or plugins.txt): the firmware loads no plugin in the home "
-              "menu; run dayplate install --list with the one your firmware reads");
+              "menu; run dayplate install --list with the one your firmware reads", "no-plugin-list");
         report = std::move(d.report);
         return true;
     }
     for (const fs::path& file : lists) {
         std::error_code ec;
         if (!fs::exists(file, ec)) {
-            d.add(file, 0, Severity::error, "no such list file");
+            d.add(file, 0, Severity::error, "no such list file", "no-list-file");
             d.report.unreadable = true;
             continue;
         }
@@ -439,7 +443,7 @@ bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
     }
     if (!d.any_plugin_line && !d.report.unreadable)
         d.add(lists.front(), 0, Severity::warning,
-              "no line loads the plugin in the home menu; run dayplate install");
+              "no line loads the plugin in the home menu; run dayplate install", "not-loaded");
     report = std::move(d.report);
     return true;
 }

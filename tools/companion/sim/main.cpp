@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/companion/checker/check_command.h"
+#include "tools/companion/checker/rules.h"
 #include "tools/companion/edition/edition_program.h"
 #include "tools/companion/i18n/words.h"
 #include "tools/companion/sim/commands.h"
@@ -31,7 +32,7 @@ constexpr Command commands[] = {
     {"install", install_command, N_("copy the plugin to a memory stick and enable it in the firmware's list")},
     {"uninstall", uninstall_command, N_("disable (or --remove) the plugin's line in the firmware's list")},
     {"doctor", doctor_command, N_("report every reason the overlay would not appear on a stick")},
-    {"help", help_command, N_("this list, or the options of one command: help COMMAND")},
+    {"help", help_command, N_("this list, the options of one command (help COMMAND), or every finding's rule (help rules)")},
 };
 
 const Command* find_command(const std::string& name) {
@@ -42,6 +43,10 @@ const Command* find_command(const std::string& name) {
 }
 
 int help_command(const CommandArgs& args) {
+    if (!args.empty() && args[0] == "rules") {
+        std::fputs(checker::rules_markdown().c_str(), stdout); // docs/user/rules.md
+        return 0;
+    }
     if (!args.empty()) {
         const Command* c = find_command(args[0]);
         if (c == nullptr || c->run == help_command)
