@@ -97,4 +97,23 @@ TEST_F(Words, JapaneseFromTheBuiltInCatalogue) {
     EXPECT_STREQ(i18n::tr("not in any catalogue"), "not in any catalogue");
 }
 
+TEST_F(Words, DatesForAPersonInEachLanguage) {
+    i18n::set_language(Language::english);
+    EXPECT_EQ(i18n::person_date(2027, 1, 4), "2027-01-04");
+    i18n::set_language(Language::japanese);
+    const struct {
+        int y, m, d;
+        const char* shown;
+    } days[] = {
+        {2027, 1, 4, "2027年1月4日(月)"},
+        {2024, 2, 29, "2024年2月29日(木)"}, // a leap day
+        {2000, 3, 1, "2000年3月1日(水)"},   // after a 400-year leap day
+        {1999, 12, 31, "1999年12月31日(金)"},
+        {2100, 3, 1, "2100年3月1日(月)"},   // 2100 is no leap year
+    };
+    for (const auto& d : days) {
+        EXPECT_EQ(i18n::person_date(d.y, d.m, d.d), d.shown);
+    }
+}
+
 } // namespace

@@ -50,77 +50,92 @@ int parse_options(const std::vector<std::string>& args, bool agenda, Options& op
     const std::string name = agenda ? "dayplate agenda" : "dayplate check";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&](const char* what) -> std::optional<std::string> {
+        // needs: "{1} needs …", the option put in for {1}.
+        auto value = [&](const char* needs) -> std::optional<std::string> {
             if (i + 1 >= args.size()) {
-                std::cerr << name << ": " << arg << " needs " << what << "\n";
+                std::cerr << name << ": " << i18n::tr(needs, {arg}) << "\n";
                 return std::nullopt;
             }
             return args[++i];
         };
         if (arg == "--plugin-folder") {
-            auto v = value("a folder name");
+            auto v = value(N_("{1} needs a folder name"));
             if (!v) {
                 return 2;
             }
             options.plugin_folder = *v;
         } else if (arg == "--free-memory") {
-            auto v = value("a number of bytes");
+            auto v = value(N_("{1} needs a number of bytes"));
             if (!v) {
                 return 2;
             }
             const std::optional<std::uint32_t> bytes = parse_bytes(*v);
             if (!bytes) {
-                std::cerr << name << ": --free-memory " << *v
-                          << " is not a number of bytes from 1 to 4294967295\n";
+                std::cerr << name << ": "
+                          << i18n::tr("--free-memory {1} is not a number of bytes from 1 to "
+                                      "4294967295",
+                                      {*v})
+                          << "\n";
                 return 2;
             }
             options.free_bytes = *bytes;
         } else if (agenda && arg == "--from") {
-            auto v = value("a date YYYY-MM-DD");
+            auto v = value(N_("{1} needs a date YYYY-MM-DD"));
             if (!v) {
                 return 2;
             }
             options.from = parse_iso_date(*v);
             if (!options.from) {
-                std::cerr << name << ": --from " << *v << " is not a date YYYY-MM-DD\n";
+                std::cerr << name << ": " << i18n::tr("--from {1} is not a date YYYY-MM-DD", {*v})
+                          << "\n";
                 return 2;
             }
         } else if (agenda && arg == "--days") {
-            auto v = value("a number of days");
+            auto v = value(N_("{1} needs a number of days"));
             if (!v) {
                 return 2;
             }
             char* end = nullptr;
             long n = std::strtol(v->c_str(), &end, 10);
             if (end == v->c_str() || *end != '\0' || n < 1 || n > 3660) {
-                std::cerr << name << ": --days " << *v << " is not a number from 1 to 3660\n";
+                std::cerr << name << ": "
+                          << i18n::tr("--days {1} is not a number from 1 to 3660", {*v}) << "\n";
                 return 2;
             }
             options.days = static_cast<int>(n);
         } else if (arg == "-h" || arg == "--help") {
+            // The options' names and their columns stay; what they do is in the user's language.
             std::cout
-                << "usage: " << name << " [STICK] [--plugin-folder NAME] [--free-memory BYTES]"
-                << (agenda ? " [--from YYYY-MM-DD] [--days N]" : "") << "\n"
-                << "  STICK                 memory-stick folder (default " << default_stick << ")\n"
-                << "  --plugin-folder NAME  plugin folder on the stick, holding dayplate/ (default "
-                << default_plugin_folder << ")\n"
-                << "  --free-memory BYTES   user memory free for the plugin's blocks (default "
-                << sim::home_menu_free_user_bytes << ",\n"
-                << "                        the floor assumed for the home menu: "
-                   "docs/user/checking.md)\n";
+                << i18n::tr("usage: {1}", {name + " [STICK] [--plugin-folder NAME] [--free-memory BYTES]" +
+                                           (agenda ? " [--from YYYY-MM-DD] [--days N]" : "")})
+                << "\n"
+                << "  STICK                 "
+                << i18n::tr("memory-stick folder (default {1})", {default_stick}) << "\n"
+                << "  --plugin-folder NAME  "
+                << i18n::tr("plugin folder on the stick, holding dayplate/ (default {1})",
+                            {default_plugin_folder})
+                << "\n"
+                << "  --free-memory BYTES   "
+                << i18n::tr("user memory free for the plugin's blocks (default {1},\n"
+                            "                        the floor assumed for the home menu: "
+                            "docs/user/checking.md)",
+                            {std::to_string(sim::home_menu_free_user_bytes)})
+                << "\n";
             if (agenda) {
-                std::cout << "  --from YYYY-MM-DD     first day (default today)\n"
-                          << "  --days N              number of days (default 14)\n";
+                std::cout << "  --from YYYY-MM-DD     " << i18n::tr("first day (default today)")
+                          << "\n"
+                          << "  --days N              " << i18n::tr("number of days (default 14)")
+                          << "\n";
             }
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
-            std::cerr << name << ": unknown option " << arg << " (try --help)\n";
+            std::cerr << name << ": " << i18n::tr("unknown option {1} (try --help)", {arg}) << "\n";
             return 2;
         } else if (!options.stick_given) {
             options.stick = arg;
             options.stick_given = true;
         } else {
-            std::cerr << name << ": only one memory-stick folder, please\n";
+            std::cerr << name << ": " << i18n::tr("only one memory-stick folder, please") << "\n";
             return 2;
         }
     }
@@ -140,9 +155,10 @@ Date today() {
 std::optional<std::filesystem::path> readable_data_folder(const Options& options) {
     if (const std::string problem = folder_problem(options.stick); !problem.empty()) {
         std::cerr << options.stick << ": error: "
-                  << (problem == "no such folder" ? "no such memory-stick folder"
-                      : problem == "not a folder" ? "not a folder (the memory stick is a folder)"
-                                                  : problem)
+                  << (problem == "no such folder" ? i18n::tr("no such memory-stick folder")
+                      : problem == "not a folder"
+                          ? i18n::tr("not a folder (the memory stick is a folder)")
+                          : problem.c_str())
                   << "\n";
         return std::nullopt;
     }
@@ -157,14 +173,16 @@ std::optional<std::filesystem::path> readable_data_folder(const Options& options
         const bool is_data_folder =
             std::filesystem::exists(std::filesystem::path(options.stick) / "msg_cd.txt", error) ||
             std::filesystem::exists(std::filesystem::path(options.stick) / "dayplate.ini", error);
-        std::cerr << "no such folder, so the plugin finds none of its files ("
-                  << (is_data_folder ? "give the memory stick's top folder, not the data folder"
-                                     : "another plugin folder: --plugin-folder NAME")
-                  << ")\n";
+        std::cerr << (is_data_folder
+                          ? i18n::tr("no such folder, so the plugin finds none of its files (give "
+                                     "the memory stick's top folder, not the data folder)")
+                          : i18n::tr("no such folder, so the plugin finds none of its files "
+                                     "(another plugin folder: --plugin-folder NAME)"))
+                  << "\n";
     } else if (problem == "not a folder") {
-        std::cerr << "not a folder, so the plugin finds none of its files\n";
+        std::cerr << i18n::tr("not a folder, so the plugin finds none of its files") << "\n";
     } else {
-        std::cerr << problem << ": nothing in it can be checked\n";
+        std::cerr << i18n::tr("{1}: nothing in it can be checked", {problem}) << "\n";
     }
     return std::nullopt;
 }

@@ -1,6 +1,8 @@
 // Running every file check over the data folder, then the checks that span files.
 #include "tools/companion/checker/check_stick.h"
 
+#include "tools/companion/i18n/words.h"
+
 #include <algorithm>
 #include <map>
 #include <regex>
@@ -28,21 +30,25 @@ std::string month_file_name(int month) {
     return name;
 }
 
-constexpr std::string_view cannot_be_read = "cannot be read";
-
 bool usable(const DataFile& file, std::vector<Finding>& findings, bool& unreadable) {
     if (file.present && !file.readable) {
-        findings.push_back(
-            {file.path, 0, Severity::error,
-             std::string(cannot_be_read) + (file.problem.empty() ? "" : ": " + file.problem),
-             "unreadable-file"});
+        findings.push_back({file.path, 0, Severity::error,
+                            file.problem.empty() ? i18n::tr("cannot be read")
+                                                 : i18n::tr("cannot be read: {1}", {file.problem}),
+                            "unreadable-file"});
         unreadable = true;
     }
     return file.readable;
 }
 
+// "Mar 1", for a person to read.
 std::string date_text(int month, int day) {
-    return std::string(month_names[month]).substr(0, 3) + " " + std::to_string(day);
+    static const char* const month_days[] = {
+        "",           N_("Jan {1}"), N_("Feb {1}"), N_("Mar {1}"), N_("Apr {1}"),
+        N_("May {1}"), N_("Jun {1}"), N_("Jul {1}"), N_("Aug {1}"), N_("Sep {1}"),
+        N_("Oct {1}"), N_("Nov {1}"), N_("Dec {1}"),
+    };
+    return i18n::tr(month_days[month], {std::to_string(day)});
 }
 
 // Days on which the loaders append more messages than the list holds: reported at the line of
@@ -98,9 +104,10 @@ void report_full_lists(CheckReport& report) {
         }
         report.findings.push_back(
             {where.first, where.second, Severity::warning,
-             "the list holds at most 255 messages a day: from this one on, messages are left "
-             "out on " +
-                 dates + " (up to " + std::to_string(overflow.most) + " messages that day)", "list-full"});
+             i18n::tr("the list holds at most 255 messages a day: from this one on, messages are "
+                      "left out on {1} (up to {2} messages that day)",
+                      {dates, std::to_string(overflow.most)}),
+             "list-full"});
     }
 }
 
@@ -124,14 +131,17 @@ bool countdown_shows_on(const StickModel& model, const CountdownIndex& index, co
 // its blocks, date by date.
 void report_memory(CheckReport& report, const MemoryLayout& layout,
                    const std::string& settings_path) {
-    const std::string free = std::to_string(layout.free_bytes) + " bytes of free memory the " +
-                             "plugin gets (--free-memory BYTES)";
+    const std::string free =
+        i18n::tr("{1} bytes of free memory the plugin gets (--free-memory BYTES)",
+                 {std::to_string(layout.free_bytes)});
     const StickModel& model = report.model;
     if (!settings_fit(model, layout)) {
         report.findings.push_back(
             {settings_path, 0, Severity::warning,
-             "the file's " + std::to_string(model.settings_bytes) + " bytes do not fit the " +
-                 free + ": the plugin cannot read it, so the built-in settings apply", "settings-memory"});
+             i18n::tr("the file's {1} bytes do not fit the {2}: the plugin cannot read it, so the "
+                      "built-in settings apply",
+                      {std::to_string(model.settings_bytes), free}),
+             "settings-memory"});
     }
     if (always_fits(model, layout)) {
         return;
@@ -176,19 +186,22 @@ void report_memory(CheckReport& report, const MemoryLayout& layout,
             block_span(std::uint64_t{bytes} + layout.header_bytes, layout) <= layout.free_bytes;
         report.findings.push_back(
             {file, 0, Severity::warning,
-             "the file's " + std::to_string(bytes) + " bytes do not fit " +
-                 (beside_monthly ? "beside the day's monthly messages in the " + free +
-                                       ": no countdown message shows on " + dates_text(dates)
-                                 : "the " + free +
-                                       ": the plugin cannot read it, so none of its "
-                                       "messages shows"), "file-memory"});
+             beside_monthly
+                 ? i18n::tr("the file's {1} bytes do not fit beside the day's monthly messages in "
+                            "the {2}: no countdown message shows on {3}",
+                            {std::to_string(bytes), free, dates_text(dates)})
+                 : i18n::tr("the file's {1} bytes do not fit the {2}: the plugin cannot read it, "
+                            "so none of its messages shows",
+                            {std::to_string(bytes), free}),
+             "file-memory"});
     }
     for (const auto& [where, shortage] : by_line) {
         report.findings.push_back(
             {where.first, where.second, Severity::warning,
-             "no memory is left for this message in the " + free + ": from this one on, " +
-                 "messages are left out on " + dates_text(shortage.dates) + " (" +
-                 std::to_string(shortage.most_lost) + " of them on the worst day)", "message-memory"});
+             i18n::tr("no memory is left for this message in the {1}: from this one on, messages "
+                      "are left out on {2} ({3} of them on the worst day)",
+                      {free, dates_text(shortage.dates), std::to_string(shortage.most_lost)}),
+             "message-memory"});
     }
 }
 
@@ -219,8 +232,9 @@ void report_stray_files(const std::filesystem::path& folder, CheckReport& report
     std::sort(stray.begin(), stray.end());
     for (const std::string& name : stray) {
         report.findings.push_back({(folder / name).string(), 0, Severity::warning,
-                                   "never read: the monthly files are named msg01.txt to "
-                                   "msg12.txt, the countdown file msg_cd.txt", "stray-file"});
+                                   i18n::tr("never read: the monthly files are named msg01.txt "
+                                            "to msg12.txt, the countdown file msg_cd.txt"),
+                                   "stray-file"});
     }
 }
 
@@ -236,8 +250,10 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
     if (const std::string problem = folder_problem(folder); !problem.empty()) {
         report.findings.push_back({folder.string(), 0, Severity::error,
                                    problem == "no such folder"
-                                       ? "no such folder: the plugin would find none of its files"
-                                       : problem, "no-data-folder"});
+                                       ? i18n::tr("no such folder: the plugin would find none of "
+                                                  "its files")
+                                       : problem,
+                                   "no-data-folder"});
         report.unreadable = true;
         return report;
     }
@@ -247,7 +263,8 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
     order.push_back(settings.path);
     if (!settings.present) {
         report.findings.push_back(
-            {settings.path, 0, Severity::note, "no settings file: the built-in settings apply", "no-settings-file"});
+            {settings.path, 0, Severity::note,
+             i18n::tr("no settings file: the built-in settings apply"), "no-settings-file"});
     } else if (usable(settings, report.findings, report.unreadable)) {
         std::vector<Finding> own;
         report.model.settings = check_settings(settings, own);
@@ -274,14 +291,16 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
     if (!missing.empty()) {
         report.findings.push_back(
             {folder.string(), 0, Severity::note,
-             "no monthly file " + missing + ": those months show only countdown messages", "no-month-file"});
+             i18n::tr("no monthly file {1}: those months show only countdown messages", {missing}),
+             "no-month-file"});
     }
 
     DataFile countdown = read_data_file(find_ignoring_case(folder, countdown_name));
     order.push_back(countdown.path);
     if (!countdown.present) {
         report.findings.push_back(
-            {countdown.path, 0, Severity::note, "no countdown file: no countdown messages", "no-countdown-file"});
+            {countdown.path, 0, Severity::note, i18n::tr("no countdown file: no countdown messages"),
+             "no-countdown-file"});
     } else if (usable(countdown, report.findings, report.unreadable)) {
         std::vector<Finding> own;
         report.model.countdown = check_countdown_file(countdown, own);

@@ -1,6 +1,8 @@
 // The countdown file's entries and their traps.
 #include "tools/companion/checker/countdown_check.h"
 
+#include "tools/companion/i18n/words.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -71,17 +73,18 @@ std::string lookalike_date(std::string_view line) {
     }
     const std::string date = in_quotes(line.substr(0, end));
     if (ideographic_space && !full_width && invisible.empty()) {
-        return "an ideographic space (U+3000) stands before the date in " + date +
-               ", and the plugin drops only ASCII spaces and tabs: the line is ignored; remove it";
+        return i18n::tr("an ideographic space (U+3000) stands before the date in {1}, and the "
+                        "plugin drops only ASCII spaces and tabs: the line is ignored; remove it",
+                        {date});
     }
     if (full_width) {
-        return "the date " + date +
-               " is written in full-width characters, and the plugin reads "
-               "only ASCII ones: write " +
-               read + "; the line is ignored";
+        return i18n::tr("the date {1} is written in full-width characters, and the plugin reads "
+                        "only ASCII ones: write {2}; the line is ignored",
+                        {date, read});
     }
-    return invisible + ", stands in the date " + date + ", so the plugin does not read it as " +
-           read + ": the line is ignored; remove it";
+    return i18n::tr("{1}, stands in the date {2}, so the plugin does not read it as {3}: the line "
+                    "is ignored; remove it",
+                    {invisible, date, read});
 }
 
 // Why a line that is not an entry was probably meant as one.
@@ -90,7 +93,8 @@ std::string not_an_entry(std::string_view line) {
         return lookalike;
     }
     if (line[0] != '[') {
-        return "not an entry, which starts with [MM/DD], e.g. [12/25]Xmas: the line is ignored";
+        return i18n::tr("not an entry, which starts with [MM/DD], e.g. [12/25]Xmas: the line is "
+                        "ignored");
     }
     // '[' digits separator digits ']' with one-digit parts
     std::size_t i = 1;
@@ -107,15 +111,15 @@ std::string not_an_entry(std::string_view line) {
             day.size() <= 2) {
             auto m = parse_unsigned(month, 10).value;
             auto d = parse_unsigned(day, 10).value;
-            return "month and day need two digits each: write [" + two_digits(m) + "/" +
-                   two_digits(d) + "]; the line is ignored";
+            return i18n::tr("month and day need two digits each: write {1}; the line is ignored",
+                            {"[" + two_digits(m) + "/" + two_digits(d) + "]"});
         }
     }
     if (line.find(']') == std::string_view::npos) {
-        return "no ']' after the date: the line is ignored; write [MM/DD]text";
+        return i18n::tr("no ']' after the date: the line is ignored; write [MM/DD]text");
     }
-    return "not an entry: an entry starts with [MM/DD], the ']' as its 7th character; the line "
-           "is ignored";
+    return i18n::tr("not an entry: an entry starts with [MM/DD], the ']' as its 7th character; the "
+                    "line is ignored");
 }
 
 // The raw text behind the date, as the author wrote it, without blanks at its ends.
@@ -171,9 +175,14 @@ class CountdownChecker : FileFindings {
         }
         if (with_cr_ > 0) {
             add(first_cr_line_, Severity::warning,
-                windows_line_ends(with_cr_, "event text",
-                                  "ends with a carriage return, drawn as a box before \" です\" or "
-                                  "\" まで \""), "crlf-line-ends");
+                i18n::trn("Windows line ends (CR LF): this event text ends with a carriage return, "
+                          "drawn as a box before \" です\" or \" まで \"; save the file with LF "
+                          "line ends",
+                          "Windows line ends (CR LF): each of the {1} event texts ends with a "
+                          "carriage return, drawn as a box before \" です\" or \" まで \"; save "
+                          "the file with LF line ends",
+                          with_cr_, {std::to_string(with_cr_)}),
+                "crlf-line-ends");
         }
         return std::move(model_); // run() is called once
     }
@@ -193,8 +202,10 @@ class CountdownChecker : FileFindings {
         }
         if (text[0] == '#') {
             add(number, Severity::note,
-                "'#' after blanks does not start a comment; the line is read as an entry, and "
-                "ignored since it does not start with '[': put '#' in the first column", "indented-comment");
+                i18n::tr("'#' after blanks does not start a comment; the line is read as an "
+                         "entry, and ignored since it does not start with '[': put '#' in the "
+                         "first column"),
+                "indented-comment");
             return;
         }
         if (!is_entry(text)) {
@@ -209,8 +220,9 @@ class CountdownChecker : FileFindings {
         model_.entries.push_back(entry);
         if (line.too_long) {
             add(number, Severity::warning,
-                "the line holds more than 127 bytes besides blanks: the plugin reads only the "
-                "first 127", "long-line");
+                i18n::tr("the line holds more than 127 bytes besides blanks: the plugin reads "
+                         "only the first 127"),
+                "long-line");
         }
         check_date(entry, text.substr(0, 7));
         check_text(entry, line.raw.bytes);
@@ -219,8 +231,9 @@ class CountdownChecker : FileFindings {
     void check_date(const CountdownEntry& entry, std::string_view date) {
         if (entry.month == 2 && entry.day == 29) {
             add(entry.line, Severity::note,
-                "[02/29] is read only in leap years: in other years this entry shows nothing, "
-                "not even its countdown", "countdown-leap-day");
+                i18n::tr("[02/29] is read only in leap years: in other years this entry shows "
+                         "nothing, not even its countdown"),
+                "countdown-leap-day");
             return;
         }
         if (is_calendar_date(entry.month, entry.day)) {
@@ -229,21 +242,24 @@ class CountdownChecker : FileFindings {
             }
             // A '+' or a leading blank byte the number parse skips: still the date it reads.
             add(entry.line, Severity::warning,
-                in_quotes(date) + " is read as " + two_digit_tag(entry.month, entry.day) + ", " +
-                    std::to_string(entry.day) + " " + month_names[entry.month] +
-                    ": the plugin shows the entry on that day and counts down to it; write " +
-                    two_digit_tag(entry.month, entry.day),
+                i18n::tr("{1} is read as {2}, {3} {4}: the plugin shows the entry on that day and "
+                         "counts down to it; write {2}",
+                         {in_quotes(date), two_digit_tag(entry.month, entry.day),
+                          std::to_string(entry.day), i18n::tr(month_names[entry.month])}),
                 "countdown-date-form");
             return;
         }
         const bool shown =
             !countdown_dates(entry, 2023).empty() || !countdown_dates(entry, 2024).empty();
         add(entry.line, Severity::warning,
-            in_quotes(date) +
-                " is not a date (the month must be 01 to 12, the day one the month "
-                "has): " +
-                (!shown ? "the entry never shows"
-                        : "the plugin still counts down to it, to a day that never comes"), "countdown-bad-date");
+            !shown ? i18n::tr("{1} is not a date (the month must be 01 to 12, the day one the "
+                              "month has): the entry never shows",
+                              {in_quotes(date)})
+                   : i18n::tr("{1} is not a date (the month must be 01 to 12, the day one the "
+                              "month has): the plugin still counts down to it, to a day that "
+                              "never comes",
+                              {in_quotes(date)}),
+            "countdown-bad-date");
     }
 
     void check_text(const CountdownEntry& entry, std::string_view raw) {
@@ -254,8 +270,10 @@ class CountdownChecker : FileFindings {
                 shown.remove_suffix(1);
             }
             add(entry.line, Severity::warning,
-                "spaces are dropped from the text: it shows as " + in_quotes(shown) +
-                    "; for a visible gap use the ideographic space U+3000 (\xE3\x80\x80)", "spaces-dropped");
+                i18n::tr("spaces are dropped from the text: it shows as {1}; for a visible gap use "
+                         "the ideographic space U+3000 (\xE3\x80\x80)",
+                         {in_quotes(shown)}),
+                "spaces-dropped");
         }
         std::string_view text = entry.text;
         if (!text.empty() && text.back() == '\r') {
@@ -266,22 +284,25 @@ class CountdownChecker : FileFindings {
         }
         if (text.empty()) {
             add(entry.line, Severity::note,
-                "the entry has no text: it shows as \"きょうは  です\" on its day and as \" まで "
-                "NN日\" before it", "empty-countdown-text");
+                i18n::tr("the entry has no text: it shows as \"きょうは  です\" on its day and as "
+                         "\" まで NN日\" before it"),
+                "empty-countdown-text");
         }
         if (entry.text.size() > countdown_text_room) {
             add(entry.line, Severity::warning,
-                "the text has " + std::to_string(entry.text.size()) +
-                    " bytes, more than fits a message (70 before the day, 63 on the day): "
-                    "before the day it ends at " +
-                    in_quotes(fit_text(entry.text, countdown_text_room).kept) +
-                    ", and on the day at " + in_quotes(fit_text(entry.text, today_text_room).kept), "countdown-too-long");
+                i18n::tr("the text has {1} bytes, more than fits a message (70 before the day, 63 "
+                         "on the day): before the day it ends at {2}, and on the day at {3}",
+                         {std::to_string(entry.text.size()),
+                          in_quotes(fit_text(entry.text, countdown_text_room).kept),
+                          in_quotes(fit_text(entry.text, today_text_room).kept)}),
+                "countdown-too-long");
         } else if (entry.text.size() > today_text_room) {
             add(entry.line, Severity::warning,
-                "the text has " + std::to_string(entry.text.size()) +
-                    " bytes, more than the 63 that fit on the event's day: that day it ends "
-                    "at " +
-                    in_quotes(fit_text(entry.text, today_text_room).kept), "countdown-too-long");
+                i18n::tr("the text has {1} bytes, more than the 63 that fit on the event's day: "
+                         "that day it ends at {2}",
+                         {std::to_string(entry.text.size()),
+                          in_quotes(fit_text(entry.text, today_text_room).kept)}),
+                "countdown-too-long");
         }
         report_width(entry);
         GlyphReport glyphs = check_glyphs(text);
@@ -296,9 +317,9 @@ class CountdownChecker : FileFindings {
         const std::string on_the_day =
             "きょうは " + fit_text(entry.text, today_text_room).kept + " です";
         if (std::string wide = width_message(before); !wide.empty()) {
-            add(entry.line, Severity::warning, "before the day, " + wide, "too-wide");
+            add(entry.line, Severity::warning, i18n::tr("before the day, {1}", {wide}), "too-wide");
         } else if (std::string wide_today = width_message(on_the_day); !wide_today.empty()) {
-            add(entry.line, Severity::warning, "on the day, " + wide_today, "too-wide");
+            add(entry.line, Severity::warning, i18n::tr("on the day, {1}", {wide_today}), "too-wide");
         }
     }
 

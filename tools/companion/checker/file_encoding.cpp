@@ -1,6 +1,8 @@
 // Telling UTF-16 and Shift-JIS files from UTF-8 ones by their bytes.
 #include "tools/companion/checker/file_encoding.h"
 
+#include "tools/companion/i18n/words.h"
+
 #include <cstdint>
 
 #include "tools/companion/checker/text_display.h"
@@ -99,9 +101,12 @@ std::string encoding_name(const FileEncoding& encoding) {
     switch (encoding.encoding) {
     case TextEncoding::utf16_le:
     case TextEncoding::utf16_be:
-        return std::string("UTF-16 (") +
-               (encoding.encoding == TextEncoding::utf16_le ? "little" : "big") + "-endian, " +
-               (encoding.byte_order_mark ? "with" : "without") + " a byte-order mark)";
+        if (encoding.encoding == TextEncoding::utf16_le) {
+            return encoding.byte_order_mark ? i18n::tr("UTF-16 (little-endian, with a byte-order mark)")
+                                            : i18n::tr("UTF-16 (little-endian, without a byte-order mark)");
+        }
+        return encoding.byte_order_mark ? i18n::tr("UTF-16 (big-endian, with a byte-order mark)")
+                                        : i18n::tr("UTF-16 (big-endian, without a byte-order mark)");
     case TextEncoding::shift_jis:
         return "Shift-JIS";
     case TextEncoding::utf8:

@@ -8,6 +8,7 @@
 #include "tools/companion/checker/glyph_check.h"
 #include "tools/companion/checker/settings_keys.h"
 #include "tools/companion/checker/text_display.h"
+#include "tools/companion/i18n/words.h"
 
 namespace checker {
 
@@ -32,17 +33,7 @@ LineEnds count_line_ends(const std::string& bytes) {
 
 namespace {
 
-// Both encodings' findings read "the file is ENCODING" and then this.
-constexpr std::string_view encoding_finding_start = "the file is ";
-constexpr std::string_view reads_only_utf8 = ", and the plugin reads only UTF-8: ";
-
-bool is_glyph_finding(const Finding& finding) {
-    return finding.message.rfind(glyph_finding_start, 0) == 0;
-}
-
-std::string count_of(std::size_t n, const std::string& thing) {
-    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
-}
+bool is_glyph_finding(const Finding& finding) { return finding.rule == "missing-glyph"; }
 
 } // namespace
 
@@ -53,22 +44,19 @@ std::string encoding_problem(const std::string& bytes, const std::string& effect
         return "";
     case TextEncoding::utf16_le:
     case TextEncoding::utf16_be:
-        return std::string(encoding_finding_start) + encoding_name(encoding) +
-               std::string(reads_only_utf8) + "every other byte of its text is a NUL to it, so " +
-               effect + "; save the file as UTF-8";
+        return i18n::tr("the file is {1}, and the plugin reads only UTF-8: every other byte of its "
+                        "text is a NUL to it, so {2}; save the file as UTF-8",
+                        {encoding_name(encoding), effect});
     case TextEncoding::shift_jis:
         break;
     }
-    return std::string(encoding_finding_start) + encoding_name(encoding) +
-           std::string(reads_only_utf8) +
-           "its Japanese characters are drawn as boxes and garble the characters after them; "
-           "save the file as UTF-8";
+    return i18n::tr("the file is {1}, and the plugin reads only UTF-8: its Japanese characters are "
+                    "drawn as boxes and garble the characters after them; save the file as UTF-8",
+                    {encoding_name(encoding)});
 }
 
 bool is_encoding_finding(const Finding& finding) {
-    return finding.line == 0 && finding.severity == Severity::error &&
-           finding.message.starts_with(encoding_finding_start) &&
-           finding.message.find(reads_only_utf8) != std::string::npos;
+    return finding.rule == "utf16-file" || finding.rule == "shift-jis-file";
 }
 
 void report_file_form(const DataFile& file, const std::string& effect,
@@ -93,25 +81,28 @@ void report_file_form(const DataFile& file, const std::string& effect,
     if (ends.lf == 0 && ends.cr_lf == 0) {
         file_findings = {
             {file.path, 0, Severity::warning,
-             "the file's line ends are carriage returns alone (CR, with no line feed), and the "
-             "plugin ends a line only at a line feed (LF): it reads the whole file as one line, "
-             "so " +
-                 effect + "; save the file with LF line ends", "cr-line-ends"}};
+             i18n::tr("the file's line ends are carriage returns alone (CR, with no line feed), "
+                      "and the plugin ends a line only at a line feed (LF): it reads the whole "
+                      "file as one line, so {1}; save the file with LF line ends",
+                      {effect}),
+             "cr-line-ends"}};
         return;
     }
-    const std::string which =
-        ends.cr_only == 1
-            ? "this line holds a carriage return with no line feed behind it (CR alone)"
-            : "this line holds the first of " + std::to_string(ends.cr_only) +
-                  " carriage returns with no line feed behind them (CR alone)";
+    const std::string text = in_quotes(ends.first_cr_only_text);
     file_findings.push_back(
         {file.path, ends.first_cr_only_line, Severity::warning,
-         which +
-             ", which an editor shows as a line end; the plugin ends a line only at a line "
-             "feed (LF), so it reads " +
-             in_quotes(ends.first_cr_only_text) + " as one line" +
-             (ends.cr_only == 1 ? "" : ", and likewise at the others") +
-             "; save the file with LF line ends", "lone-cr"});
+         ends.cr_only == 1
+             ? i18n::tr("this line holds a carriage return with no line feed behind it (CR "
+                        "alone), which an editor shows as a line end; the plugin ends a line only "
+                        "at a line feed (LF), so it reads {1} as one line; save the file with LF "
+                        "line ends",
+                        {text})
+             : i18n::tr("this line holds the first of {1} carriage returns with no line feed "
+                        "behind them (CR alone), which an editor shows as a line end; the plugin "
+                        "ends a line only at a line feed (LF), so it reads {2} as one line, and "
+                        "likewise at the others; save the file with LF line ends",
+                        {std::to_string(ends.cr_only), text}),
+         "lone-cr"});
 }
 
 std::string month_effect(const MonthFileModel& month) {
@@ -119,10 +110,11 @@ std::string month_effect(const MonthFileModel& month) {
         std::count_if(month.entries.begin(), month.entries.end(),
                       [](const MonthEntry& e) { return !e.days.empty(); }));
     if (shown == 0) {
-        return "none of its entries shows";
+        return i18n::tr("none of its entries shows");
     }
-    return "only " + std::to_string(shown) + " of its " + count_of(month.entries.size(), "entry") +
-           " show";
+    return i18n::trn("only {1} of its {2} entry show", "only {1} of its {2} entries show",
+                     month.entries.size(),
+                     {std::to_string(shown), std::to_string(month.entries.size())});
 }
 
 std::string settings_effect(const SettingsModel& settings) {
@@ -134,25 +126,26 @@ std::string settings_effect(const SettingsModel& settings) {
         }
     }
     if (changed.empty()) {
-        return "none of its settings takes effect, and the built-in ones apply";
+        return i18n::tr("none of its settings takes effect, and the built-in ones apply");
     }
     std::string names;
     for (const std::string& name : changed) {
         names += (names.empty() ? "" : ", ") + name;
     }
-    return "only " + names + " of its settings " + (changed.size() == 1 ? "takes" : "take") +
-           " effect";
+    return i18n::trn("only {1} of its settings takes effect", "only {1} of its settings take effect",
+                     changed.size(), {names});
 }
 
 std::string countdown_effect(const CountdownModel& countdown) {
     if (countdown.entries.empty()) {
-        return "none of its entries is read";
+        return i18n::tr("none of its entries is read");
     }
     const CountdownEntry& first = countdown.entries.front();
     if (countdown.entries.size() == 1 && first.text.find('\r') != std::string::npos) {
-        return "its lines run together into one entry, the first, whose text is all the rest";
+        return i18n::tr("its lines run together into one entry, the first, whose text is all the rest");
     }
-    return "it reads " + count_of(countdown.entries.size(), "entry");
+    return i18n::trn("it reads {1} entry", "it reads {1} entries", countdown.entries.size(),
+                     {std::to_string(countdown.entries.size())});
 }
 
 } // namespace checker

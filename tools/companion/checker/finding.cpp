@@ -72,12 +72,4 @@ void sort_findings(std::vector<Finding>& findings, const std::vector<std::string
     findings = std::move(sorted);
 }
 
-std::string windows_line_ends(std::size_t count, const std::string& thing,
-                              const std::string& effect) {
-    const std::string which =
-        count == 1 ? "this " + thing : "each of the " + std::to_string(count) + " " + thing + "s";
-    return "Windows line ends (CR LF): " + which + " " + effect +
-           "; save the file with LF line ends";
-}
-
 } // namespace checker

@@ -55,9 +55,4 @@ class FileFindings {
     std::vector<Finding>& findings_;
 };
 
-// "Windows line ends (CR LF): this <thing> <effect>; ..." for one, "each of the N <thing>s" for
-// more: one finding for all the lines that keep a carriage return.
-std::string windows_line_ends(std::size_t count, const std::string& thing,
-                              const std::string& effect);
-
 } // namespace checker

@@ -2,6 +2,8 @@
 // any other byte opens a group of three.
 #include "tools/companion/checker/glyph_check.h"
 
+#include "tools/companion/i18n/words.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -103,13 +105,16 @@ std::string glyph_message(const GlyphReport& report) {
     for (const std::string& name : report.missing) {
         names += (names.empty() ? "" : ", ") + name;
     }
-    std::string out = std::string(glyph_finding_start) + names + ": drawn as " +
-                      (report.missing.size() == 1 ? "a box" : "boxes") + ", " +
-                      in_quotes(report.drawn);
+    const std::size_t n = report.missing.size();
     if (report.misread) {
-        out += "; a character that is not three bytes long also garbles what follows it";
+        return i18n::trn("no glyph for {1}: drawn as a box, {2}; a character that is not three "
+                         "bytes long also garbles what follows it",
+                         "no glyph for {1}: drawn as boxes, {2}; a character that is not three "
+                         "bytes long also garbles what follows it",
+                         n, {names, in_quotes(report.drawn)});
     }
-    return out;
+    return i18n::trn("no glyph for {1}: drawn as a box, {2}", "no glyph for {1}: drawn as boxes, {2}",
+                     n, {names, in_quotes(report.drawn)});
 }
 
 int text_width(std::string_view text) {
@@ -136,14 +141,17 @@ std::string width_message(std::string_view text) {
         }
         fits = c.offset + c.length;
     }
-    std::string out = "the message is " + std::to_string(width) + " pixels wide, and " +
-                      std::to_string(room) + " fit beside the frame: the screen ends after " +
-                      in_quotes(ending(text.substr(0, fits), 12));
+    const std::string end = in_quotes(ending(text.substr(0, fits), 12));
     if (message_column + width > line_columns) {
-        out += ", and what passes the framebuffer's " + std::to_string(line_columns) +
-               " columns shows at the left edge, one row lower";
+        return i18n::tr("the message is {1} pixels wide, and {2} fit beside the frame: the screen "
+                        "ends after {3}, and what passes the framebuffer's {4} columns shows at "
+                        "the left edge, one row lower",
+                        {std::to_string(width), std::to_string(room), end,
+                         std::to_string(line_columns)});
     }
-    return out;
+    return i18n::tr("the message is {1} pixels wide, and {2} fit beside the frame: the screen "
+                    "ends after {3}",
+                    {std::to_string(width), std::to_string(room), end});
 }
 
 } // namespace checker

@@ -18,7 +18,6 @@ GlyphReport check_glyphs(std::string_view text);
 
 // "no glyph for U+6F22 漢: drawn as a box, "□を読む"".
 std::string glyph_message(const GlyphReport& report);
-inline constexpr std::string_view glyph_finding_start = "no glyph for ";
 
 // Pixel columns the message takes on screen: the sum of its glyphs' widths.
 int text_width(std::string_view text);

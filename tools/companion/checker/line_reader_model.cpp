@@ -1,6 +1,8 @@
 // The line reader's splitting and cleaning, replayed on the PC.
 #include "tools/companion/checker/line_reader_model.h"
 
+#include "tools/companion/i18n/words.h"
+
 #include <algorithm>
 
 #include "runtime/limits.h"
@@ -78,8 +80,8 @@ std::string quoted_start(std::string_view text) {
     if (cut == text.size()) {
         return in_quotes(text);
     }
-    return in_quotes(text.substr(0, cut)) + " and " + std::to_string(text.size() - cut) +
-           " bytes more";
+    return i18n::tr("{1} and {2} bytes more",
+                    {in_quotes(text.substr(0, cut)), std::to_string(text.size() - cut)});
 }
 
 } // namespace
@@ -89,25 +91,40 @@ std::string nul_message(const ReaderLine& line, const std::string& line_kind) {
         return "";
     }
     if (!line.cleaned.empty()) {
-        return "a NUL byte ends the line for the plugin: " + quoted_start(line.after_nul) +
-               " behind it is not read; remove the NUL byte";
+        return i18n::tr("a NUL byte ends the line for the plugin: {1} behind it is not read; "
+                        "remove the NUL byte",
+                        {quoted_start(line.after_nul)});
     }
     if (line.after_nul.find_first_not_of('\0') == std::string::npos) {
         const auto nuls = std::count(line.raw.bytes.begin(), line.raw.bytes.end(), '\0');
-        return "the line holds only NUL bytes (" + std::to_string(nuls) +
-               "), which the plugin skips: was the file saved as UTF-8 text?";
+        return i18n::tr("the line holds only NUL bytes ({1}), which the plugin skips: was the "
+                        "file saved as UTF-8 text?",
+                        {std::to_string(nuls)});
     }
-    return "the line starts with a NUL byte, so the plugin skips it: " +
-           quoted_start(line.after_nul) + " is never read as " + line_kind +
-           "; remove the NUL byte";
+    return line_kind == "a setting"
+               ? i18n::tr("the line starts with a NUL byte, so the plugin skips it: {1} is never "
+                          "read as a setting; remove the NUL byte",
+                          {quoted_start(line.after_nul)})
+               : i18n::tr("the line starts with a NUL byte, so the plugin skips it: {1} is never "
+                          "read as an entry; remove the NUL byte",
+                          {quoted_start(line.after_nul)});
 }
 
 std::string byte_order_mark_message(const std::string& hidden, const std::string& line_kind) {
-    const std::string effect = hidden.empty()
-                                   ? "so this first line is never read as a comment or " + line_kind
-                                   : "which hides " + hidden + " on this line";
-    return "the file starts with a byte-order mark, " + effect +
-           ": save the file as UTF-8 without BOM";
+    if (hidden == "the entry") {
+        return i18n::tr("the file starts with a byte-order mark, which hides the entry on this "
+                        "line: save the file as UTF-8 without BOM");
+    }
+    if (!hidden.empty()) {
+        return i18n::tr("the file starts with a byte-order mark, which hides {1} on this line: "
+                        "save the file as UTF-8 without BOM",
+                        {hidden});
+    }
+    return line_kind == "setting"
+               ? i18n::tr("the file starts with a byte-order mark, so this first line is never "
+                          "read as a comment or setting: save the file as UTF-8 without BOM")
+               : i18n::tr("the file starts with a byte-order mark, so this first line is never "
+                          "read as a comment or entry: save the file as UTF-8 without BOM");
 }
 
 } // namespace checker

@@ -1,6 +1,8 @@
 // The monthly file: the loader's tag search replayed for every day, then the traps explained.
 #include "tools/companion/checker/month_check.h"
 
+#include "tools/companion/i18n/words.h"
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -13,16 +15,30 @@
 
 namespace checker {
 
-const char* const month_names[13] = {"",        "January",  "February", "March",  "April",
-                                     "May",     "June",     "July",     "August", "September",
-                                     "October", "November", "December"};
+// In English; a finding looks them up with tr().
+const char* const month_names[13] = {"",
+                                     N_("January"),
+                                     N_("February"),
+                                     N_("March"),
+                                     N_("April"),
+                                     N_("May"),
+                                     N_("June"),
+                                     N_("July"),
+                                     N_("August"),
+                                     N_("September"),
+                                     N_("October"),
+                                     N_("November"),
+                                     N_("December")};
 
 std::string ordinal(int day) {
-    const char* suffix = "th";
+    const char* form = i18n::trc("day of the month", "{1}th");
     if (day % 100 < 11 || day % 100 > 13) {
-        suffix = day % 10 == 1 ? "st" : day % 10 == 2 ? "nd" : day % 10 == 3 ? "rd" : "th";
+        form = day % 10 == 1   ? i18n::trc("day of the month", "{1}st")
+               : day % 10 == 2 ? i18n::trc("day of the month", "{1}nd")
+               : day % 10 == 3 ? i18n::trc("day of the month", "{1}rd")
+                               : form;
     }
-    return std::to_string(day) + suffix;
+    return i18n::fill(form, {std::to_string(day)});
 }
 
 namespace {
@@ -36,14 +52,17 @@ std::string day_tag(int day) {
     return tag;
 }
 
-// "the entry below it", "the 3 entries below it".
-std::string entries_below(std::size_t n) {
-    return n == 1 ? "the entry below it" : "the " + std::to_string(n) + " entries below it";
-}
+// A finding's sentence, and in brackets what it costs the entries below it, if any.
+std::string with_lost(const std::string& sentence, std::size_t n);
 
 // "the entry below it is shown on no day", or with the count and "are".
 std::string lost_below(std::size_t n) {
-    return entries_below(n) + (n == 1 ? " is" : " are") + " shown on no day";
+    return i18n::trn("the entry below it is shown on no day",
+                     "the {1} entries below it are shown on no day", n, {std::to_string(n)});
+}
+
+std::string with_lost(const std::string& sentence, std::size_t n) {
+    return n == 0 ? sentence : i18n::tr("{1} ({2})", {sentence, lost_below(n)});
 }
 
 bool is_digit(char c) {
@@ -296,56 +315,70 @@ class MonthChecker : FileFindings {
             const int number = lines_[i].number;
             if (!trim_blanks(tag->rest).empty() && trim_blanks(tag->rest)[0] == '*') {
                 add(number, Severity::warning,
-                    "the text after the tag is not read: put each message on a line of its own "
-                    "that starts with '*'", "text-after-tag");
+                    i18n::tr("the text after the tag is not read: put each message on a line of "
+                             "its own that starts with '*'"),
+                    "text-after-tag");
             }
             if (!tag->proper) {
                 const bool a_day = tag->day >= 1 && tag->day <= 31;
-                std::string fix =
-                    !a_day ? "there is no day " + std::to_string(tag->day)
-                    : tag->full_width
-                        ? "the plugin reads only ASCII brackets and digits, " + day_tag(tag->day)
-                    : !tag->invisible.empty()
-                        ? tag->invisible + ", stands in it, and the plugin looks for exactly " +
-                              day_tag(tag->day)
-                        : "the plugin looks for the day in two digits, " + day_tag(tag->day);
+                const std::string written = in_quotes(tag->written);
+                const std::string lost = lost_entries(i, i18n::tr("it has no entries either"));
+                const std::string meant = day_tag(tag->day);
                 add(number, Severity::warning,
-                    "day tag " + in_quotes(tag->written) + " is never found: " + fix + "; " +
-                        lost_entries(i, "it has no entries either"), "day-tag-unread");
+                    !a_day ? i18n::tr("day tag {1} is never found: there is no day {2}; {3}",
+                                      {written, std::to_string(tag->day), lost})
+                    : tag->full_width
+                        ? i18n::tr("day tag {1} is never found: the plugin reads only ASCII "
+                                   "brackets and digits, {2}; {3}",
+                                   {written, meant, lost})
+                    : !tag->invisible.empty()
+                        ? i18n::tr("day tag {1} is never found: {2}, stands in it, and the plugin "
+                                   "looks for exactly {3}; {4}",
+                                   {written, tag->invisible, meant, lost})
+                        : i18n::tr("day tag {1} is never found: the plugin looks for the day in "
+                                   "two digits, {2}; {3}",
+                                   {written, meant, lost}),
+                    "day-tag-unread");
                 continue;
             }
             const int day = tag->day;
             if (day < 1 || day > 31) {
                 add(number, Severity::warning,
-                    "there is no day " + tag->written.substr(1, 2) + ": " +
-                        lost_entries(i, "the tag is never read"), "no-such-day");
+                    i18n::tr("there is no day {1}: {2}",
+                             {tag->written.substr(1, 2), lost_entries(i, i18n::tr("the tag is never read"))}),
+                    "no-such-day");
                 continue;
             }
             const std::size_t at = lines_[i].offset + lines_[i].bytes.find('[');
             if (first_tag_[day] == npos) {
                 add(number, Severity::warning,
-                    tag->written + " stands after a NUL byte (line " +
-                        std::to_string(lines_[line_index_at(search_end_)].number) +
-                        "), where the plugin stops looking for day tags: " +
-                        lost_entries(i, "the tag is never read"), "tag-after-nul");
+                    i18n::tr("{1} stands after a NUL byte (line {2}), where the plugin stops "
+                             "looking for day tags: {3}",
+                             {tag->written, std::to_string(lines_[line_index_at(search_end_)].number),
+                              lost_entries(i, i18n::tr("the tag is never read"))}),
+                    "tag-after-nul");
                 continue;
             }
             if (first_tag_[day] != at) {
                 const std::size_t first = first_tag_line_[day];
                 add(number, Severity::warning,
-                    tag->written + " already stands on line " +
-                        std::to_string(lines_[first].number) + ", and only the first one counts: " +
-                        lost_entries(i, "this tag is never read"), "repeated-tag");
+                    i18n::tr("{1} already stands on line {2}, and only the first one counts: {3}",
+                             {tag->written, std::to_string(lines_[first].number),
+                              lost_entries(i, i18n::tr("this tag is never read"))}),
+                    "repeated-tag");
                 continue;
             }
             if (!day_exists(day)) {
                 add(number, Severity::warning,
-                    std::string(month_names[month_]) + " has no " + ordinal(day) + ": " +
-                        lost_entries(i, "the tag is never read"), "day-not-in-month");
+                    i18n::tr("{1} has no {2}: {3}",
+                             {i18n::tr(month_names[month_]), ordinal(day),
+                              lost_entries(i, i18n::tr("the tag is never read"))}),
+                    "day-not-in-month");
             } else if (month_ == 2 && day == 29) {
                 add(number, Severity::note,
-                    "[29] is read only in leap years: this file serves every year, and February "
-                    "has a 29th only then", "leap-day");
+                    i18n::tr("[29] is read only in leap years: this file serves every year, and "
+                             "February has a 29th only then"),
+                    "leap-day");
             }
         }
     }
@@ -361,13 +394,11 @@ class MonthChecker : FileFindings {
                 continue; // the tag opens its own line
             }
             std::size_t n = model_.day_entries[day].size();
-            std::string shows = n == 0 ? "nothing from this file" : entries_below(n);
             std::string instead;
             for (std::size_t later = line + 1; later < lines_.size(); ++later) {
                 auto t = tag_at_line_start(lines_[later].bytes);
                 if (t && t->proper && t->day == day) {
-                    instead = " instead of those below the tag on line " +
-                              std::to_string(lines_[later].number);
+                    instead = std::to_string(lines_[later].number);
                     break;
                 }
             }
@@ -377,9 +408,34 @@ class MonthChecker : FileFindings {
             if (instead.empty() && !in_message && !tag) {
                 continue;
             }
-            add(lines_[line].number, Severity::warning,
-                "the first " + day_tag(day) + " in the file stands inside this line, so the " +
-                    ordinal(day) + " shows " + shows + instead, "tag-inside-line");
+            const std::string tag_text = day_tag(day);
+            const std::string count = std::to_string(n);
+            std::string said;
+            if (n == 0) {
+                said = instead.empty()
+                           ? i18n::tr("the first {1} in the file stands inside this line, so the "
+                                      "{2} shows nothing from this file",
+                                      {tag_text, ordinal(day)})
+                           : i18n::tr("the first {1} in the file stands inside this line, so the "
+                                      "{2} shows nothing from this file instead of those below "
+                                      "the tag on line {3}",
+                                      {tag_text, ordinal(day), instead});
+            } else {
+                said = instead.empty()
+                           ? i18n::trn("the first {1} in the file stands inside this line, so "
+                                       "the {2} shows the entry below it",
+                                       "the first {1} in the file stands inside this line, so "
+                                       "the {2} shows the {3} entries below it",
+                                       n, {tag_text, ordinal(day), count})
+                           : i18n::trn("the first {1} in the file stands inside this line, so "
+                                       "the {2} shows the entry below it instead of those below "
+                                       "the tag on line {4}",
+                                       "the first {1} in the file stands inside this line, so "
+                                       "the {2} shows the {3} entries below it instead of those "
+                                       "below the tag on line {4}",
+                                       n, {tag_text, ordinal(day), count, instead});
+            }
+            add(lines_[line].number, Severity::warning, said, "tag-inside-line");
         }
     }
 
@@ -392,31 +448,34 @@ class MonthChecker : FileFindings {
             if (star < bytes.size() && star > 0 && bytes[star] == '*' && !invisible.empty()) {
                 std::size_t n = unshown_below(i);
                 add(lines_[i].number, Severity::warning,
-                    "the line starts with " + in_quotes(bytes.substr(0, star + 1)) + ": " +
-                        invisible +
-                        ", stands before '*', so this line is not an entry, and a day's entries "
-                        "end above it; remove it" +
-                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"), "invisible-before-star");
+                    with_lost(i18n::tr("the line starts with {1}: {2}, stands before '*', so this "
+                                       "line is not an entry, and a day's entries end above it; "
+                                       "remove it",
+                                       {in_quotes(bytes.substr(0, star + 1)), invisible}),
+                              n),
+                    "invisible-before-star");
                 explained_[i] = true;
                 continue;
             }
             if (star < bytes.size() && star > 0 && bytes[star] == '*') {
                 std::size_t n = unshown_below(i);
                 add(lines_[i].number, Severity::warning,
-                    "a blank before '*': this line is not an entry, and a day's entries end "
-                    "above it; start the line with '*'" +
-                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"), "blank-before-star");
+                    with_lost(i18n::tr("a blank before '*': this line is not an entry, and a "
+                                       "day's entries end above it; start the line with '*'"),
+                              n),
+                    "blank-before-star");
                 explained_[i] = true;
                 continue;
             }
             if (bytes.substr(star).starts_with(full_width_asterisk)) {
                 std::size_t n = unshown_below(i);
                 add(lines_[i].number, Severity::warning,
-                    "the line starts with " +
-                        in_quotes(bytes.substr(0, star + full_width_asterisk.size())) +
-                        ", a full-width asterisk, and the plugin takes only the ASCII '*' for an "
-                        "entry: this line is not one, and a day's entries end above it; write '*'" +
-                        (n == 0 ? std::string() : " (" + lost_below(n) + ")"), "full-width-star");
+                    with_lost(i18n::tr("the line starts with {1}, a full-width asterisk, and the "
+                                       "plugin takes only the ASCII '*' for an entry: this line "
+                                       "is not one, and a day's entries end above it; write '*'",
+                                       {in_quotes(bytes.substr(0, star + full_width_asterisk.size()))}),
+                              n),
+                    "full-width-star");
                 explained_[i] = true;
                 continue;
             }
@@ -432,8 +491,7 @@ class MonthChecker : FileFindings {
 
     void report_unshown_group(std::size_t first) {
         std::size_t n = 1 + unshown_below(first);
-        std::string these =
-            n == 1 ? "this entry is" : "these " + std::to_string(n) + " entries are";
+        const std::string count = std::to_string(n);
         std::optional<std::size_t> tag_line;
         for (std::size_t up = first; up-- > 0;) {
             if (tag_at_line_start(lines_[up].bytes)) {
@@ -443,22 +501,39 @@ class MonthChecker : FileFindings {
         }
         if (!tag_line || first == 0) {
             add(lines_[first].number, Severity::warning,
-                these + " shown on no day: no day tag stands above " + (n == 1 ? "it" : "them"),
+                i18n::trn("this entry is shown on no day: no day tag stands above it",
+                          "these {1} entries are shown on no day: no day tag stands above them", n,
+                          {count}),
                 "entries-on-no-day");
             return;
         }
         const RawLine& above = lines_[first - 1];
-        std::string tag = tag_at_line_start(lines_[*tag_line].bytes)->written;
-        std::string why =
-            trim_blanks(above.bytes).empty()
-                ? "the empty line " + std::to_string(above.number) + " above ends the entries of " +
-                      tag + " (line " + std::to_string(lines_[*tag_line].number) +
-                      "); remove the empty line"
-                : "line " + std::to_string(above.number) + " above " +
-                      (above.bytes[0] == '#' ? "('#' starts no comment in this file) " : "") +
-                      "does not start with '*', so it ends the entries of " + tag + " (line " +
-                      std::to_string(lines_[*tag_line].number) + ")";
-        add(lines_[first].number, Severity::warning, these + " shown on no day: " + why, "entries-on-no-day");
+        const std::string tag = tag_at_line_start(lines_[*tag_line].bytes)->written;
+        const std::string above_line = std::to_string(above.number);
+        const std::string tag_line_number = std::to_string(lines_[*tag_line].number);
+        std::string said;
+        if (trim_blanks(above.bytes).empty()) {
+            said = i18n::trn("this entry is shown on no day: the empty line {2} above ends the "
+                             "entries of {3} (line {4}); remove the empty line",
+                             "these {1} entries are shown on no day: the empty line {2} above "
+                             "ends the entries of {3} (line {4}); remove the empty line",
+                             n, {count, above_line, tag, tag_line_number});
+        } else if (above.bytes[0] == '#') {
+            said = i18n::trn("this entry is shown on no day: line {2} above ('#' starts no comment "
+                             "in this file) does not start with '*', so it ends the entries of "
+                             "{3} (line {4})",
+                             "these {1} entries are shown on no day: line {2} above ('#' starts "
+                             "no comment in this file) does not start with '*', so it ends the "
+                             "entries of {3} (line {4})",
+                             n, {count, above_line, tag, tag_line_number});
+        } else {
+            said = i18n::trn("this entry is shown on no day: line {2} above does not start with "
+                             "'*', so it ends the entries of {3} (line {4})",
+                             "these {1} entries are shown on no day: line {2} above does not "
+                             "start with '*', so it ends the entries of {3} (line {4})",
+                             n, {count, above_line, tag, tag_line_number});
+        }
+        add(lines_[first].number, Severity::warning, said, "entries-on-no-day");
     }
 
     void report_shown_entries() {
@@ -472,21 +547,28 @@ class MonthChecker : FileFindings {
             std::string_view rest = lines_[i].bytes.substr(1);
             if (std::size_t nul = rest.find('\0'); nul != npos && entry.lost.empty()) {
                 add(entry.line, Severity::warning,
-                    "a NUL byte ends this message: " + in_quotes(rest.substr(nul + 1)) +
-                        " is not shown", "nul-byte");
+                    i18n::tr("a NUL byte ends this message: {1} is not shown",
+                             {in_quotes(rest.substr(nul + 1))}),
+                    "nul-byte");
             }
             if (!entry.lost.empty()) {
                 // A long loss is quoted by its start, so that the finding stays a line.
                 constexpr std::size_t quoted_characters = 20;
                 const std::string lost = beginning(entry.lost, quoted_characters);
                 add(entry.line, Severity::warning,
-                    "the message has " + std::to_string(entry.text.size() + entry.lost.size()) +
-                        " bytes, more than the " + std::to_string(message_text_bytes - 1) +
-                        " a message holds: it ends at " + in_quotes(ending(entry.text, 10)) +
-                        (lost.size() == entry.lost.size()
-                             ? ", and " + in_quotes(entry.lost) + " is not shown"
-                             : ", and the " + std::to_string(entry.lost.size()) +
-                                   " bytes after it are not shown, from " + in_quotes(lost)),
+                    lost.size() == entry.lost.size()
+                        ? i18n::tr("the message has {1} bytes, more than the {2} a message holds: "
+                                   "it ends at {3}, and {4} is not shown",
+                                   {std::to_string(entry.text.size() + entry.lost.size()),
+                                    std::to_string(message_text_bytes - 1),
+                                    in_quotes(ending(entry.text, 10)), in_quotes(entry.lost)})
+                        : i18n::tr("the message has {1} bytes, more than the {2} a message holds: "
+                                   "it ends at {3}, and the {4} bytes after it are not shown, "
+                                   "from {5}",
+                                   {std::to_string(entry.text.size() + entry.lost.size()),
+                                    std::to_string(message_text_bytes - 1),
+                                    in_quotes(ending(entry.text, 10)),
+                                    std::to_string(entry.lost.size()), in_quotes(lost)}),
                     "message-too-long");
             }
             std::string_view text = entry.text;
@@ -502,14 +584,19 @@ class MonthChecker : FileFindings {
             }
             if (entry.text.empty()) {
                 add(entry.line, Severity::note,
-                    "a lone '*' gives an empty message: where it is not the day's first, the "
-                    "cycle shows no text for one turn", "empty-message");
+                    i18n::tr("a lone '*' gives an empty message: where it is not the day's first, "
+                             "the cycle shows no text for one turn"),
+                    "empty-message");
             }
         }
         if (with_cr > 0) {
             add(first_cr_line, Severity::warning,
-                windows_line_ends(with_cr, "message",
-                                  "keeps its carriage return, drawn as a box at its end"), "crlf-line-ends");
+                i18n::trn("Windows line ends (CR LF): this message keeps its carriage return, drawn "
+                          "as a box at its end; save the file with LF line ends",
+                          "Windows line ends (CR LF): each of the {1} messages keeps its carriage "
+                          "return, drawn as a box at its end; save the file with LF line ends",
+                          with_cr, {std::to_string(with_cr)}),
+                "crlf-line-ends");
         }
     }
 

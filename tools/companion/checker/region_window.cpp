@@ -1,6 +1,8 @@
 // Reading a region's window line and judging it against today.
 #include "tools/companion/checker/region_window.h"
 
+#include "tools/companion/i18n/words.h"
+
 #include <cstdio>
 #include <ctime>
 #include <set>
@@ -133,10 +135,11 @@ std::string stale_region_note(const RegionWindow& window, const Date& today) {
     if (!earlier(window.last, month_after(today))) {
         return "";
     }
-    const std::string span = iso(window.first) + " to " + iso(window.last);
+    const std::string first = i18n::person_date(window.first.year, window.first.month, window.first.day);
+    const std::string last = i18n::person_date(window.last.year, window.last.month, window.last.day);
     return window.owner == RegionOwner::holidays
-               ? "holidays written for " + span + "; run dayplate holidays again"
-               : "imported for " + span + "; run the import again";
+               ? i18n::tr("holidays written for {1} to {2}; run dayplate holidays again", {first, last})
+               : i18n::tr("imported for {1} to {2}; run the import again", {first, last});
 }
 
 std::vector<Finding> stale_region_findings(const std::filesystem::path& folder, const Date& today) {

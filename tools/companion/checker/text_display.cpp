@@ -1,6 +1,8 @@
 // UTF-8 decoding and escapes for the checker's messages.
 #include "tools/companion/checker/text_display.h"
 
+#include "tools/companion/i18n/words.h"
+
 #include <cstdio>
 
 namespace checker {
@@ -39,13 +41,13 @@ const char* control_name(std::uint32_t cp) {
     case 0x00:
         return "NUL";
     case 0x09:
-        return "tab";
+        return i18n::tr("tab");
     case 0x0D:
-        return "carriage return";
+        return i18n::tr("carriage return");
     case 0x1B:
-        return "escape";
+        return i18n::tr("escape");
     default:
-        return "control character";
+        return i18n::tr("control character");
     }
 }
 
@@ -210,13 +212,13 @@ struct SpaceName {
     const char* name;
 };
 constexpr SpaceName space_names[] = {
-    {0x00A0, "no-break space"},        {0x2000, "en quad"},
-    {0x2001, "em quad"},               {0x2002, "en space"},
-    {0x2003, "em space"},              {0x2004, "three-per-em space"},
-    {0x2005, "four-per-em space"},     {0x2006, "six-per-em space"},
-    {0x2007, "figure space"},          {0x2008, "punctuation space"},
-    {0x2009, "thin space"},            {0x200A, "hair space"},
-    {0x202F, "narrow no-break space"}, {0x205F, "medium mathematical space"},
+    {0x00A0, N_("no-break space")},        {0x2000, N_("en quad")},
+    {0x2001, N_("em quad")},               {0x2002, N_("en space")},
+    {0x2003, N_("em space")},              {0x2004, N_("three-per-em space")},
+    {0x2005, N_("four-per-em space")},     {0x2006, N_("six-per-em space")},
+    {0x2007, N_("figure space")},          {0x2008, N_("punctuation space")},
+    {0x2009, N_("thin space")},            {0x200A, N_("hair space")},
+    {0x202F, N_("narrow no-break space")}, {0x205F, N_("medium mathematical space")},
 };
 
 const char* space_name(std::uint32_t code) {
@@ -230,23 +232,23 @@ const char* space_name(std::uint32_t code) {
 
 std::string describe_char(const Utf8Char& c, std::string_view text) {
     if (!c.valid) {
-        return "byte 0x" + hex(c.code_point, 2) + " (not UTF-8)";
+        return i18n::tr("byte 0x{1} (not UTF-8)", {hex(c.code_point, 2)});
     }
     std::string out = "U+" + hex(c.code_point, 4);
     if (c.code_point < 0x20 || c.code_point == 0x7F) {
         return out + " (" + control_name(c.code_point) + ")";
     }
     if (const char* name = space_name(c.code_point)) {
-        return out + " (" + name + ")";
+        return out + " (" + i18n::tr(name) + ")";
     }
     switch (c.code_point) {
     case 0xFEFF:
-        return out + " (byte-order mark)";
+        return out + " (" + i18n::tr("byte-order mark") + ")";
     default:
         break;
     }
     if (is_invisible(c.code_point)) {
-        return out + " (invisible)";
+        return out + " (" + i18n::tr("invisible") + ")";
     }
     return out + " " + std::string(text.substr(c.offset, c.length));
 }
@@ -254,10 +256,10 @@ std::string describe_char(const Utf8Char& c, std::string_view text) {
 std::string hidden_character(const Utf8Char& c, std::string_view text) {
     // An editor draws these as spaces; the plugin takes only the ASCII one for a space (where
     // it drops spaces, it keeps these).
-    return (c.valid && space_name(c.code_point) != nullptr
-                ? "a character that looks like a space but is not one to the plugin, "
-                : "an invisible character, ") +
-           describe_char(c, text);
+    return c.valid && space_name(c.code_point) != nullptr
+               ? i18n::tr("a character that looks like a space but is not one to the plugin, {1}",
+                          {describe_char(c, text)})
+               : i18n::tr("an invisible character, {1}", {describe_char(c, text)});
 }
 
 } // namespace checker

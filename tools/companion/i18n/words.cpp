@@ -3,6 +3,7 @@
 #include "tools/companion/i18n/words.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -159,6 +160,21 @@ const char* trc(const char* context, const char* english) {
     const std::string key = std::string(context) + '\x04' + english;
     const std::string_view found = lookup(key, english);
     return found.data();
+}
+
+std::string person_date(int year, int month, int day) {
+    char out[48];
+    if (chosen != Language::japanese) {
+        std::snprintf(out, sizeof out, "%04d-%02d-%02d", year, month, day);
+        return out;
+    }
+    // Sakamoto's day of the week, 0 for Sunday.
+    static constexpr int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    const int y = month < 3 ? year - 1 : year;
+    const int weekday = (y + y / 4 - y / 100 + y / 400 + offsets[(month + 11) % 12] + day) % 7;
+    static constexpr const char* kanji[] = {"日", "月", "火", "水", "木", "金", "土"};
+    std::snprintf(out, sizeof out, "%d年%d月%d日(%s)", year, month, day, kanji[(weekday + 7) % 7]);
+    return out;
 }
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string> values) {

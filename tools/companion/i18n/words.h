@@ -38,6 +38,10 @@ std::string trn(const char* singular, const char* plural, unsigned long long n,
 // A short text whose meaning needs a context for the translator ("severity", "note").
 const char* trc(const char* context, const char* english);
 
+// A day for a person to read: 2027-01-04 in English (as a program reads it too), 2027年1月4日(月)
+// in Japanese. The date must be a real one of the Gregorian calendar.
+std::string person_date(int year, int month, int day);
+
 // Replaces {1} … {9} in pattern by values[0] … values[8]; any other brace stays as it is.
 std::string fill(std::string_view pattern, std::initializer_list<std::string> values);
 
