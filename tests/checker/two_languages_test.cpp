@@ -1,13 +1,13 @@
 // The checker's findings in English and in Japanese, from one table of sticks: the same files,
-// lines, severity words and rule names in both (what editors and scripts read), every message
-// of the monthly and countdown files, of the encodings and of the folder in Japanese, with no
-// English sentence left in it.
+// lines, severity words and rule names in both (what editors and scripts read), and every
+// message in Japanese with no English sentence left in it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,8 +104,12 @@ TEST(TwoLanguages, TheSameFindingsAtTheSameLinesWithTheSameRules) {
         for (std::size_t i = 0; i < english.size(); ++i) {
             EXPECT_EQ(japanese[i].where, english[i].where) << english[i].message;
             EXPECT_EQ(japanese[i].rule, english[i].rule) << english[i].message;
-            // The settings file's findings are still said in English.
-            if (english[i].where.starts_with("dayplate.ini")) {
+            // The settings file's findings about colours and numbers read otherwise than written
+            // are still said in English.
+            static const std::set<std::string> english_yet = {
+                "no-digits", "crlf-line-ends", "invisible-colour", "colour-too-short",
+                "number-ends-early"};
+            if (english[i].where.starts_with("dayplate.ini") && english_yet.count(english[i].rule)) {
                 continue;
             }
             EXPECT_NE(japanese[i].message, english[i].message) << english[i].where;

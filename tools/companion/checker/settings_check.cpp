@@ -1,6 +1,8 @@
 // The settings file's keys, values and their traps.
 #include "tools/companion/checker/settings_check.h"
 
+#include "tools/companion/i18n/words.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -41,11 +43,11 @@ std::string hex8(std::uint32_t value) {
 
 // A number key's kept values, "1 to 30".
 std::string range_text(const Key& key) {
-    return std::to_string(key.min) + " to " + std::to_string(key.max);
+    return i18n::tr("{1} to {2}", {std::to_string(key.min), std::to_string(key.max)});
 }
 
 std::string rows_text(std::uint32_t rows) {
-    return std::to_string(rows) + (rows == 1 ? " row" : " rows");
+    return i18n::trn("{1} row", "{1} rows", rows, {std::to_string(rows)});
 }
 
 std::string digits_text(int digits, const char* kind) {
@@ -150,28 +152,27 @@ std::string unknown_key_message(std::string_view line) {
         }
         for (const Key& k : keys) {
             if (visible == k.name) {
-                return "unknown key " + shown + ": " + invisible +
-                       ", stands in it, so the plugin does not read it as " + k.name +
-                       "; remove it";
+                return i18n::tr("unknown key {1}: {2}, stands in it, so the plugin does not read "
+                                "it as {3}; remove it",
+                                {shown, invisible, k.name});
             }
         }
     }
     if (equals == std::string_view::npos) {
         for (const Key& k : keys) {
             if (big.rfind(k.name, 0) == 0) {
-                return "no '=' after " + std::string(k.name) + ": the line is ignored; write " +
-                       k.name + "=value";
+                return i18n::tr("no '=' after {1}: the line is ignored; write {1}=value", {k.name});
             }
         }
-        return "not a setting (no '='): the line is ignored";
+        return i18n::tr("not a setting (no '='): the line is ignored");
     }
     if (best != nullptr && best_distance == 0) {
-        return "unknown key " + shown + ": keys are upper case, write " + best->name;
+        return i18n::tr("unknown key {1}: keys are upper case, write {2}", {shown, best->name});
     }
     if (best != nullptr) {
-        return "unknown key " + shown + ": the line is ignored; did you mean " + best->name + "?";
+        return i18n::tr("unknown key {1}: the line is ignored; did you mean {2}?", {shown, best->name});
     }
-    return "unknown key " + shown + ": the line is ignored; the keys are " + key_list();
+    return i18n::tr("unknown key {1}: the line is ignored; the keys are {2}", {shown, key_list()});
 }
 
 struct Assignment {
@@ -212,8 +213,9 @@ class SettingsChecker : FileFindings {
         const int number = line.raw.number;
         if (line.too_long) {
             add(number, Severity::warning,
-                "line holds more than 127 bytes besides blanks: the plugin reads only the first "
-                "127", "long-line");
+                i18n::tr("line holds more than 127 bytes besides blanks: the plugin reads only "
+                         "the first 127"),
+                "long-line");
         }
         if (number == 1 && text.substr(0, 3) == byte_order_mark) {
             const Key* key = matching_key(text.substr(3));
@@ -226,8 +228,10 @@ class SettingsChecker : FileFindings {
         }
         if (text[0] == '#') {
             add(number, Severity::note,
-                "'#' after blanks does not start a comment; this line is read as a setting "
-                "(it matches no key, so it changes nothing): put '#' in the first column", "indented-comment");
+                i18n::tr("'#' after blanks does not start a comment; this line is read as a "
+                         "setting (it matches no key, so it changes nothing): put '#' in the "
+                         "first column"),
+                "indented-comment");
             return;
         }
         const Key* key = matching_key(text);
@@ -238,7 +242,7 @@ class SettingsChecker : FileFindings {
         std::string_view value = text.substr(std::string_view(key->name).size() + 1);
         if (value.empty()) {
             add(number, Severity::warning,
-                std::string(key->name) + " has no value: the line changes nothing", "empty-value");
+                i18n::tr("{1} has no value: the line changes nothing", {key->name}), "empty-value");
             return;
         }
         assignments_.push_back({key, number});
@@ -247,10 +251,10 @@ class SettingsChecker : FileFindings {
         if (const std::string invisible = invisible_inside(value); !invisible.empty()) {
             drop_findings_from(before);
             add(number, Severity::warning,
-                std::string(key->name) + " = " + in_quotes(value) + ": " + invisible +
-                    ", stands in the value, and the plugin reads the number only up "
-                    "to it: " +
-                    key->name + " becomes " + value_now(*key) + "; remove it", "invisible-in-value");
+                i18n::tr("{1} = {2}: {3}, stands in the value, and the plugin reads the number "
+                         "only up to it: {1} becomes {4}; remove it",
+                         {key->name, in_quotes(value), invisible, value_now(*key)}),
+                "invisible-in-value");
         }
     }
 
@@ -331,14 +335,15 @@ class SettingsChecker : FileFindings {
         }
         if (n.overflow) {
             add(number, Severity::warning,
-                std::string(key.name) + " = " + in_quotes(value) +
-                    " has more than 8 hexadecimal digits: it becomes FFFFFFFF", "colour-too-long");
+                i18n::tr("{1} = {2} has more than 8 hexadecimal digits: it becomes FFFFFFFF",
+                         {key.name, in_quotes(value)}),
+                "colour-too-long");
             return;
         }
         if (n.negative) {
             add(number, Severity::warning,
-                std::string(key.name) + " = " + in_quotes(value) + " has a '-' sign: it becomes " +
-                    becomes, "colour-sign");
+                i18n::tr("{1} = {2} has a '-' sign: it becomes {3}", {key.name, in_quotes(value), becomes}),
+                "colour-sign");
             return;
         }
         const std::uint32_t alpha = n.value >> 24;
@@ -416,12 +421,12 @@ class SettingsChecker : FileFindings {
         std::string shown = std::string(key.name) + " = " + in_quotes(value);
         if (in_range) {
             add(number, Severity::warning,
-                shown + " is outside " + range +
-                    "; the plugin keeps it modulo 256, so it becomes " + std::to_string(stored),
+                i18n::tr("{1} is outside {2}; the plugin keeps it modulo 256, so it becomes {3}",
+                         {shown, range, std::to_string(stored)}),
                 "speed-range");
         } else {
             add(number, Severity::warning,
-                shown + " is outside " + range + ": it becomes " + fallback, "speed-range");
+                i18n::tr("{1} is outside {2}: it becomes {3}", {shown, range, fallback}), "speed-range");
         }
     }
 
@@ -440,7 +445,7 @@ class SettingsChecker : FileFindings {
             return;
         }
         const std::string becomes =
-            stored == 0 ? "0 (the top of the screen)" : rows_text(stored / bytes_per_row);
+            stored == 0 ? i18n::tr("0 (the top of the screen)") : rows_text(stored / bytes_per_row);
         if (report_stop(key, value, n, becomes, number) || n.value <= key.max) {
             return;
         }
@@ -448,20 +453,20 @@ class SettingsChecker : FileFindings {
         const std::string most = std::to_string(key.max);
         if (n.negative) {
             add(number, Severity::warning,
-                shown + " has a '-' sign: the plugin reads it as " + std::to_string(n.value) +
-                    " rows, more than " + most + ", so it becomes " + becomes +
-                    "; write a number of rows from " + range_text(key),
+                i18n::tr("{1} has a '-' sign: the plugin reads it as {2} rows, more than {3}, so it "
+                         "becomes {4}; write a number of rows from {5}",
+                         {shown, std::to_string(n.value), most, becomes, range_text(key)}),
                 "offset-range");
         } else if (stored != 0) {
             add(number, Severity::warning,
-                shown + " is more than " + most + " rows, and in bytes (" +
-                    std::to_string(bytes_per_row) +
-                    " a row) it passes 32 bits: the plugin's count wraps around, and it becomes " +
-                    becomes,
+                i18n::tr("{1} is more than {2} rows, and in bytes ({3} a row) it passes 32 bits: the "
+                         "plugin's count wraps around, and it becomes {4}",
+                         {shown, most, std::to_string(bytes_per_row), becomes}),
                 "offset-range");
         } else {
             add(number, Severity::warning,
-                shown + " is more than " + most + " rows: it becomes " + becomes, "offset-range");
+                i18n::tr("{1} is more than {2} rows: it becomes {3}", {shown, most, becomes}),
+                "offset-range");
         }
     }
 
@@ -474,9 +479,10 @@ class SettingsChecker : FileFindings {
             int winner = last[a.key];
             if (winner != a.line) {
                 add(a.line, Severity::warning,
-                    std::string(a.key->name) + " is set again on line " + std::to_string(winner) +
-                        ", and the last one wins: this line has no "
-                        "effect", "overridden-key");
+                    i18n::tr("{1} is set again on line {2}, and the last one wins: this line has "
+                             "no effect",
+                             {a.key->name, std::to_string(winner)}),
+                    "overridden-key");
             }
         }
     }
