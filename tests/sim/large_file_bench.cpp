@@ -1,0 +1,141 @@
+// A benchmark, not a test: the wall time and peak memory of each command that reads a stick's
+// data files, run as a user runs the program, on sticks with a month or countdown file of 1, 4
+// and 31 MiB (the largest file the commands read is 32 MiB). Each command is its own process,
+// so its peak memory is the whole program's; the figures go with the machine's load.
+//   build/tests/sim/large_file_bench [MiB ...]       (default 1 4 31)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/installer/stick_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using stick_fixture::write;
+
+constexpr std::size_t mib = 1024 * 1024;
+
+// A file of the size made of the unit repeated, cut at a line's end.
+std::string repeated(const std::string& unit, std::size_t bytes) {
+    std::string out;
+    out.reserve(bytes);
+    while (out.size() + unit.size() <= bytes)
+        out += unit;
+    return out;
+}
+
+// May's messages, 31 days of them, each day as long as the others.
+std::string month_of_messages(std::size_t bytes) {
+    std::string out;
+    for (int day = 1; day <= 31; ++day) {
+        out += "[" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "]\n";
+        out += repeated("*おしらせ: ごみの ひ Meeting 10:00\n", bytes / 31 - 8);
+    }
+    return out;
+}
+
+struct Shape {
+    const char* name;
+    const char* file;
+    std::string (*bytes)(std::size_t);
+};
+
+const Shape shapes[] = {
+    {"31 days of messages", "msg05.txt", month_of_messages},
+    {"a small month repeated", "msg05.txt",
+     [](std::size_t bytes) {
+         return repeated("[01]\n*Rent due\n[03]\n*けんぽうきねんび\n[10]\n*Dentist 15:30\n"
+                         "# a note\n[24]\n*クリスマスイブ\n",
+                         bytes);
+     }},
+    {"countdown entries", "msg_cd.txt",
+     [](std::size_t bytes) { return repeated("[05/20]Rui　Birthday\n", bytes); }},
+};
+
+struct Run {
+    double seconds = 0;
+    long peak_kib = 0;
+    int status = -1;
+};
+
+Run run(const std::vector<std::string>& args) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        std::_Exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    Run r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.peak_kib = usage.ru_maxrss;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::size_t> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+    if (sizes.empty())
+        sizes = {1, 4, 31};
+    const std::string program = DAYPLATE_PROGRAM;
+    const std::string calendar = std::string(DAYPLATE_SOURCE_DIR) +
+                                 "/tests/importer/fixtures/birthday.ics";
+    TempFolder temp("dayplate-large-files");
+    std::printf("%-24s %5s  %-9s %8s %9s %8s %s\n", "file", "MiB", "command", "seconds",
+                "peak MB", "x file", "exit");
+    for (const Shape& shape : shapes) {
+        for (std::size_t size : sizes) {
+            const fs::path stick = temp.path() / "stick";
+            fs::remove_all(stick);
+            const fs::path data = stick / "seplugins" / "dayplate";
+            fs::create_directories(stick / "PSP");
+            write(stick / "seplugins" / "dayplate.prx", stick_fixture::tiny_module());
+            write(stick / "seplugins" / "vsh.txt", "ms0:/seplugins/dayplate.prx 1\n");
+            write(data / "dayplate.ini", "TEXT_COLOR1=FF00FFFF\n");
+            const std::string bytes = shape.bytes(size * mib - 4096);
+            write(data / shape.file, bytes);
+            const std::string s = stick.string();
+            const std::vector<std::pair<const char*, std::vector<std::string>>> commands = {
+                {"check", {program, "check", s}},
+                {"agenda", {program, "agenda", s, "--from", "2027-05-01", "--days", "7"}},
+                {"doctor", {program, "doctor", s}},
+                {"holidays", {program, "holidays", "JP", s, "--from", "2027-05-01", "--months",
+                              "1", "--dry-run"}},
+                {"import", {program, "import", calendar, s, "--from", "2027-05-01", "--months",
+                            "1", "--dry-run"}},
+            };
+            for (const auto& [name, args] : commands) {
+                const Run r = run(args);
+                const double mb = static_cast<double>(r.peak_kib) / 1024;
+                std::printf("%-24s %5zu  %-9s %8.2f %9.0f %8.1f %d\n", shape.name, size, name,
+                            r.seconds, mb, mb * 1024 * 1024 / static_cast<double>(bytes.size()),
+                            r.status);
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}
