@@ -12,6 +12,11 @@ debian_version=3.0.16-1
 tarball=libical3_$version.orig.tar.gz
 sha256=b44705dd71ca4538c86fb16248483ab4b48978524fb1da5097bd76aa2e0f0c33
 flags="-Oz -DNDEBUG"
+# Nothing of the building machine goes into the page: the sources' paths in libical's messages
+# are written from the source folder on (-ffile-prefix-map), and its compiled-in zone folder lies
+# under a fixed prefix rather than under the cache, wherever the cache is; the library is
+# installed into the cache all the same (cmake --install --prefix).
+built_prefix=/libical
 
 here=$(cd "$(dirname "$0")" && pwd)
 work=$cache/libical-$debian_version
@@ -65,15 +70,22 @@ mkdir -p "$work/src"
 tar -xzf "$work/$tarball" -C "$work/src" --strip-components=1
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 emcmake cmake -S "$work/src" -B "$work/build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_C_FLAGS_MINSIZEREL="$flags" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+    -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_C_FLAGS_MINSIZEREL="$flags -ffile-prefix-map=$work/src=libical-$version" \
+    -DCMAKE_INSTALL_PREFIX="$built_prefix" -DCMAKE_INSTALL_LIBDIR=lib \
     -DSTATIC_ONLY=ON -DICAL_GLIB=OFF -DICAL_GLIB_VAPI=OFF \
     -DGOBJECT_INTROSPECTION=OFF -DICAL_BUILD_DOCS=OFF -DENABLE_GTK_DOC=OFF \
     -DLIBICAL_BUILD_TESTING=OFF -DUSE_BUILTIN_TZDATA=OFF \
     -DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON -DCMAKE_DISABLE_FIND_PACKAGE_BerkeleyDB=ON \
     >>"$log" 2>&1 || { echo "libical.sh: configuring libical failed (see $log)" >&2; exit 1; }
-cmake --build "$work/build" --target install >>"$log" 2>&1 ||
+{ cmake --build "$work/build" && cmake --install "$work/build" --prefix "$prefix"; } >>"$log" 2>&1 ||
     { echo "libical.sh: building libical failed (see $log)" >&2; exit 1; }
+# pkg-config then finds the library where it was installed.
+sed -i "s|^prefix=.*|prefix=$prefix|" "$prefix"/lib/pkgconfig/*.pc
+if grep -lF "$work" "$prefix"/lib/*.a >>"$log"; then
+    echo "libical.sh: the built library holds the build folder's path $work (see $log)" >&2
+    exit 1
+fi
 # Its licence travels with the page that carries it.
 mkdir -p "$prefix/share/licenses"
 cp "$work/src"/LICENSE "$work/src"/LICENSE.LGPL21.txt "$work/src"/LICENSE.MPL2.txt "$prefix/share/licenses/"

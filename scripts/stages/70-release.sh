@@ -67,6 +67,14 @@ diff -r examples/stick/seplugins/dayplate "$root/seplugins/dayplate" >/dev/null 
     fail "seplugins/dayplate/ differs from the example"
 diff -r out/web "$root/web" >/dev/null || fail "web/ differs from out/web/"
 
+echo "--- no path of the building machine in anything shipped"
+# The checkout, the web cache (libical's sources and zone folder were once compiled in from
+# there) and the home folder, in the files or in the page's base64 WebAssembly: the same zip
+# comes from any of them.
+cache=${DAYPLATE_WEB_CACHE:-$HOME/.cache/dayplate-web}
+node scripts/no-build-paths.mjs "$root" "$PWD" "$cache" "$(cd "$cache" 2>/dev/null && pwd -P)" \
+    "$HOME" || fail "the release holds a path of the building machine"
+
 echo "--- a stick installed from the release passes the doctor"
 mkdir -p "$work/stick/PSP" "$work/stick/seplugins"
 printf 'ms0:/seplugins/other.prx 1\r\n' >"$work/stick/seplugins/vsh.txt"
