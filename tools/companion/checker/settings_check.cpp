@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 #include "tools/companion/checker/line_reader_model.h"
 #include "tools/companion/checker/number_parse.h"
@@ -135,6 +136,13 @@ std::string unknown_key_message(std::string_view line) {
     const Key* best = nullptr;
     std::size_t best_distance = 3; // farther than this is no longer a typo
     for (const Key& k : keys) {
+        // The distance is at least the difference in length: a long line is no typo of a key,
+        // and costs nothing to tell so.
+        const std::size_t name_length = std::string_view(k.name).size();
+        if ((big.size() > name_length ? big.size() - name_length : name_length - big.size()) >=
+            best_distance) {
+            continue;
+        }
         std::size_t d = edit_distance(big, k.name);
         if (d < best_distance) {
             best = &k;
@@ -184,6 +192,11 @@ class SettingsChecker : FileFindings {
   public:
     SettingsChecker(const DataFile& file, std::vector<Finding>& findings)
         : FileFindings(file.path, findings), file_(file) {}
+
+  private:
+    std::unordered_map<std::string, std::string> unknown_messages_; // line -> its finding
+
+  public:
 
     SettingsModel run() {
         for (const ReaderLine& line : read_like_line_reader(file_.bytes)) {
@@ -236,7 +249,12 @@ class SettingsChecker : FileFindings {
         }
         const Key* key = matching_key(text);
         if (key == nullptr) {
-            add(number, Severity::warning, unknown_key_message(text), "unknown-key");
+            // A line repeated is explained once: the nearest key is sought only once for it.
+            auto [known, added] = unknown_messages_.try_emplace(std::string(text));
+            if (added) {
+                known->second = unknown_key_message(text);
+            }
+            add(number, Severity::warning, known->second, "unknown-key");
             return;
         }
         std::string_view value = text.substr(std::string_view(key->name).size() + 1);
