@@ -223,10 +223,11 @@ TEST(StickInputs, DoctorNamesWhatAStoppedCommandLeftAndTheNextInstallClearsIt) {
     CommandRun r = run(doctor_command, {stick, "--example", s.example.string()});
     EXPECT_EQ(r.status, 1);
     for (const std::string& says :
-         {stick + "/dayplate.journal: warning: a change that a command stopped part way left "
-                  "unfinished; the next install, uninstall or import finishes it or takes it back [unfinished-change]",
+         {stick + "/dayplate.journal: warning: a change that a command stopped part way; the next "
+                  "install, uninstall, import or holidays takes it back. Until then the console "
+                  "reads seplugins/dayplate/msg_cd.txt as they were [unfinished-change]",
           stick + "/dayplate.lock: note: a lock left by a run that was killed (process 999999999, "
-                  "gone); the next install, uninstall or import takes it over [stick-locked]",
+                  "gone); the next install, uninstall, import or holidays takes it over [stick-locked]",
           stick + "/seplugins/dayplate/" + temp +
               ": warning: a temporary file left by a command that was stopped part way",
           stick + "/seplugins/vsh.txt.dayplate.tmp: warning: a temporary file",

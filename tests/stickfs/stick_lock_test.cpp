@@ -48,9 +48,11 @@ TEST(StickLock, ALockLeftByAProcessThatIsGoneIsTakenOver) {
     for (const std::string& text : texts) {
         TempFolder temp("dayplate-lock");
         write(temp.path() / stickfs::lock_name, text);
-        bool stale = false;
-        EXPECT_NE(stickfs::StickLock::describe(temp.path(), stale), "");
-        EXPECT_TRUE(stale) << text;
+        const std::vector<stickfs::LockState> said = stickfs::StickLock::describe(temp.path());
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].kind, stickfs::LockState::Kind::left) << text;
+        EXPECT_NE(said[0].message.find("the next install, uninstall, import or holidays takes it over"),
+                  std::string::npos);
         std::string why;
         auto c = Change::begin(temp.path(), why);
         EXPECT_TRUE(c) << text << ": " << why;
@@ -103,6 +105,93 @@ TEST(StickLock, ManyRunsAtOnceNeverHoldTheStickTogether) {
     EXPECT_EQ(took + busy, runs);
     EXPECT_FALSE(fs::exists(temp.path() / stickfs::lock_name));
     ::munmap(inside, sizeof(std::atomic<int>) * 2);
+}
+
+// What a run killed while taking a lock over leaves, written or not, never keeps the stick.
+TEST(StickLock, ABreakerLeftByAKilledRunIsClearedByTheNextChange) {
+    const std::string gone_lock = "dayplate lock\npid 999999999\nboot x\nstart 1\n";
+    const struct {
+        const char* name;
+        const char* lock; // nullptr: no lock
+        std::string breaker;
+    } cases[] = {
+        {"empty breaker, stale lock", gone_lock.c_str(), ""},
+        {"empty breaker, no lock", nullptr, ""},
+        {"breaker of a gone process", gone_lock.c_str(), gone_lock},
+        {"breaker cut", gone_lock.c_str(), "dayplate lo"},
+    };
+    for (const auto& c : cases) {
+        TempFolder temp("dayplate-lock");
+        const fs::path breaker = temp.path() / (std::string(stickfs::lock_name) + ".break");
+        if (c.lock)
+            write(temp.path() / stickfs::lock_name, c.lock);
+        write(breaker, c.breaker);
+        const std::vector<stickfs::LockState> said = stickfs::StickLock::describe(temp.path());
+        ASSERT_FALSE(said.empty()) << c.name;
+        for (const stickfs::LockState& l : said)
+            EXPECT_EQ(l.kind, stickfs::LockState::Kind::left) << c.name << ": " << l.message;
+        std::string why;
+        auto change = Change::begin(temp.path(), why);
+        EXPECT_TRUE(change) << c.name << ": " << why;
+        EXPECT_FALSE(fs::exists(breaker)) << c.name;
+        change.reset();
+        EXPECT_TRUE(stickfs::StickLock::describe(temp.path()).empty()) << c.name;
+    }
+}
+
+// A lock or breaker that is not a file this program makes is refused at once, with what to do.
+TEST(StickLock, AFolderWhereTheLockGoesIsRefusedWithTheRemedy) {
+    for (const std::string& name : {std::string(stickfs::lock_name), std::string(stickfs::lock_name) + ".break"}) {
+        TempFolder temp("dayplate-lock");
+        if (name != stickfs::lock_name)
+            write(temp.path() / stickfs::lock_name, "dayplate lock\npid 999999999\nboot x\nstart 1\n");
+        write(temp.path() / name / "inside", "a file of someone's");
+        const std::string before = snapshot(temp.path());
+        std::string why;
+        Change::Refusal refusal = Change::Refusal::none;
+        EXPECT_FALSE(Change::begin(temp.path(), why, &refusal)) << name;
+        EXPECT_EQ(refusal, Change::Refusal::failed);
+        EXPECT_NE(why.find((temp.path() / name).string() + ": a folder, not a file, where the "
+                                                           "stick's lock should be a file"),
+                  std::string::npos)
+            << why;
+        EXPECT_NE(why.find("move it away or delete it and run again"), std::string::npos) << why;
+        EXPECT_EQ(snapshot(temp.path()), before);
+        bool named = false;
+        for (const stickfs::LockState& l : stickfs::StickLock::describe(temp.path()))
+            named |= l.kind == stickfs::LockState::Kind::blocking && l.file == temp.path() / name &&
+                     l.message.find("move it away or delete it") != std::string::npos;
+        EXPECT_TRUE(named) << name;
+    }
+}
+
+// Another user's lock that this user cannot read may be a running command's: never taken over.
+TEST(StickLock, ALockThisUserCannotReadIsNotStale) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    TempFolder temp("dayplate-lock");
+    ::chmod(temp.path().c_str(), 0777);
+    const std::string held = "dayplate lock\npid " + std::to_string(::getpid()) + "\n";
+    write(temp.path() / stickfs::lock_name, held);
+    ::chmod((temp.path() / stickfs::lock_name).c_str(), 0600);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(9);
+        std::string why;
+        Change::Refusal refusal = Change::Refusal::none;
+        const bool took = Change::begin(temp.path(), why, &refusal) != nullptr;
+        const bool said = why.find("cannot be read") != std::string::npos &&
+                          why.find("another user's dayplate command may be changing this memory "
+                                   "stick; nothing was changed") != std::string::npos;
+        ::_exit(took ? 1 : refusal != Change::Refusal::busy ? 2 : !said ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read(temp.path() / stickfs::lock_name), held);
 }
 
 } // namespace

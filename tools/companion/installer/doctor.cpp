@@ -284,7 +284,7 @@ struct Doctor {
         for (const fs::path& t : stickfs::temporaries_in(folder))
             add(t, 0, Severity::warning,
                 "a temporary file left by a command that was stopped part way; the next install, "
-                "uninstall or import removes it", "temp-file");
+                "uninstall, import or holidays removes it", "temp-file");
         for (const fs::path& t : stickfs::earlier_leftovers_in(folder))
             add(t, 0, Severity::note,
                 "may be a temporary file an earlier version of dayplate left, or a file of "
@@ -405,20 +405,16 @@ bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
         return false;
     }
     std::string journal_error;
-    if (stickfs::read_journal(stick, journal_error))
+    if (const auto journal = stickfs::read_journal(stick, journal_error))
         d.add(stick / stickfs::journal_name, 0, Severity::warning,
-              "a change that a command stopped part way left unfinished; the next install, "
-              "uninstall or import finishes it or takes it back", "unfinished-change");
+              stickfs::pending_words(stick, *journal), "unfinished-change");
     else if (!journal_error.empty())
         d.add(stick / stickfs::journal_name, 0, Severity::error,
               journal_error.substr((stick / stickfs::journal_name).string().size() + 2),
               "journal-refused");
-    bool stale = false;
-    if (const std::string lock = stickfs::StickLock::describe(stick, stale); !lock.empty())
-        d.add(stick / stickfs::lock_name, 0, stale ? Severity::note : Severity::warning,
-              stale ? "a lock " + lock + "; the next install, uninstall or import takes it over"
-                    : "the stick's lock is " + lock + ": a command is changing the stick now, "
-                      "so what follows may be out of date", "stick-locked");
+    for (const stickfs::LockState& l : stickfs::StickLock::describe(stick))
+        d.add(l.file, 0, l.kind == stickfs::LockState::Kind::left ? Severity::note : Severity::warning,
+              l.message, "stick-locked");
     d.report_leftovers(stick);
     std::vector<fs::path> lists;
     if (!plugin_lists(stick, list, lists, stick_error))

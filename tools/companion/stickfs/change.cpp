@@ -259,7 +259,7 @@ std::string Change::commit() {
         const std::string undo_failed = settle_journal(stick_, journal, ignored);
         if (!undo_failed.empty())
             return why + "; and putting the files back failed: " + undo_failed +
-                   " (the next install, uninstall or import takes the change back)";
+                   " (the next install, uninstall, import or holidays takes the change back)";
         return why + "; nothing was changed";
     };
     for (const JournalEntry& e : journal.entries) {

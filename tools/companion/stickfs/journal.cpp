@@ -225,6 +225,25 @@ void remove_journal(const fs::path& stick) {
     (void)flush_folder(stick);
 }
 
+std::string pending_words(const fs::path& stick, const Journal& j) {
+    std::string changed, old;
+    for (const JournalEntry& e : j.entries) {
+        // Its new copy moved in (nothing is moved in before "ready").
+        const bool moved = j.ready && !present(e.temp);
+        (moved ? changed : old) += std::string((moved ? changed : old).empty() ? "" : ", ") +
+                                   relative_text(stick, e.target);
+    }
+    std::string words = "a change that a command stopped part way; the next install, uninstall, "
+                        "import or holidays " +
+                        std::string(j.ready && !j.undo ? "finishes it" : "takes it back") +
+                        ". Until then the console reads ";
+    if (!changed.empty())
+        words += "the change's new " + changed + (old.empty() ? "" : ", and ");
+    if (!old.empty())
+        words += old + " as they were";
+    return words;
+}
+
 std::string settle_journal(const fs::path& stick, const Journal& j, std::vector<std::string>& notes) {
     std::string why;
     if (j.ready && !j.undo) {

@@ -43,6 +43,11 @@ std::string write_journal(const fs::path& stick, const Journal& journal);
 std::optional<Journal> read_journal(const fs::path& stick, std::string& error);
 void remove_journal(const fs::path& stick);
 
+// The journal's change in words, for a command that reads the stick as it is (doctor, check,
+// agenda): which way the next command settles it, which of its files already hold the change's
+// bytes and which are still as they were.
+std::string pending_words(const fs::path& stick, const Journal& journal);
+
 // Brings an interrupted change to an end: finished when it was ready, else taken back. Adds to
 // notes what was done. "" or what failed (the journal then stays for the next run).
 std::string settle_journal(const fs::path& stick, const Journal& journal,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -82,16 +83,59 @@ bool holder_gone(const Holder& h) {
     return !h.start.empty() && !now.empty() && now != h.start;
 }
 
-// The lock's text, waiting a little for one just created and not yet written.
-std::string lock_text(const fs::path& path, bool& there) {
+// The lock's file, waiting a little for one just created and not yet written.
+ReadResult lock_file(const fs::path& path) {
+    ReadResult r;
     for (int i = 0; i < 20; ++i) {
-        ReadResult r = read_file(path, 4096);
-        there = r.kind != ReadResult::Kind::missing;
-        if (!there || !r.bytes.empty())
-            return r.bytes;
+        r = read_file(path, 4096);
+        if (r.kind != ReadResult::Kind::ok || !r.bytes.empty())
+            return r;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return "";
+    return r;
+}
+
+// What stands at the name of a lock or of its breaker.
+struct Judged {
+    enum class Kind {
+        absent,
+        live,       // a process of this PC that is running
+        gone,       // its process has ended, or it was never written whole (a run killed at once)
+        unreadable, // this user cannot read it: another user's run may hold it
+        not_a_file, // a folder or another thing this program never makes
+    } kind = Kind::absent;
+    Holder holder;
+    std::string text;
+    std::string why; // the reader's words, for unreadable and not_a_file
+};
+
+Judged judge(const fs::path& path) {
+    Judged j;
+    const ReadResult r = lock_file(path);
+    j.why = r.why;
+    switch (r.kind) {
+    case ReadResult::Kind::missing: j.kind = Judged::Kind::absent; return j;
+    case ReadResult::Kind::unreadable: j.kind = Judged::Kind::unreadable; return j;
+    case ReadResult::Kind::not_a_file:
+    case ReadResult::Kind::too_large: j.kind = Judged::Kind::not_a_file; return j;
+    case ReadResult::Kind::ok: break;
+    }
+    j.text = r.bytes;
+    j.kind = parse_holder(r.bytes, j.holder) && !holder_gone(j.holder) ? Judged::Kind::live
+                                                                        : Judged::Kind::gone;
+    return j;
+}
+
+// The words for a lock or breaker that no command can take over: what it is and what to do.
+std::string blocking_words(const fs::path& path, const Judged& j) {
+    if (j.kind == Judged::Kind::unreadable)
+        return path.string() + ": " + j.why +
+               ": another user's dayplate command may be changing this memory stick; nothing was "
+               "changed: run again when it has finished, or as that user; if no dayplate command "
+               "is running, delete " + path.filename().string();
+    return path.string() + ": " + j.why +
+           ", where the stick's lock should be a file: this program never makes one, so it holds "
+           "no change of dayplate's; nothing was changed: move it away or delete it and run again";
 }
 
 bool create_exclusively(const fs::path& path, const std::string& text, int& error) {
@@ -100,7 +144,9 @@ bool create_exclusively(const fs::path& path, const std::string& text, int& erro
         error = errno;
         return false;
     }
-    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+    // Readable by every user whatever the umask: another user's run must see that it is held.
+    const bool ok = ::fchmod(fd, 0644) == 0 &&
+                    ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
                     ::fsync(fd) == 0;
     error = errno;
     ::close(fd);
@@ -109,21 +155,28 @@ bool create_exclusively(const fs::path& path, const std::string& text, int& erro
     return ok;
 }
 
-// Removes the lock if it still holds stale_text. False when another run is taking it over.
-bool break_stale(const fs::path& path, const std::string& stale_text) {
-    const fs::path breaker = path.string() + ".break";
+fs::path breaker_of(const fs::path& lock) {
+    return lock.string() + ".break";
+}
+
+// Removes the lock if it still holds stale_text. False when another run is taking it over, or
+// (why set) when the breaker is a thing no run can take over.
+bool break_stale(const fs::path& path, const std::string& stale_text, std::string& why) {
+    const fs::path breaker = breaker_of(path);
     int error = 0;
     Holder me{static_cast<long>(::getpid()), boot_id(), start_time(::getpid())};
     if (!create_exclusively(breaker, holder_text(me), error)) {
-        // A run killed while it took a lock over leaves the breaker behind: judged like a lock.
-        bool there = false;
-        Holder other;
-        if (parse_holder(lock_text(breaker, there), other) && holder_gone(other))
+        // A run killed while it took a lock over leaves the breaker behind, written or not:
+        // judged like a lock.
+        const Judged other = judge(breaker);
+        if (other.kind == Judged::Kind::gone)
             ::unlink(breaker.c_str());
+        else if (other.kind == Judged::Kind::unreadable || other.kind == Judged::Kind::not_a_file)
+            why = blocking_words(breaker, other);
         return false;
     }
-    bool there = false;
-    if (lock_text(path, there) == stale_text && there)
+    const Judged now = judge(path);
+    if (now.kind != Judged::Kind::absent && now.text == stale_text && now.kind == Judged::Kind::gone)
         ::unlink(path.c_str());
     ::unlink(breaker.c_str());
     return true;
@@ -137,6 +190,9 @@ std::optional<StickLock> StickLock::take(const fs::path& stick, Refusal& refusal
     for (int attempt = 0; attempt < 50; ++attempt) {
         int error = 0;
         if (create_exclusively(path, holder_text(me), error)) {
+            // A breaker that a run killed while taking a lock over left is cleared with it.
+            if (judge(breaker_of(path)).kind == Judged::Kind::gone)
+                ::unlink(breaker_of(path).c_str());
             refusal = Refusal::none;
             return StickLock(path);
         }
@@ -145,22 +201,32 @@ std::optional<StickLock> StickLock::take(const fs::path& stick, Refusal& refusal
             why = path.string() + ": cannot make the lock: " + std::strerror(error);
             return std::nullopt;
         }
-        bool there = false;
-        const std::string text = lock_text(path, there);
-        if (!there)
+        const Judged held = judge(path);
+        if (held.kind == Judged::Kind::absent)
             continue; // removed meanwhile: try again
-        Holder h;
-        const bool known = parse_holder(text, h);
-        if (known && !holder_gone(h)) {
+        if (held.kind == Judged::Kind::live) {
             refusal = Refusal::busy;
-            why = path.string() + ": another dayplate command (process " + std::to_string(h.pid) +
+            why = path.string() + ": another dayplate command (process " +
+                  std::to_string(held.holder.pid) +
                   ") is changing this memory stick; nothing was changed: run again when it has "
                   "finished";
             return std::nullopt;
         }
+        if (held.kind != Judged::Kind::gone) {
+            refusal = held.kind == Judged::Kind::unreadable ? Refusal::busy : Refusal::failed;
+            why = blocking_words(path, held);
+            return std::nullopt;
+        }
         // Stale (its process is gone), or never written whole by a run killed at once.
-        if (!break_stale(path, text))
+        std::string blocked;
+        if (!break_stale(path, held.text, blocked)) {
+            if (!blocked.empty()) {
+                refusal = Refusal::failed;
+                why = blocked;
+                return std::nullopt;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
     refusal = Refusal::busy;
     why = path.string() + ": the lock keeps changing hands; nothing was changed: run again";
@@ -176,20 +242,41 @@ StickLock::~StickLock() {
         ::unlink(path_.c_str());
 }
 
-std::string StickLock::describe(const fs::path& stick, bool& stale) {
-    stale = false;
-    bool there = false;
-    const std::string text = lock_text(stick / lock_name, there);
-    if (!there)
-        return "";
-    Holder h;
-    if (!parse_holder(text, h) || holder_gone(h)) {
-        stale = true;
-        return "left by a run that was killed (" +
-               (h.pid > 0 ? "process " + std::to_string(h.pid) + ", gone" : std::string("unreadable")) +
-               ")";
+std::vector<LockState> StickLock::describe(const fs::path& stick) {
+    std::vector<LockState> out;
+    for (const fs::path& path : {stick / lock_name, breaker_of(stick / lock_name)}) {
+        const Judged j = judge(path);
+        const bool lock = path.filename() == lock_name;
+        switch (j.kind) {
+        case Judged::Kind::absent: break;
+        case Judged::Kind::live:
+            out.push_back({path, LockState::Kind::held,
+                           (lock ? "the stick's lock is held by process "
+                                 : "a run is taking a lock over: process ") +
+                               std::to_string(j.holder.pid) +
+                               ": a command is changing the stick now, so what follows may be "
+                               "out of date"});
+            break;
+        case Judged::Kind::gone:
+            out.push_back({path, LockState::Kind::left,
+                           std::string(lock ? "a lock" : "what a run left while it took a lock over") +
+                               " left by a run that was killed (" +
+                               (j.holder.pid > 0 ? "process " + std::to_string(j.holder.pid) + ", gone"
+                                                 : std::string(j.text.empty() ? "empty" : "not a lock's text")) +
+                               "); the next install, uninstall, import or holidays " +
+                               (lock ? "takes it over" : "removes it")});
+            break;
+        case Judged::Kind::unreadable:
+        case Judged::Kind::not_a_file: {
+            const std::string words = blocking_words(path, j);
+            out.push_back({path, LockState::Kind::blocking,
+                           words.substr(path.string().size() + 2) + " (until then every install, "
+                                                                    "uninstall, import and holidays refuses)"});
+            break;
+        }
+        }
     }
-    return "held by process " + std::to_string(h.pid);
+    return out;
 }
 
 } // namespace stickfs

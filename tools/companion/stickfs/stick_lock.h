@@ -7,12 +7,24 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace stickfs {
 
 namespace fs = std::filesystem;
 
 inline constexpr const char* lock_name = "dayplate.lock";
+
+// A lock or its breaker as doctor reports it: the file and a whole sentence about it.
+struct LockState {
+    fs::path file;
+    enum class Kind {
+        held,     // a running command holds it
+        left,     // a killed run left it: the next command takes it over
+        blocking, // no command can take it over: message says what to do
+    } kind = Kind::held;
+    std::string message;
+};
 
 class StickLock {
   public:
@@ -29,8 +41,8 @@ class StickLock {
     StickLock& operator=(StickLock&&) = delete;
     ~StickLock(); // removes the lock file
 
-    // "" when no lock is there; else who holds it, and "stale" when its process is gone.
-    static std::string describe(const fs::path& stick, bool& stale);
+    // What stands at the lock's name and its breaker's, for doctor: nothing when the stick is free.
+    static std::vector<LockState> describe(const fs::path& stick);
 
   private:
     explicit StickLock(fs::path path) : path_(std::move(path)) {}
