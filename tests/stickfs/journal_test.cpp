@@ -104,18 +104,70 @@ TEST(Journal, AJournalThisProgramDidNotWriteIsRefusedWholeAndTouchesNothing) {
     }
 }
 
-// The journals the program writes today are settled as before.
-TEST(Journal, AJournalOfThisProgramsIsStillSettled) {
+// A ready journal is finished only over targets still as the change planned; an edit made
+// since is kept and the change's copy set aside, said by name.
+TEST(Journal, AFinishedChangeNeverOverwritesAnEditMadeSinceItWasPlanned) {
+    const std::string backup = "seplugins/dayplate/.msg05.txt.dayplate-tmp-backup-1-2-abcdefgh";
+    const struct {
+        const char* name;
+        const char* backup_bytes; // nullptr: the change planned a new file (no backup)
+        const char* msg05;        // nullptr: no msg05.txt now
+        bool finished;            // the change's copy is in place
+    } cases[] = {
+        {"as planned", "[05]\n*mine\n", "[05]\n*mine\n", true},
+        {"edited since", "[05]\n*mine\n", "[05]\n*mine, edited by hand\n", false},
+        {"new file as planned", nullptr, nullptr, true},
+        {"made by the user since", nullptr, "[05]\n*made by hand\n", false},
+    };
+    for (const auto& c : cases) {
+        World w;
+        const fs::path msg05 = w.stick / "seplugins" / "dayplate" / "msg05.txt";
+        fs::remove(msg05);
+        if (c.msg05)
+            write(msg05, c.msg05);
+        if (c.backup_bytes)
+            write(w.stick / backup, c.backup_bytes);
+        write(w.stick / stickfs::journal_name,
+              std::string(head) + "file\tseplugins/dayplate/msg05.txt\t" + new_msg05 + "\t" +
+                  (c.backup_bytes ? backup : "") + "\nready\n");
+        std::string why;
+        auto change = Change::begin(w.stick, why);
+        ASSERT_TRUE(change) << c.name << ": " << why;
+        std::string notes;
+        for (const std::string& n : change->notes())
+            notes += n + "\n";
+        EXPECT_NE(notes.find("finished the change an interrupted run left"), std::string::npos) << notes;
+        EXPECT_FALSE(fs::exists(w.stick / stickfs::journal_name));
+        EXPECT_FALSE(fs::exists(w.stick / new_msg05)) << c.name;
+        EXPECT_FALSE(fs::exists(w.stick / backup)) << c.name;
+        const fs::path aside = msg05.string() + ".dayplate-unused";
+        if (c.finished) {
+            EXPECT_EQ(read(msg05), "planted new May") << c.name;
+            EXPECT_FALSE(fs::exists(aside)) << c.name;
+            continue;
+        }
+        EXPECT_EQ(read(msg05), c.msg05) << c.name;
+        EXPECT_EQ(read(aside), "planted new May") << c.name;
+        EXPECT_NE(notes.find("seplugins/dayplate/msg05.txt: changed since the interrupted run planned "
+                             "to replace it: kept as it is; the change's copy is set aside as "
+                             "msg05.txt.dayplate-unused"),
+                  std::string::npos)
+            << c.name << ": " << notes;
+    }
+}
+
+// Taking back a journal read from the stick deletes nothing it names: a folder it says the
+// change moved in goes aside, whole.
+TEST(Journal, TakingBackAJournalFromTheStickSetsAsideWhatItWouldDelete) {
     World w;
-    write(w.stick / stickfs::journal_name, std::string(head) + "file\tseplugins/dayplate/msg05.txt\t" +
-                                               new_msg05 + "\t\nready\n");
+    write(w.stick / stickfs::journal_name,
+          std::string(head) +
+              "tree\tseplugins/dayplate\tseplugins/.dayplate.dayplate-tmp-new-1-3-abcdefgh\t\nready\nundo\n");
     std::string why;
     auto change = Change::begin(w.stick, why);
     ASSERT_TRUE(change) << why;
-    EXPECT_EQ(read(w.stick / "seplugins" / "dayplate" / "msg05.txt"), "planted new May");
-    EXPECT_FALSE(fs::exists(w.stick / stickfs::journal_name));
-    ASSERT_EQ(change->notes().size(), 1u);
-    EXPECT_NE(change->notes()[0].find("finished the change an interrupted run left"), std::string::npos);
+    EXPECT_FALSE(fs::exists(w.stick / "seplugins" / "dayplate"));
+    EXPECT_EQ(read(w.stick / "seplugins" / "dayplate.dayplate-unused" / "msg05.txt"), "[05]\n*mine\n");
 }
 
 } // namespace

@@ -201,7 +201,7 @@ std::string Change::commit() {
     };
     auto discard = [&](const std::string& why) {
         std::vector<std::string> ignored;
-        (void)settle_journal(stick_, journal, ignored);
+        (void)settle_journal(stick_, journal, ignored, true);
         return in_words(why) + "; nothing was changed";
     };
     if (std::string why = write_journal(stick_, journal); !why.empty())
@@ -256,7 +256,7 @@ std::string Change::commit() {
         if (!write_journal(stick_, journal).empty())
             (void)write_journal(stick_, journal);
         std::vector<std::string> ignored;
-        const std::string undo_failed = settle_journal(stick_, journal, ignored);
+        const std::string undo_failed = settle_journal(stick_, journal, ignored, true);
         if (!undo_failed.empty())
             return why + "; and putting the files back failed: " + undo_failed +
                    " (the next install, uninstall, import or holidays takes the change back)";

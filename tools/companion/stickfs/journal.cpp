@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "tools/companion/stickfs/fault_hook.h"
+#include "tools/companion/stickfs/limits.h"
 #include "tools/companion/stickfs/file_steps.h"
 #include "tools/companion/stickfs/own_names.h"
 #include "tools/companion/stickfs/stick_read.h"
@@ -63,39 +64,96 @@ std::vector<std::string> split_tabs(const std::string& line) {
     }
 }
 
-std::string finish(const Journal& j) {
+bool same_bytes(const fs::path& a, const fs::path& b) {
+    const ReadResult x = read_file(a, max_data_file_bytes), y = read_file(b, max_data_file_bytes);
+    return x.ok() && y.ok() && x.bytes == y.bytes;
+}
+
+// Moves what stands at from to a free name beside target that no command removes or writes
+// (TARGET.dayplate-unused, -2, -3...): the name, or empty when it could not be moved.
+fs::path set_aside(const fs::path& from, const fs::path& target) {
+    for (int n = 1; n < 1000; ++n) {
+        const fs::path aside = target.string() + ".dayplate-unused" + (n > 1 ? "-" + std::to_string(n) : "");
+        if (present(aside))
+            continue;
+        return rename_over(from, aside).empty() ? aside : fs::path();
+    }
+    return fs::path();
+}
+
+// A target no longer what the change planned over: the user's file stays, the change's goes
+// aside, and the note says where.
+void keep_users(const fs::path& stick, const JournalEntry& e, const fs::path& from,
+                const std::string& how, std::vector<std::string>& notes,
+                const std::string& whose = "the change's copy") {
+    const fs::path aside = set_aside(from, e.target);
+    notes.push_back(relative_text(stick, e.target) + ": " + how + "; " + whose +
+                    (aside.empty() ? " is left as " + from.filename().string()
+                                   : " is set aside as " + aside.filename().string() +
+                                         " (delete it if you do not want it)"));
+}
+
+// Every target not yet replaced gets its new copy, when it is still what the change planned
+// over: a file as its backup holds it, or nothing where the change made a new one.
+std::string finish(const fs::path& stick, const Journal& j, std::vector<std::string>& notes) {
     for (const JournalEntry& e : j.entries) {
         if (e.kind == JournalEntry::Kind::tree && present(e.temp) && !e.backup.empty() &&
             present(e.target) && !present(e.backup))
             if (std::string why = rename_over(e.target, e.backup); !why.empty())
                 return why;
-        if (present(e.temp))
-            if (std::string why = rename_over(e.temp, e.target); !why.empty())
-                return why;
+        if (!present(e.temp))
+            continue;
+        if (e.kind == JournalEntry::Kind::file &&
+            (e.backup.empty() ? present(e.target) : !same_bytes(e.target, e.backup))) {
+            keep_users(stick, e, e.temp,
+                       "changed since the interrupted run planned to replace it: kept as it is",
+                       notes);
+            continue;
+        }
+        if (std::string why = rename_over(e.temp, e.target); !why.empty())
+            return why;
     }
     return "";
 }
 
-std::string take_back(const Journal& j) {
+// Every target replaced gets back what it held. A journal read from the stick is not this run's
+// own, so nothing it names is deleted: what stands at a target goes aside instead.
+std::string take_back(const fs::path& stick, const Journal& j, bool own_run,
+                      std::vector<std::string>& notes) {
     for (auto it = j.entries.rbegin(); it != j.entries.rend(); ++it) {
         const JournalEntry& e = *it;
         const bool moved_in = !present(e.temp);
-        if (e.kind == JournalEntry::Kind::file) {
+        const bool file = e.kind == JournalEntry::Kind::file;
+        auto drop_target = [&] {
+            if (own_run)
+                file ? remove_file_quietly(e.target) : remove_folder_quietly(e.target);
+            else if (present(e.target))
+                keep_users(stick, e, e.target, "taken back to what it held before the interrupted run",
+                           notes);
+        };
+        if (file) {
+            if (!moved_in) {
+                // Never replaced: the target stays as it is, edits and all.
+                remove_file_quietly(e.temp);
+                remove_file_quietly(e.backup);
+                continue;
+            }
             if (!e.backup.empty() && present(e.backup)) {
+                if (!own_run)
+                    drop_target();
                 if (std::string why = rename_over(e.backup, e.target); !why.empty())
                     return why;
-            } else if (e.backup.empty() && moved_in) {
-                remove_file_quietly(e.target);
+            } else if (e.backup.empty()) {
+                drop_target();
             }
-            remove_file_quietly(e.temp);
             continue;
         }
         if (e.backup.empty()) {
             if (moved_in)
-                remove_folder_quietly(e.target); // there was none before: it is the change's
+                drop_target(); // there was none before: it is the change's
         } else if (present(e.backup)) {
             // The old folder is still aside, so what stands at the target is the change's.
-            remove_folder_quietly(e.target);
+            drop_target();
             if (std::string why = rename_over(e.backup, e.target); !why.empty())
                 return why;
         }
@@ -244,19 +302,21 @@ std::string pending_words(const fs::path& stick, const Journal& j) {
     return words;
 }
 
-std::string settle_journal(const fs::path& stick, const Journal& j, std::vector<std::string>& notes) {
+std::string settle_journal(const fs::path& stick, const Journal& j, std::vector<std::string>& notes,
+                           bool own_run) {
     std::string why;
+    std::vector<std::string> kept;
     if (j.ready && !j.undo) {
-        why = finish(j);
+        why = finish(stick, j, kept);
         if (!why.empty())
             return why;
         for (const JournalEntry& e : j.entries)
             if (e.kind == JournalEntry::Kind::file)
                 remove_file_quietly(e.backup);
             else
-                remove_folder_quietly(e.backup);
+                remove_folder_quietly(e.backup); // the old folder, set aside by the change itself
     } else if (j.ready) {
-        why = take_back(j);
+        why = take_back(stick, j, own_run, kept);
         if (!why.empty())
             return why;
     } else {
@@ -283,6 +343,7 @@ std::string settle_journal(const fs::path& stick, const Journal& j, std::vector<
         names += (names.empty() ? "" : ", ") + relative_text(stick, e.target);
     notes.push_back(std::string(j.ready && !j.undo ? "finished" : "took back") +
                     " the change an interrupted run left on " + stick.string() + ": " + names);
+    notes.insert(notes.end(), kept.begin(), kept.end());
     return "";
 }
 

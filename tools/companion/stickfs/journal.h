@@ -48,9 +48,12 @@ void remove_journal(const fs::path& stick);
 // bytes and which are still as they were.
 std::string pending_words(const fs::path& stick, const Journal& journal);
 
-// Brings an interrupted change to an end: finished when it was ready, else taken back. Adds to
-// notes what was done. "" or what failed (the journal then stays for the next run).
+// Brings an interrupted change to an end: finished when it was ready, else taken back. A target
+// that is no longer what the change planned over (the user edited it since) is kept, and the
+// change's copy set aside beside it. own_run: the journal is this run's own, not read from the
+// stick, so what it made may be deleted; otherwise nothing it names is deleted but a temporary.
+// Adds to notes what was done. "" or what failed (the journal then stays for the next run).
 std::string settle_journal(const fs::path& stick, const Journal& journal,
-                           std::vector<std::string>& notes);
+                           std::vector<std::string>& notes, bool own_run = false);
 
 } // namespace stickfs
