@@ -3,6 +3,8 @@
 // what is refused.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/importer/import_stick.h"
 #include "tools/companion/checker/region_window.h"
 #include "tools/companion/holidays/write_holidays.h"
@@ -247,6 +249,27 @@ TEST(WriteHolidays, AStickAnotherCommandHoldsIsLeftAlone) {
     EXPECT_FALSE(stick.exists("msg01.txt"));
     other.reset();
     EXPECT_EQ(write(stick, {2027, 1, 1}, 12).status, 0);
+}
+
+// What the stick layer did on the way is in the report, as import and install give it: a change
+// a killed run left, settled, and a temporary it left, removed.
+TEST(WriteHolidays, SaysWhatTheStickLayerDidBesides) {
+    ImportStick stick;
+    const std::string temp = ".msg02.txt.dayplate-tmp-new-7-1-abcdefgh";
+    stick.write(temp, "cut");
+    stick.write(".msg03.txt.dayplate-tmp-new-8-1-abcdefgh", "cut");
+    std::ofstream(std::filesystem::path(stick.root()) / "dayplate.journal")
+        << "dayplate change 1\nfile\tseplugins/dayplate/msg02.txt\tseplugins/dayplate/" << temp << "\t\n";
+    const auto report = write(stick, {2027, 1, 1}, 12);
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    std::string notes;
+    for (const std::string& n : report.notes)
+        notes += n + "\n";
+    EXPECT_NE(notes.find("took back the change an interrupted run left on "), std::string::npos) << notes;
+    EXPECT_NE(notes.find("removed what an interrupted run left: .msg03.txt.dayplate-tmp-new-8-1-abcdefgh"),
+              std::string::npos)
+        << notes;
+    EXPECT_FALSE(stick.exists(temp));
 }
 
 // A step failing anywhere in the writes leaves every month as it was: the files are one change.

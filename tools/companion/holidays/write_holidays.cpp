@@ -277,7 +277,10 @@ HolidaysPlan plan_holidays(const DataFiles& files, const HolidaysRequest& reques
     return plan;
 }
 
-HolidaysReport write_holidays(const HolidaysOptions& options) {
+namespace {
+
+HolidaysReport write_under_change(const HolidaysOptions& options,
+                                  std::unique_ptr<stickfs::Change>& change) {
     HolidaysReport report;
     auto fail = [&](int status, std::string message) {
         report.status = status;
@@ -290,11 +293,11 @@ HolidaysReport write_holidays(const HolidaysOptions& options) {
         return fail(2, why);
     }
     // The stick is held from before its files are read until the new ones are in place.
-    std::unique_ptr<stickfs::Change> change;
     if (std::string why; int status = importer::begin_region_change(options.stick, folder, options.dry_run,
                                                                     change, why)) {
         return fail(status, why);
     }
+
     DataFiles files;
     std::map<std::string, fs::path> paths;
     for (int month = 1; month <= 13; ++month) {
@@ -336,6 +339,18 @@ HolidaysReport write_holidays(const HolidaysOptions& options) {
     if (const std::string why = importer::write_file_set(*change, changes); !why.empty()) {
         return fail(1, why);
     }
+    return report;
+}
+
+} // namespace
+
+HolidaysReport write_holidays(const HolidaysOptions& options) {
+    // What the stick layer did besides (a change settled, temporaries removed) is said however
+    // the run ends.
+    std::unique_ptr<stickfs::Change> change;
+    HolidaysReport report = write_under_change(options, change);
+    if (change)
+        report.notes = change->notes();
     return report;
 }
 

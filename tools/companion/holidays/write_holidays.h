@@ -49,6 +49,7 @@ struct HolidaysPlan {
     std::vector<checker::Finding> findings; // under the files' names
     DataFiles changed;                      // the files that change, with their new bytes
     std::size_t entries = 0;
+    std::vector<std::string> notes;         // what the stick layer did besides (stickfs::Change)
 };
 
 // The new month files for the request over the files as they are. The proof runs the plugin's
@@ -73,6 +74,7 @@ struct HolidaysReport {
     std::vector<std::string> changed;       // files written (or that a dry run would write)
     std::vector<importer::FileChange> writes; // as the import's (calendar_import.h)
     std::size_t entries = 0;
+    std::vector<std::string> notes;         // what the stick layer did besides (stickfs::Change)
 };
 
 HolidaysReport write_holidays(const HolidaysOptions& options);

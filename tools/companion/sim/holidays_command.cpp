@@ -91,6 +91,8 @@ int holidays_command(const CommandArgs& args) {
         options.stick = positional[1];
 
     const holidays::HolidaysReport report = holidays::write_holidays(options);
+    for (const std::string& note : report.notes)
+        std::cerr << note << "\n";
     for (const checker::Finding& f : report.findings)
         std::cerr << checker::format_finding(f) << "\n";
     if (!report.error.empty())
