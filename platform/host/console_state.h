@@ -130,9 +130,11 @@ struct CallFault {
 };
 
 struct OpenFile {
-    int host_fd;
+    int host_fd; // -1 for a file of Config::stick_files, read from memory
     std::string key; // path inside the memory stick, as the fault table names it
     std::uint64_t bytes_read = 0;
+    const std::string* memory = nullptr; // the bytes of a file of Config::stick_files
+    std::uint64_t position = 0;          // where the next read of such a file starts
 };
 
 struct Console {

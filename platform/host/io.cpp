@@ -152,7 +152,8 @@ FileFault fault_for(const std::string& key) {
 
 void close_all() {
     for (auto& [fd, file] : console().files)
-        ::close(file.host_fd);
+        if (file.host_fd >= 0)
+            ::close(file.host_fd);
     console().files.clear();
 }
 
@@ -167,12 +168,30 @@ void charge_io(IoCall call, std::uint64_t bytes = 0) {
     block_current(*self);
 }
 
+int unused_error = 0;
+
 std::string key_or_abort(const std::string& path) {
     int unused = 0;
     std::string key = stick_key(path, true, &unused);
     if (key.empty())
         fatal("file fault control given a path outside the memory stick");
     return fault_key(key);
+}
+
+// A file of Config::stick_files: read from memory, so that it is never on the PC's disk.
+SceUID open_in_memory(const std::string& key) {
+    Console& c = console();
+    const std::string* bytes = nullptr;
+    for (const auto& [name, contents] : c.config.stick_files)
+        if (fault_key(stick_key(name, true, &unused_error)) == fault_key(key))
+            bytes = &contents;
+    if (bytes == nullptr)
+        return error(error_io_not_found);
+    if (c.files.size() >= max_open_files)
+        return error(error_io_too_many_open);
+    SceUID fd = c.next_fd++;
+    c.files[fd] = OpenFile{-1, fault_key(key), 0, bytes, 0};
+    return fd;
 }
 
 } // namespace
@@ -210,6 +229,8 @@ extern "C" SceUID sceIoOpen(const char* path, int flags, int mode) {
     std::string key = stick_key(path, false, &refusal);
     if (key.empty())
         return refusal;
+    if (!c.config.stick_files.empty())
+        return open_in_memory(key);
     if (c.stick_root.empty())
         return error(error_io_not_found);
 
@@ -247,7 +268,16 @@ extern "C" std::int64_t sceIoLseek(SceUID fd, std::int64_t offset, int whence) {
     static_assert(whence_set == 0 && whence_current == 1 && whence_end == 2);
     if (whence < whence_set || whence > whence_end)
         return error(error_io_invalid);
-    off_t position = ::lseek(it->second.host_fd, offset, host_whence[whence]);
+    OpenFile& file = it->second;
+    if (file.memory != nullptr) {
+        const std::int64_t from[] = {0, static_cast<std::int64_t>(file.position),
+                                     static_cast<std::int64_t>(file.memory->size())};
+        if (offset < -from[whence])
+            return error(error_io_invalid);
+        file.position = static_cast<std::uint64_t>(from[whence] + offset);
+        return static_cast<std::int64_t>(file.position);
+    }
+    off_t position = ::lseek(file.host_fd, offset, host_whence[whence]);
     if (position < 0)
         return error(error_io_invalid);
     return position;
@@ -274,6 +304,14 @@ extern "C" int sceIoRead(SceUID fd, void* buffer, SceSize size) {
         wanted = std::min<std::size_t>(wanted, static_cast<std::size_t>(fault.read_cap));
     wanted = std::min<std::size_t>(wanted, INT_MAX);
     std::size_t done = 0;
+    if (const std::string* memory = it->second.memory) {
+        const std::uint64_t at = std::min<std::uint64_t>(it->second.position, memory->size());
+        done = std::min<std::size_t>(wanted, memory->size() - at);
+        if (done > 0)
+            std::memcpy(buffer, memory->data() + at, done);
+        it->second.position = at + done;
+        wanted = done;
+    }
     while (done < wanted) {
         ssize_t got = ::read(host_fd, static_cast<char*>(buffer) + done, wanted - done);
         if (got < 0 && errno == EINTR)
@@ -298,7 +336,8 @@ extern "C" int sceIoClose(SceUID fd) {
     auto it = files.find(fd);
     if (it == files.end())
         return error(error_io_bad_descriptor);
-    ::close(it->second.host_fd);
+    if (it->second.host_fd >= 0)
+        ::close(it->second.host_fd);
     const std::uint64_t parsed = it->second.bytes_read;
     files.erase(it);
     if (SimThread* self = calling_thread())

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ inline constexpr std::uint32_t partition_block_unit = 16;
 
 struct Config {
     std::string memory_stick;                           // host folder that stands for ms0:/
+    // Instead of a folder: a stick that holds only these files, kept in memory (path below
+    // ms0:/ -> bytes; letter case ignored), so that nothing of them is ever on the PC's disk.
+    std::map<std::string, std::string> stick_files;
     ScePspDateTime start_time{2024, 1, 1, 12, 0, 0, 0}; // local clock at virtual time 0
     std::uint32_t partition_bytes = home_menu_free_user_bytes; // user partition capacity
     int buffer_width = 512;                             // pixels per framebuffer line

@@ -2,6 +2,7 @@
 // each step, the stick's months are afterwards wholly the old set or wholly the new one.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +148,36 @@ TEST(ImportChange, ASecondCommandWhileTheStickIsHeldStopsAndChangesNothing) {
     EXPECT_NE(r.error.find("another dayplate command"), std::string::npos) << r.error;
     held.reset();
     EXPECT_EQ(y.files(), old_set());
+}
+
+// The proof with the plugin's loaders works on a stick held in memory: no copy of the user's
+// months is put in the PC's temporary folder, so none is left there by a killed run. With the
+// temporary folder one the run cannot write in, the import still proves and writes.
+TEST(ImportChange, TheProofPutsNoCopyOfTheMonthsOnThePC) {
+    YearStick y;
+    TempFolder pc("dayplate-pc-temp");
+    ::chmod(pc.path().c_str(), 0555);
+    // Root writes anywhere: the run is then made as another user, on a stick it may write.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        for (const auto& e : std::filesystem::recursive_directory_iterator(y.stick.root()))
+            ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
+    ::chmod(y.stick.root().c_str(), 0777);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(9);
+        ::setenv("TMPDIR", pc.path().c_str(), 1);
+        ::_exit(y.import().status == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(y.stick.read("msg01.txt").find("Team meeting"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(pc.path()));
+    ::chmod(pc.path().c_str(), 0755);
 }
 
 } // namespace

@@ -36,10 +36,13 @@ void fresh_state(const std::string& plugin_folder) {
 
 // A fresh console on the stick with its clock at noon of the date, and a fresh state record.
 void start_console(const std::string& stick, const std::string& plugin_folder, const Date& date,
-                   std::uint32_t free_bytes = sim::home_menu_free_user_bytes) {
+                   std::uint32_t free_bytes = sim::home_menu_free_user_bytes,
+                   const std::map<std::string, std::string>* files = nullptr) {
     sim::Config config;
     config.partition_bytes = free_bytes;
     config.memory_stick = stick;
+    if (files)
+        config.stick_files = *files;
     config.start_time = noon_of(date);
     // The loaders never look at the screen: a blank menu frame spares drawing the wallpaper.
     static const std::vector<std::uint32_t> blank_menu(
@@ -51,14 +54,17 @@ void start_console(const std::string& stick, const std::string& plugin_folder, c
 
 } // namespace
 
-std::vector<std::vector<std::string>> plugin_messages_on(const std::string& stick,
-                                                         const std::string& plugin_folder,
-                                                         const std::vector<Date>& dates,
-                                                         std::uint32_t free_bytes) {
+namespace {
+
+std::vector<std::vector<std::string>> messages_on(const std::string& stick,
+                                                  const std::map<std::string, std::string>* files,
+                                                  const std::string& plugin_folder,
+                                                  const std::vector<Date>& dates,
+                                                  std::uint32_t free_bytes) {
     std::vector<std::vector<std::string>> lists;
     for (const Date& date : dates) {
         if (lists.empty()) {
-            start_console(stick, plugin_folder, date, free_bytes);
+            start_console(stick, plugin_folder, date, free_bytes, files);
         } else {
             sim::set_clock(noon_of(date));
             fresh_state(plugin_folder);
@@ -72,6 +78,21 @@ std::vector<std::vector<std::string>> plugin_messages_on(const std::string& stic
         clear_messages(&overlay.messages);
     }
     return lists;
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> plugin_messages_on(const std::string& stick,
+                                                         const std::string& plugin_folder,
+                                                         const std::vector<Date>& dates,
+                                                         std::uint32_t free_bytes) {
+    return messages_on(stick, nullptr, plugin_folder, dates, free_bytes);
+}
+
+std::vector<std::vector<std::string>>
+plugin_messages_in(const std::map<std::string, std::string>& files, const std::string& plugin_folder,
+                   const std::vector<Date>& dates) {
+    return messages_on("", &files, plugin_folder, dates, sim::home_menu_free_user_bytes);
 }
 
 SettingsModel plugin_settings(const std::string& stick, const std::string& plugin_folder,

@@ -3,6 +3,7 @@
 // the checker's model against them.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ std::vector<std::vector<std::string>>
 plugin_messages_on(const std::string& stick, const std::string& plugin_folder,
                    const std::vector<Date>& dates,
                    std::uint32_t free_bytes = sim::home_menu_free_user_bytes);
+// The same on a stick that holds only files (path below ms0:/ -> bytes), kept in memory.
+std::vector<std::vector<std::string>>
+plugin_messages_in(const std::map<std::string, std::string>& files, const std::string& plugin_folder,
+                   const std::vector<Date>& dates);
 
 // The settings after the plugin's start-up read of its settings file.
 SettingsModel plugin_settings(const std::string& stick, const std::string& plugin_folder,
