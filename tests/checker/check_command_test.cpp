@@ -48,6 +48,43 @@ TEST(CheckCommand, WarningsExitOne) {
               std::string::npos);
 }
 
+// The console reads the stick as it stands while a change is pending: check and agenda say so,
+// which files are already the change's, and which way the next command settles it.
+TEST(CheckCommand, APendingChangeIsNamedWithWhatItHolds) {
+    TempFolder stick("dayplate-pending");
+    std::filesystem::copy(source_dir + "/examples/stick", stick.path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string data = "seplugins/dayplate/";
+    std::ofstream(stick.path() / (data + ".msg02.txt.dayplate-tmp-new-1-1-abcdefgh")) << "[02]\n*new\n";
+    std::ofstream(stick.path() / (data + ".msg02.txt.dayplate-tmp-backup-1-2-abcdefgh")) << "old";
+    std::ofstream(stick.path() / (data + ".msg01.txt.dayplate-tmp-backup-1-3-abcdefgh")) << "old";
+    std::ofstream(stick.path() / "dayplate.journal")
+        << "dayplate change 1\n"
+        << "file\t" << data << "msg01.txt\t" << data << ".msg01.txt.dayplate-tmp-new-1-4-abcdefgh\t" << data
+        << ".msg01.txt.dayplate-tmp-backup-1-3-abcdefgh\n"
+        << "file\t" << data << "msg02.txt\t" << data << ".msg02.txt.dayplate-tmp-new-1-1-abcdefgh\t" << data
+        << ".msg02.txt.dayplate-tmp-backup-1-2-abcdefgh\nready\n";
+    const std::string said = stick.path().string() +
+                             "/dayplate.journal: warning: a change that a command stopped part way; "
+                             "the next install, uninstall, import or holidays finishes it. Until "
+                             "then the console reads the change's new seplugins/dayplate/msg01.txt, "
+                             "and seplugins/dayplate/msg02.txt as they were\n";
+    CommandRun r = run(check_command, {stick.path().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.find(said), 0u) << r.out;
+    r = run(agenda_command, {stick.path().string(), "--from", "2024-12-24", "--days", "1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+
+    // One no command can settle says why, and what to do.
+    std::ofstream(stick.path() / "dayplate.journal") << "dayplate change 1\nfile\t/etc/passwd\tx\t\n";
+    r = run(check_command, {stick.path().string()});
+    EXPECT_NE(r.out.find("/dayplate.journal: warning: line 2 names /etc/passwd, which is not a file "
+                         "this program writes on the stick: not a journal this program wrote"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(CheckCommand, FolderItCannotUseExitsTwoAndSaysWhyOnStderr) {
     CommandRun r = run(check_command, {source_dir + "/no/such/stick"});
     EXPECT_EQ(r.status, 2);

@@ -12,6 +12,7 @@
 #include "tools/companion/checker/agenda.h"
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/checker/data_file.h"
+#include "tools/companion/checker/pending_change.h"
 #include "tools/companion/checker/region_window.h"
 #include "tools/companion/i18n/words.h"
 
@@ -220,6 +221,9 @@ int check_command(const std::vector<std::string>& args) {
     MemoryLayout layout;
     layout.free_bytes = options.free_bytes;
     CheckReport report = check_data_folder(*folder, layout);
+    // A change a command stopped part way: the console reads the files as they stand.
+    std::vector<Finding> pending = pending_change_findings(options.stick);
+    report.findings.insert(report.findings.begin(), pending.begin(), pending.end());
     // A region's window that is over, or soon: after the files' own findings.
     for (Finding& finding : stale_region_findings(*folder, pc_today())) {
         report.findings.push_back(std::move(finding));
@@ -248,6 +252,10 @@ int agenda_command(const std::vector<std::string>& args) {
         std::cout << format_agenda_day(day);
     }
     std::cout.flush();
+    // A change a command stopped part way: the console reads the files as they stand.
+    for (const Finding& finding : pending_change_findings(options.stick)) {
+        std::cerr << format_finding(finding) << "\n";
+    }
     // Why days show less than their files hold, as check says it.
     const std::vector<Finding> file_findings = agenda_file_findings(*folder, first, options.days);
     for (const Finding& finding : file_findings) {
