@@ -258,6 +258,72 @@ test("saving into the opened folder writes every changed file or none", async ()
     }
 });
 
+test("saving into the opened folder stops for the command line's lock or journal and for a file changed meanwhile, and says what a failure left", async () => {
+    const { page, errors, close } = await openPage(browser, server.url);
+    try {
+        const folderNow = () => page.evaluate(async () => {
+            const top = await navigator.storage.getDirectory();
+            const data = await (await top.getDirectoryHandle("seplugins")).getDirectoryHandle("dayplate");
+            const text = async (name) => (await (await data.getFileHandle(name)).getFile()).text();
+            return { ini: await text("dayplate.ini"), cd: await text("msg_cd.txt") };
+        });
+        const put = (path, text) => page.evaluate(async ([path, text]) => {
+            let dir = await navigator.storage.getDirectory();
+            const parts = path.split("/");
+            for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+            const w = await (await dir.getFileHandle(parts[parts.length - 1], { create: true })).createWritable();
+            await w.write(text);
+            await w.close();
+        }, [path, text]);
+        await page.evaluate(async () => {
+            const top = await navigator.storage.getDirectory();
+            for await (const name of top.keys()) await top.removeEntry(name, { recursive: true });
+        });
+        await put("seplugins/dayplate/dayplate.ini", "OFFSET = 4\n");
+        await put("seplugins/dayplate/msg_cd.txt", "[12/31]New year\n");
+        await page.evaluate(async () => dayplate.openHandle(await navigator.storage.getDirectory()));
+        await typeIntoSettings(page, "FADEIN_SPEED = 5\n");
+        await page.locator("#files li[data-file='msg_cd.txt']").click();
+        await page.locator(".cm-content").click();
+        await page.keyboard.press("Control+End");
+        await page.keyboard.type("[12/25]Xmas\n");
+        const untouched = { ini: "OFFSET = 4\n", cd: "[12/31]New year\n" };
+        const removeTop = (name) => page.evaluate(async (name) =>
+            (await navigator.storage.getDirectory()).removeEntry(name), name);
+
+        for (const [name, says] of [["dayplate.lock", /a dayplate command is changing this memory stick \(dayplate\.lock\); nothing was changed/],
+            ["dayplate.journal", /a change that a dayplate command stopped part way is pending \(dayplate\.journal\).*nothing was changed/]]) {
+            await put(name, "dayplate lock\npid 1\n");
+            await page.locator("#write-back").click();
+            await page.locator("#message", { hasText: says }).waitFor();
+            assert.deepEqual(await folderNow(), untouched, name);
+            await removeTop(name);
+        }
+
+        // Edited in the folder after the page read it: that edit stays.
+        await put("seplugins/dayplate/msg_cd.txt", "[12/31]New year, edited elsewhere\n");
+        await page.locator("#write-back").click();
+        await page.locator("#message", { hasText: /msg_cd\.txt changed in the folder since the page read it; nothing was changed/ }).waitFor();
+        assert.deepEqual(await folderNow(), { ...untouched, cd: "[12/31]New year, edited elsewhere\n" });
+        await put("seplugins/dayplate/msg_cd.txt", "[12/31]New year\n");
+
+        // The second file fails to be put in place, the first having been: it gets its bytes back.
+        await page.evaluate(() => {
+            const close = FileSystemWritableFileStream.prototype.close;
+            let calls = 0;
+            FileSystemWritableFileStream.prototype.close = function (...args) {
+                return ++calls === 2 ? Promise.reject(new Error("the stick was pulled")) : close.apply(this, args);
+            };
+        });
+        await page.locator("#write-back").click();
+        await page.locator("#message", { hasText: /the stick was pulled; \S+ had been put in place and was given back the bytes the page read: the folder is as it was/ }).waitFor();
+        assert.deepEqual(await folderNow(), untouched);
+        assert.deepEqual(errors, []);
+    } finally {
+        await close();
+    }
+});
+
 // A PNG whose image data stops half way.
 test("bad input gives a message, keeps the open stick and the page working", async () => {
     const cases = [

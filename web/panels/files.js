@@ -201,7 +201,7 @@ async function writeBack() {
         say(names.length ? `Wrote ${names.join(", ")} into the folder.` : "Nothing changed: nothing written.");
         renderFiles();
     } catch (e) {
-        say(`Writing into the folder failed (${e.message || e}): the folder is as it was; a download still has every change`, "error");
+        say(`Writing into the folder failed: ${e.message || e}; a download still has every change`, "error");
     }
 }
 

@@ -108,7 +108,7 @@ async function installOn(handle) {
     try {
         await writeAll(handle, changes, before.files);
     } catch (e) {
-        say(`Writing to the stick failed (${e.message || e}); what was written is taken back, nothing was changed`, "error");
+        say(`Writing to the stick failed: ${e.message || e}`, "error");
         return { ...r, status: 1 };
     }
     say(changes.files.length ? `Installed the ${app.edition.label.toLowerCase()} edition on ${handle.name}.`
