@@ -68,7 +68,7 @@ TEST(CheckCommand, APendingChangeIsNamedWithWhatItHolds) {
                              "/dayplate.journal: warning: a change that a command stopped part way; "
                              "the next install, uninstall, import or holidays finishes it. Until "
                              "then the console reads the change's new seplugins/dayplate/msg01.txt, "
-                             "and seplugins/dayplate/msg02.txt as they were\n";
+                             "and seplugins/dayplate/msg02.txt as they were [unfinished-change]\n";
     CommandRun r = run(check_command, {stick.path().string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.find(said), 0u) << r.out;
@@ -79,7 +79,7 @@ TEST(CheckCommand, APendingChangeIsNamedWithWhatItHolds) {
     // One no command can settle says why, and what to do.
     std::ofstream(stick.path() / "dayplate.journal") << "dayplate change 1\nfile\t/etc/passwd\tx\t\n";
     r = run(check_command, {stick.path().string()});
-    EXPECT_NE(r.out.find("/dayplate.journal: warning: line 2 names /etc/passwd, which is not a file "
+    EXPECT_NE(r.out.find("/dayplate.journal: error: line 2 names /etc/passwd, which is not a file "
                          "this program writes on the stick: not a journal this program wrote"),
               std::string::npos)
         << r.out;

@@ -9,12 +9,14 @@ std::vector<Finding> pending_change_findings(const std::filesystem::path& stick)
     const std::filesystem::path path = stick / stickfs::journal_name;
     std::string error;
     if (const auto journal = stickfs::read_journal(stick, error))
-        return {{path.string(), 0, Severity::warning, stickfs::pending_words(stick, *journal)}};
+        return {{path.string(), 0, Severity::warning, stickfs::pending_words(stick, *journal),
+                 "unfinished-change"}};
     if (error.empty())
         return {};
     const std::string prefix = path.string() + ": ";
-    return {{path.string(), 0, Severity::warning,
-             error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error}};
+    return {{path.string(), 0, Severity::error,
+             error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error,
+             "journal-refused"}};
 }
 
 } // namespace checker

@@ -9,8 +9,8 @@
 
 namespace checker {
 
-// One warning on STICK/dayplate.journal when there is one: which way the next command settles
-// it and which files are already the change's; or why no command can, and what to do.
+// A warning on STICK/dayplate.journal when there is one: which way the next command settles it
+// and which files are already the change's; or an error saying why no command can, and what to do.
 std::vector<Finding> pending_change_findings(const std::filesystem::path& stick);
 
 } // namespace checker
