@@ -11,6 +11,8 @@ int preview_command(const CommandArgs& args);
 int messages_command(const CommandArgs& args);
 int import_command(const CommandArgs& args);
 int holidays_command(const CommandArgs& args);
+// check, or with --fix the mends of what it finds (tools/companion/fixer/).
+int check_or_fix_command(const CommandArgs& args);
 
 // install, uninstall and doctor on a memory stick (tools/companion/installer/).
 int install_command(const CommandArgs& args);

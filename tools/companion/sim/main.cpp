@@ -25,7 +25,7 @@ void print_commands(std::FILE* out);
 constexpr Command commands[] = {
     {"preview", preview_command, N_("boot the plugin and write the screen as PNG, raw or animated")},
     {"messages", messages_command, N_("print the day's message list the plugin holds for a date")},
-    {"check", check_command, N_("report every line of a stick's files the plugin ignores or misreads")},
+    {"check", check_or_fix_command, N_("report every line of a stick's files the plugin ignores or misreads")},
     {"agenda", agenda_command, N_("print the messages the plugin shows on each of the days ahead")},
     {"import", import_command, N_("put a calendar's events (iCalendar) into a stick's message files")},
     {"holidays", holidays_command, N_("put Japan's national holidays into a stick's message files")},

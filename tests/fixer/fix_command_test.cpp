@@ -1,0 +1,145 @@
+// dayplate check --fix: each mend turns what the plugin's loaders show into what the finding said
+// was meant, and nothing else; a dry run writes nothing; a set the loaders refuse is not written.
+#include <gtest/gtest.h>
+
+#include "tests/importer/import_stick.h"
+#include "tools/companion/sim/commands.h"
+
+namespace {
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CommandRun run(const std::vector<std::string>& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = check_or_fix_command(args);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    return {status, out, err};
+}
+
+bool has_rule(const std::string& printed, const std::string& file, const std::string& rule) {
+    std::size_t at = 0;
+    while ((at = printed.find(file, at)) != std::string::npos) {
+        const std::size_t end = printed.find('\n', at);
+        if (printed.substr(at, end - at).ends_with("[" + rule + "]"))
+            return true;
+        at = end;
+    }
+    return false;
+}
+
+const checker::Date may_4{2027, 5, 4};
+
+TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
+    struct Case {
+        const char* rule;                  // the first mend made
+        std::string bytes;                 // msg05.txt as the user's editor saved it
+        std::vector<std::string> before;   // what the finding's words say the plugin shows
+        std::vector<std::string> meant;
+        const char* found = nullptr;       // what check names, when not rule
+    };
+    const std::vector<std::string> none;
+    const std::string sjis_dentist = "\x8E\x95\x88\xE3\x8E\xD2";
+    const Case cases[] = {
+        // "reads the whole file as one line, so none of its entries shows"
+        {"cr-line-ends", "[04]\r*歯医者\r*買い物\r", none, {"歯医者", "買い物"}},
+        // "reads \"*a\r*b\" as one line"
+        {"lone-cr", "[04]\n*a\r*b\n*c\n", {"a\r*b", "c"}, {"a", "b", "c"}},
+        // "every other byte of its text is a NUL to it, so none of its entries shows"
+        {"utf16-file", std::string("\xFF\xFE[\0""0\0""4\0]\0\n\0*\0\x6F\x6B\x3B\x53\x05\x80\n\0", 22), none,
+         {"歯医者"}},
+        {"utf16-file", std::string("\0[\0""0\0""4\0]\0\n\0*\x6B\x6F\x53\x3B\x80\x05\0\n", 20), none,
+         {"歯医者"}},
+        // "its Japanese characters are drawn as boxes": the Shift-JIS bytes, not the text
+        {"shift-jis-file", "[04]\n*" + sjis_dentist + "\n", {sjis_dentist}, {"歯医者"}},
+        // CR line ends hide the boxes that name Shift-JIS: known by its bytes, both mended
+        {"shift-jis-file", "[04]\r*" + sjis_dentist + "\r", none, {"歯医者"}, "cr-line-ends"},
+    };
+    for (const Case& c : cases) {
+        ImportStick stick;
+        stick.write("msg05.txt", c.bytes);
+        const std::string path = stick.file("msg05.txt").string();
+        const CommandRun check = run({stick.root()});
+        EXPECT_TRUE(has_rule(check.out, path, c.found ? c.found : c.rule)) << c.rule << "\n" << check.out;
+        EXPECT_EQ(stick.messages_on(may_4), c.before) << c.rule;
+
+        const CommandRun fix = run({"--fix", stick.root()});
+        EXPECT_EQ(fix.status, 0) << fix.err;
+        EXPECT_NE(fix.err.find(path + ": mended: [" + std::string(c.rule) + "]"), std::string::npos)
+            << fix.err;
+        EXPECT_EQ(stick.messages_on(may_4), c.meant) << c.rule;
+        EXPECT_EQ(stick.read("msg05.txt.bak"), c.bytes) << c.rule;
+        const CommandRun again = run({stick.root()});
+        for (const char* rule : {"cr-line-ends", "lone-cr", "utf16-file", "shift-jis-file"})
+            EXPECT_FALSE(has_rule(again.out, path, rule)) << c.rule << "\n" << again.out;
+    }
+}
+
+TEST(CheckFix, DryRunPrintsTheDiffAndWritesNothing) {
+    ImportStick stick;
+    const std::string bytes = "[04]\n*a\r*b\n";
+    stick.write("msg05.txt", bytes);
+    stick.write("msg06.txt", "[01]\n*fine\n");
+    const std::string path = stick.file("msg05.txt").string();
+    const CommandRun dry = run({stick.root(), "--fix", "--dry-run"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, "--- " + path + "\n+++ " + path + "\n@@ -1,2 +1,3 @@\n [04]\n-*a\r*b\n+*a\n+*b\n");
+    EXPECT_NE(dry.err.find(path + ": would be mended: [lone-cr]\n"), std::string::npos) << dry.err;
+    EXPECT_NE(dry.err.find("a dry run: nothing written"), std::string::npos) << dry.err;
+    // The box the lone CR draws goes with it: it is not left to mend by hand.
+    EXPECT_EQ(dry.err.find("U+000D"), std::string::npos) << dry.err;
+    EXPECT_EQ(stick.read("msg05.txt"), bytes);
+    EXPECT_FALSE(stick.exists("msg05.txt.bak"));
+    EXPECT_FALSE(stick.exists("msg06.txt.bak"));
+}
+
+TEST(CheckFix, WhatNoFixMendsIsLeftAndSaysWhatToDo) {
+    ImportStick stick;
+    const std::string bytes = "TEXT_COLOR1=zz\n";
+    stick.write("dayplate.ini", bytes);
+    const CommandRun fix = run({stick.root(), "--fix"});
+    EXPECT_EQ(fix.status, 0) << fix.err;
+    EXPECT_TRUE(has_rule(fix.err, stick.file("dayplate.ini").string(), "no-digits")) << fix.err;
+    EXPECT_NE(fix.err.find("no fix to make; nothing written"), std::string::npos) << fix.err;
+    EXPECT_EQ(stick.read("dayplate.ini"), bytes);
+    EXPECT_FALSE(stick.exists("dayplate.ini.bak"));
+}
+
+TEST(CheckFix, AMendedSetTheLoadersWouldRefuseIsNotWritten) {
+    // Shift-JIS kanji take 2 bytes, UTF-8 ones 3: 100,000 of them fit the plugin's 256 KiB free
+    // memory now and would not once converted, so none of the month would show.
+    ImportStick stick;
+    std::string bytes = "[04]\n*";
+    for (int i = 0; i < 100000; ++i)
+        bytes += "\x8E\x95";
+    bytes += "\n";
+    stick.write("msg05.txt", bytes);
+    const CommandRun fix = run({stick.root(), "--fix"});
+    EXPECT_EQ(fix.status, 1) << fix.err;
+    EXPECT_NE(fix.err.find("nothing was written: msg05.txt would be"), std::string::npos) << fix.err;
+    EXPECT_EQ(stick.read("msg05.txt"), bytes);
+    EXPECT_FALSE(stick.exists("msg05.txt.bak"));
+}
+
+TEST(CheckFix, BadCommandLinesExitTwo) {
+    ImportStick stick;
+    const std::vector<std::string> cases[] = {
+        {stick.root(), "--dry-run"},
+        {stick.root(), "--fix", "--bogus"},
+        {stick.root(), stick.root(), "--fix"},
+        {stick.root() + "/nowhere", "--fix"},
+        {stick.root(), "--fix", "--plugin-folder", "../x"},
+    };
+    for (const auto& args : cases) {
+        const CommandRun r = run(args);
+        EXPECT_EQ(r.status, 2) << args.back() << "\n" << r.err;
+        EXPECT_NE(r.err.find("dayplate check: "), std::string::npos) << r.err;
+    }
+}
+
+} // namespace
