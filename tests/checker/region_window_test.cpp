@@ -17,8 +17,14 @@ using checker::RegionOwner;
 std::string calendar_region(const std::string& window, const std::string& body = "[13] 2027-01-13\n*x\n") {
     return std::string(checker::calendar_region_begin) + "\n" + window + body + checker::calendar_region_end + "\n";
 }
-std::string holidays_region(const std::string& window, const std::string& body = "[01] 2027-01-01\n*がんじつ\n") {
-    return std::string(checker::holidays_region_begin) + "\n" + window + body + checker::holidays_region_end + "\n";
+// A country's holidays region; "" for the markers written before countries were named (Japan's).
+std::string holidays_region(const std::string& window, const std::string& country = "",
+                            const std::string& body = "[01] 2027-01-01\n*がんじつ\n") {
+    if (country.empty()) {
+        return std::string(checker::holidays_region_begin) + "\n" + window + body + checker::holidays_region_end + "\n";
+    }
+    return checker::holidays_region_begin_of(country) + "\n" + window + body +
+           checker::holidays_region_end_of(country) + "\n";
 }
 
 TEST(StaleRegion, TheNoteOnEachDay) {
@@ -34,12 +40,13 @@ TEST(StaleRegion, TheNoteOnEachDay) {
         {RegionOwner::calendar_import, {2027, 12, 31}, "imported for 2027-01-01 to 2027-12-31; run the import again"},
         {RegionOwner::calendar_import, {2030, 1, 1}, "imported for 2027-01-01 to 2027-12-31; run the import again"},
         {RegionOwner::holidays, {2027, 12, 1},
-         "holidays written for 2027-01-01 to 2027-12-31; run dayplate holidays again"},
+         "holidays JP written for 2027-01-01 to 2027-12-31; run dayplate holidays JP again"},
         {RegionOwner::holidays, {2027, 11, 30}, ""},
     };
     for (const Case& c : cases) {
         checker::RegionWindow w;
         w.owner = c.owner;
+        w.country = c.owner == RegionOwner::holidays ? "JP" : "";
         w.first = {2027, 1, 1};
         w.last = {2027, 12, 31};
         EXPECT_EQ(checker::stale_region_note(w, c.today), c.note) << c.today.year << "-" << c.today.month << "-" << c.today.day;
@@ -59,6 +66,9 @@ TEST(StaleRegion, TheWindowLineRightBelowTheBeginLine) {
         {"the import's", "notes\n" + calendar_region(window), 1, 3},
         {"the holidays'", holidays_region(window), 1, 2},
         {"both, one after the other", holidays_region(window) + calendar_region(window), 2, 2},
+        {"a country's", "x\n" + holidays_region(window, "JP"), 1, 3},
+        {"two countries'", holidays_region(window, "XX") + holidays_region(window, "JP"), 2, 2},
+        {"a country code that is none", "x\n" + holidays_region(window, "J1"), 0, 0},
         {"CR LF line ends", "#dayplate import begin: each calendar import rewrites the lines down to the end line\r\n"
                             "#dayplate window 2027-01-01 to 2027-12-31\r\n", 1, 2},
         {"a region written before windows were recorded", calendar_region(""), 0, 0},
@@ -81,15 +91,19 @@ TEST(StaleRegion, OneFindingAWindowOverAllMonthFiles) {
         files.push_back({name, calendar_region(window)});
     }
     files.push_back({"msg05.txt", holidays_region(window) + calendar_region(window)});
+    // Japan's region under its own markers is the same region; another country's is its own.
+    files.push_back({"msg06.txt", holidays_region(window, "JP") + holidays_region(window, "XX")});
     std::string out;
     for (const checker::Finding& f : checker::stale_region_findings(files, {2028, 1, 5})) {
         out += checker::format_finding(f) + "\n";
     }
     EXPECT_EQ(out, "msg01.txt:2: warning: imported for 2027-01-01 to 2027-12-31; run the import again [stale-region]\n"
-                   "msg05.txt:2: warning: holidays written for 2027-01-01 to 2027-12-31; run dayplate holidays again "
+                   "msg05.txt:2: warning: holidays JP written for 2027-01-01 to 2027-12-31; run dayplate holidays JP again "
+                   "[stale-region]\n"
+                   "msg06.txt:7: warning: holidays XX written for 2027-01-01 to 2027-12-31; run dayplate holidays XX again "
                    "[stale-region]\n");
     const auto soon = checker::stale_region_findings(files, {2027, 12, 10});
-    ASSERT_EQ(soon.size(), 2u);
+    ASSERT_EQ(soon.size(), 3u);
     EXPECT_EQ(soon[0].severity, checker::Severity::note);
 }
 

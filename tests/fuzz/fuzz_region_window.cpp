@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         const std::string note = checker::stale_region_note(w, {2027, 6, 1});
-        if (!note.empty() && note.rfind("imported for ", 0) != 0 && note.rfind("holidays written for ", 0) != 0) {
+        if (!note.empty() && note.rfind("imported for ", 0) != 0 && note.rfind("holidays ", 0) != 0) {
             std::abort();
         }
     }

@@ -52,10 +52,10 @@ TEST(HolidaysCommand, DryRunPrintsTheDiffThenARunWrites) {
     EXPECT_EQ(dry.status, 0) << dry.err;
     const std::string path = stick.file("msg11.txt").string();
     EXPECT_EQ(dry.out, "--- /dev/null\n+++ " + path + "\n@@ -0,0 +1,7 @@\n"
-                       "+#dayplate holidays begin: each holidays command rewrites the lines down to the end line\n"
+                       "+#dayplate holidays JP begin: each holidays JP command rewrites the lines down to the end line\n"
                        "+#dayplate window 2027-11-01 to 2027-11-30\n"
                        "+[03] 2027-11-03\n+*ぶんかのひ\n+[23] 2027-11-23\n+*きんろうかんしゃのひ\n"
-                       "+#dayplate holidays end\n");
+                       "+#dayplate holidays JP end\n");
     EXPECT_EQ(dry.err, "2 holidays, 0 warnings; a dry run: nothing written; it would change:\n  " + path + "\n");
     EXPECT_FALSE(stick.exists("msg11.txt"));
 

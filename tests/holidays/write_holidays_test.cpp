@@ -26,8 +26,9 @@ holidays::HolidaysReport write(const ImportStick& stick, Date from, int months, 
     return holidays::write_holidays(options);
 }
 
-std::string holidays_region(const std::string& body) {
-    return std::string(checker::holidays_region_begin) + "\n" + body + checker::holidays_region_end + "\n";
+// Japan's region, as the command writes it now.
+std::string holidays_region(const std::string& body, const std::string& country = "JP") {
+    return checker::holidays_region_begin_of(country) + "\n" + body + checker::holidays_region_end_of(country) + "\n";
 }
 
 std::string findings_text(const holidays::HolidaysReport& report) {
@@ -173,6 +174,66 @@ TEST(WriteHolidays, TheOtherRegionsTagIsNamedForWhatItIs) {
 
 // As the import: only a tag the loader reads keeps a holiday off its day, and a file the loader
 // cannot read as UTF-8 is not written into.
+// A country of the test's own, as data: two days a year.
+std::vector<holidays::CountryDay> testland_days(int year) {
+    return {{{year, 1, 1}, {"試元日", "ためしのがんじつ"}}, {{year, 5, 10}, {"試の日", "ためしのひ"}}};
+}
+constexpr holidays::Country testland{"XX", "Testland's days", "Testland's holidays", 2000, 2099,
+                                     "the test's years", testland_days};
+
+holidays::HolidaysReport write_testland(const ImportStick& stick, int months) {
+    holidays::HolidaysOptions options;
+    options.stick = stick.root();
+    options.plugin_folder = "seplugins";
+    options.request.from = {2027, 1, 1};
+    options.request.months = months;
+    options.country = &testland;
+    return holidays::write_holidays(options);
+}
+
+// Each country writes its own region, so a second country's leaves the first's days as they
+// were, and the first written again leaves the second's; a day both have is the first's.
+TEST(WriteHolidays, TwoCountriesRegionsStandInOneFile) {
+    ImportStick stick;
+    ASSERT_EQ(write(stick, {2027, 1, 1}, 12).status, 0);
+    const auto second = write_testland(stick, 12);
+    ASSERT_EQ(second.status, 0) << findings_text(second);
+    ASSERT_EQ(second.findings.size(), 1u) << findings_text(second);
+    EXPECT_EQ(second.findings[0].message,
+              "2027-01-01 ためしのがんじつ: this line holds the holidays JP command's [01], and the plugin reads only "
+              "the first [01] of a file: the holiday is not written; that holiday shows on that day");
+    const std::string window = "#dayplate window 2027-01-01 to 2027-12-31\n";
+    EXPECT_EQ(stick.read("msg05.txt").substr(0, holidays_region(window + "[10] 2027-05-10\n*ためしのひ\n", "XX").size()),
+              holidays_region(window + "[10] 2027-05-10\n*ためしのひ\n", "XX"));
+    ASSERT_EQ(write(stick, {2027, 1, 1}, 12).status, 0);
+    EXPECT_EQ(stick.messages_on({2027, 5, 3}), std::vector<std::string>{"けんぽうきねんび"});
+    EXPECT_EQ(stick.messages_on({2027, 5, 10}), std::vector<std::string>{"ためしのひ"});
+    EXPECT_EQ(stick.messages_on({2027, 1, 1}), std::vector<std::string>{"がんじつ"});
+}
+
+// A region written before countries were named is Japan's: the command rewrites it under Japan's
+// own markers, and another country's run leaves it alone.
+TEST(WriteHolidays, TheRegionWithoutACountryIsJapans) {
+    const std::string old_region = std::string(checker::holidays_region_begin) +
+                                   "\n#dayplate window 2026-01-01 to 2026-12-31\n[01] 2026-01-01\n*がんじつ\n" +
+                                   checker::holidays_region_end + "\n";
+    const std::string user = "notes\n[20]\n*mine\n";
+    ImportStick other;
+    other.write("msg01.txt", old_region + user);
+    const auto report = write_testland(other, 1);
+    ASSERT_EQ(report.status, 0) << findings_text(report);
+    EXPECT_EQ(other.read("msg01.txt").substr(other.read("msg01.txt").size() - old_region.size() - user.size()),
+              old_region + user);
+
+    ImportStick stick;
+    stick.write("msg01.txt", old_region + user);
+    ASSERT_EQ(write(stick, {2027, 1, 1}, 1).status, 0);
+    EXPECT_EQ(stick.read("msg01.txt"),
+              holidays_region("#dayplate window 2027-01-01 to 2027-01-31\n[01] 2027-01-01\n*がんじつ\n"
+                              "[11] 2027-01-11\n*せいじんのひ\n") + user);
+    EXPECT_EQ(stick.read("msg01.txt.bak"), old_region + user);
+}
+
 TEST(WriteHolidays, TheUsersFileAsTheLoaderReadsIt) {
     ImportStick stick;
     stick.write("msg01.txt", std::string("notes\n\0[01]\n*hidden\n", 20));
@@ -200,7 +261,7 @@ TEST(WriteHolidays, ARerunReplacesItsRegionAndADryRunWritesNothing) {
     const std::string path = stick.file("msg01.txt").string();
     EXPECT_NE(dry.diff.find("--- " + path + "\n+++ " + path + "\n"), std::string::npos) << dry.diff;
     EXPECT_NE(dry.diff.find("@@ -1,7 +1,7 @@\n"
-                            " " + std::string(checker::holidays_region_begin) + "\n"
+                            " " + checker::holidays_region_begin_of("JP") + "\n"
                             "-#dayplate window 2027-01-01 to 2027-12-31\n-[01] 2027-01-01\n-*がんじつ\n"
                             "-[11] 2027-01-11\n"
                             "+#dayplate window 2028-01-01 to 2028-12-31\n+[01] 2028-01-01\n+*がんじつ\n"

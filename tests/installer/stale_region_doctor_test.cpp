@@ -22,8 +22,8 @@ TEST(Doctor, SaysWhenAHolidaysRegionsWindowIsOver) {
     std::string all;
     for (const checker::Finding& f : report.findings)
         all += checker::format_finding(f) + "\n";
-    EXPECT_NE(all.find("msg01.txt:2: warning: holidays written for 2020-01-01 to 2020-12-31; run dayplate "
-                       "holidays again [stale-region]\n"),
+    EXPECT_NE(all.find("msg01.txt:2: warning: holidays JP written for 2020-01-01 to 2020-12-31; run dayplate "
+                       "holidays JP again [stale-region]\n"),
               std::string::npos)
         << all;
     EXPECT_EQ(checker::exit_status(report), 1);

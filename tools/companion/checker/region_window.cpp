@@ -66,13 +66,10 @@ std::string month_file(int month) {
 
 std::vector<Finding> findings_of(const std::vector<RegionWindow>& windows, const Date& today) {
     std::vector<Finding> out;
-    std::set<std::tuple<int, int, int, int, int, int, int>> said;
+    std::set<std::string> said; // the note names the owner, its country and the window
     for (const RegionWindow& w : windows) {
         const std::string note = stale_region_note(w, today);
-        if (note.empty() ||
-            !said.insert({static_cast<int>(w.owner), w.first.year, w.first.month, w.first.day, w.last.year,
-                          w.last.month, w.last.day})
-                 .second) {
+        if (note.empty() || !said.insert(note).second) {
             continue;
         }
         out.push_back({w.file, w.line, earlier(w.last, today) ? Severity::warning : Severity::note, note, "stale-region"});
@@ -89,6 +86,35 @@ Date pc_today() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+bool is_country_code(std::string_view code) {
+    return code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Z';
+}
+
+std::string holidays_region_begin_of(std::string_view country) {
+    const std::string c(country);
+    return "#dayplate holidays " + c + " begin: each holidays " + c +
+           " command rewrites the lines down to the end line";
+}
+
+std::string holidays_region_end_of(std::string_view country) {
+    return "#dayplate holidays " + std::string(country) + " end";
+}
+
+std::string holidays_marker_country(std::string_view line, bool begin) {
+    if (line == (begin ? holidays_region_begin : holidays_region_end)) {
+        return unnamed_holidays_country;
+    }
+    constexpr std::string_view prefix = "#dayplate holidays ";
+    if (line.substr(0, prefix.size()) != prefix) {
+        return "";
+    }
+    const std::string_view code = line.substr(prefix.size(), 2);
+    if (!is_country_code(code)) {
+        return "";
+    }
+    return line == (begin ? holidays_region_begin_of(code) : holidays_region_end_of(code)) ? std::string(code) : "";
+}
+
 std::string window_line(const Date& first, const Date& last) {
     return window_prefix + iso(first) + " to " + iso(last);
 }
@@ -98,6 +124,7 @@ std::vector<RegionWindow> region_windows(const std::string& file, const std::str
     std::size_t start = 0;
     int line = 1;
     const RegionOwner* open = nullptr;
+    std::string country;
     static constexpr RegionOwner owners[] = {RegionOwner::calendar_import, RegionOwner::holidays};
     while (start < bytes.size()) {
         const std::size_t end = bytes.find('\n', start);
@@ -109,6 +136,7 @@ std::vector<RegionWindow> region_windows(const std::string& file, const std::str
                 w.file = file;
                 w.line = line;
                 w.owner = *open;
+                w.country = country;
                 out.push_back(w);
             }
             open = nullptr;
@@ -119,7 +147,7 @@ std::vector<RegionWindow> region_windows(const std::string& file, const std::str
         }
         if (bare == calendar_region_begin) {
             open = &owners[0];
-        } else if (bare == holidays_region_begin) {
+        } else if (country = holidays_marker_country(bare, true); !country.empty()) {
             open = &owners[1];
         }
         if (end == std::string::npos) {
@@ -138,7 +166,8 @@ std::string stale_region_note(const RegionWindow& window, const Date& today) {
     const std::string first = i18n::person_date(window.first.year, window.first.month, window.first.day);
     const std::string last = i18n::person_date(window.last.year, window.last.month, window.last.day);
     return window.owner == RegionOwner::holidays
-               ? i18n::tr("holidays written for {1} to {2}; run dayplate holidays again", {first, last})
+               ? i18n::tr("holidays {1} written for {2} to {3}; run dayplate holidays {1} again",
+                          {window.country, first, last})
                : i18n::tr("imported for {1} to {2}; run the import again", {first, last});
 }
 

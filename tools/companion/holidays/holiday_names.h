@@ -2,6 +2,8 @@
 // the standard font, which draws kana but almost no kanji. One table, so the two never drift.
 #pragma once
 
+#include "tools/companion/holidays/country.h"
+
 namespace holidays {
 
 enum class HolidayName {
@@ -29,11 +31,7 @@ enum class HolidayName {
     count
 };
 
-struct HolidayNameText {
-    const char* kanji; // the law's name
-    const char* kana;  // its reading, as the standard font draws it
-};
-
+// The law's names and their readings, as the standard font draws them.
 extern const HolidayNameText holiday_names[static_cast<int>(HolidayName::count)];
 
 // The name as the edition's font draws it: kanji for the kanji edition, kana otherwise.

@@ -1,8 +1,8 @@
-// Japan's holidays over a window of months written into the monthly files, inside the holidays
-// command's own region of each file (apart from a calendar import's, so that either can be
-// written again without touching the other), proven with the plugin's loaders before anything is
-// replaced. plan_holidays works on files held in memory, as the page holds them;
-// write_holidays reads and writes a stick.
+// A country's holidays over a window of months written into the monthly files, inside that
+// country's own region of each file (apart from a calendar import's and another country's, so
+// that each can be written again without touching the others), proven with the plugin's loaders
+// before anything is replaced. plan_holidays works on files held in memory, as the page holds
+// them; write_holidays reads and writes a stick.
 #pragma once
 
 #include <map>
@@ -12,6 +12,7 @@
 
 #include "tools/companion/checker/finding.h"
 #include "tools/companion/checker/stick_model.h"
+#include "tools/companion/holidays/country.h"
 #include "tools/companion/importer/file_set_write.h"
 
 namespace holidays {
@@ -19,7 +20,7 @@ namespace holidays {
 inline constexpr int max_window_months = 12;
 
 struct HolidaysRequest {
-    std::string country = "JP"; // the only one known
+    std::string country = "JP"; // its code (country.h)
     checker::Date from;
     int months = max_window_months;
     bool kanji = false; // the names in kanji (the kanji edition's font), else in kana
@@ -48,6 +49,7 @@ struct HolidaysPlan {
     std::string error;
     std::vector<checker::Finding> findings; // under the files' names
     DataFiles changed;                      // the files that change, with their new bytes
+    std::vector<importer::FileChange> changes; // the same, under the files' paths
     std::size_t entries = 0;
     std::vector<std::string> notes;         // what the stick layer did besides (stickfs::Change)
 };
@@ -56,12 +58,16 @@ struct HolidaysPlan {
 // loaders on a temporary stick in the plugin folder given.
 HolidaysPlan plan_holidays(const DataFiles& files, const HolidaysRequest& request,
                            const std::string& plugin_folder);
+// The same for a country given as data rather than by the request's code.
+HolidaysPlan plan_country_holidays(const DataFiles& files, const Country& country, const HolidaysRequest& request,
+                                   const std::string& plugin_folder);
 
 struct HolidaysOptions {
     HolidaysRequest request;
     std::string stick;
     std::string plugin_folder;
     bool dry_run = false;
+    const Country* country = nullptr; // the request's country by its code when none is given
 };
 
 struct HolidaysReport {

@@ -536,44 +536,6 @@ Laid lay_days(const Series& series, const Window& window, icaltimezone* zone, st
 
 } // namespace
 
-bool before(const Date& a, const Date& b) {
-    if (a.year != b.year) {
-        return a.year < b.year;
-    }
-    if (a.month != b.month) {
-        return a.month < b.month;
-    }
-    return a.day < b.day;
-}
-
-std::string iso_date(const Date& d) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return buf;
-}
-
-Date last_day(const Window& window) {
-    Date d = window.end;
-    if (--d.day == 0) {
-        if (--d.month == 0) {
-            d.month = 12;
-            --d.year;
-        }
-        d.day = checker::days_in(d.month, d.year);
-    }
-    return d;
-}
-
-Window window_of(const Date& first, int months) {
-    int month = first.month - 1 + months;
-    Date end{first.year + month / 12, month % 12 + 1, first.day};
-    if (end.day > checker::days_in(end.month, end.year)) {
-        end.day = checker::days_in(end.month, end.year);
-        end = checker::next_day(end);
-    }
-    return {first, end};
-}
-
 std::string pc_zone_name() {
     if (const char* tz = std::getenv("TZ"); tz != nullptr && tz[0] != '\0') {
         std::string name = tz[0] == ':' ? tz + 1 : tz;

@@ -12,24 +12,10 @@
 #include "tools/companion/checker/finding.h"
 #include "tools/companion/checker/stick_model.h"
 #include "tools/companion/importer/calendar_file.h"
+#include "tools/companion/importer/region_steps.h"
 
 namespace importer {
 
-// Dates first <= date < end, on the console's local calendar.
-struct Window {
-    checker::Date first;
-    checker::Date end; // the day after the last
-};
-
-// The window from a first day over a number of months: it ends on the same day of the month that
-// many months later, or on the first of the month after when that day does not exist.
-Window window_of(const checker::Date& first, int months);
-
-checker::Date last_day(const Window& window);
-
-bool before(const checker::Date& a, const checker::Date& b);
-
-std::string iso_date(const checker::Date& d);
 
 // A day an occurrence shows on.
 struct OccurrenceDay {

@@ -14,7 +14,7 @@ struct MarkerLine {
     int line;
 };
 
-bool is_line(const std::string& bytes, std::size_t start, std::size_t end, const char* text) {
+bool is_line(const std::string& bytes, std::size_t start, std::size_t end, std::string_view text) {
     std::string_view line(bytes.data() + start, end - start);
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
@@ -110,10 +110,11 @@ std::optional<RegionSplit> split_region(const std::string& bytes, const RegionMa
         } else if (is_line(bytes, start, stop, markers.end)) {
             ends.push_back({start, next, line});
         } else if (near.empty() &&
-                   starts_like_marker(without_cr(bytes, start, stop), marker_start(markers))) {
+                   starts_like_marker(without_cr(bytes, start, stop), marker_start(markers)) &&
+                   !(markers.other_marker != nullptr && markers.other_marker(without_cr(bytes, start, stop)))) {
             const std::string_view text = without_cr(bytes, start, stop);
             near = "line " + std::to_string(line) + ", \"" + std::string(text) + "\", is not one of " +
-                   markers.owner + " marker lines: " + what_it_lacks(text, markers);
+                   std::string(markers.owner) + " marker lines: " + what_it_lacks(text, markers);
         }
         start = next;
         ++line;
@@ -122,7 +123,7 @@ std::optional<RegionSplit> split_region(const std::string& bytes, const RegionMa
     if (!near.empty()) {
         // A marker the user edited: the region's bounds are not known, and an import beside it
         // would leave the old entries as the user's own.
-        error = near + "; write the marker line in full, or remove " + markers.owner +
+        error = near + "; write the marker line in full, or remove " + std::string(markers.owner) +
                 " marker lines";
         return std::nullopt;
     }
@@ -156,7 +157,38 @@ std::optional<RegionSplit> split_region(const std::string& bytes, const RegionMa
 std::string compose_region(const std::string& body) { return compose_region(body, calendar_markers); }
 
 std::string compose_region(const std::string& body, const RegionMarkers& markers) {
-    return std::string(markers.begin) + "\n" + body + markers.end + "\n";
+    return std::string(markers.begin) + "\n" + body + std::string(markers.end) + "\n";
+}
+
+bool holidays_marker(std::string_view line) {
+    return !checker::holidays_marker_country(line, true).empty() ||
+           !checker::holidays_marker_country(line, false).empty();
+}
+
+CountryMarkers holidays_markers_of(std::string_view country) {
+    return {checker::holidays_region_begin_of(country), checker::holidays_region_end_of(country),
+            "the holidays " + std::string(country) + " command's"};
+}
+
+std::vector<HolidaysRegion> holidays_regions(const std::string& bytes) {
+    std::vector<HolidaysRegion> out;
+    std::string open; // the country of the region begun and not yet ended
+    std::size_t open_at = 0;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\n', start);
+        const std::size_t stop = end == std::string::npos ? bytes.size() : end;
+        const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        const std::string_view line = without_cr(bytes, start, stop);
+        if (std::string c = checker::holidays_marker_country(line, true); !c.empty()) {
+            open = c;
+            open_at = start;
+        } else if (!open.empty() && checker::holidays_marker_country(line, false) == open) {
+            out.push_back({open, open_at, next});
+            open.clear();
+        }
+        start = next;
+    }
+    return out;
 }
 
 } // namespace importer

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/companion/checker/region_window.h"
 
@@ -41,15 +42,41 @@ struct RegionSplit {
 
 // Whose region: its marker lines, and how the error about them names it.
 struct RegionMarkers {
-    const char* begin;
-    const char* end;
-    const char* owner; // "the import's"
+    std::string_view begin;
+    std::string_view end;
+    std::string_view owner; // "the import's"
+    // Another owner's marker line that starts like these (another country's holidays), which is
+    // no edited marker of these; nullptr when none can.
+    bool (*other_marker)(std::string_view line) = nullptr;
 };
 inline constexpr RegionMarkers calendar_markers{region_begin, region_end, "the import's"};
-// The holidays command's region, beside the import's in the monthly files.
+
+// Whether a line is a marker line of any country's holidays region.
+bool holidays_marker(std::string_view line);
+
+// The holidays command's region before countries were named (Japan's), beside the import's in
+// the monthly files.
 inline constexpr RegionMarkers holidays_markers{checker::holidays_region_begin, checker::holidays_region_end,
-                                                "the holidays command's"};
+                                                "the holidays command's", holidays_marker};
 static_assert(safe_marker(checker::holidays_region_begin) && safe_marker(checker::holidays_region_end));
+
+// A country's holidays region markers, their texts held here.
+struct CountryMarkers {
+    std::string begin;
+    std::string end;
+    std::string owner; // "the holidays JP command's"
+    RegionMarkers markers() const { return {begin, end, owner, holidays_marker}; }
+};
+CountryMarkers holidays_markers_of(std::string_view country);
+
+// Where a holidays region of some country stands in a file: [begin, end) bytes, its marker lines
+// included.
+struct HolidaysRegion {
+    std::string country;
+    std::size_t begin;
+    std::size_t end;
+};
+std::vector<HolidaysRegion> holidays_regions(const std::string& bytes);
 
 // The split, or nothing with error set (1-based line numbers in it) when the markers are not one
 // begin line followed by one end line.
