@@ -1,7 +1,9 @@
 // The web page's figures (a benchmark, not a test): what a browser downloads, compressed; the
 // time from opening the page to the first preview; the preview's cost per frame in headless
 // Chromium; how long a zip of 20,000 entries and a 50 MB month file take to open, and the check
-// of the latter (off the page's thread). Run with: node tests/web/figures.mjs (after scripts/web.sh --build-only).
+// of the latter (off the page's thread); how long the review of a calendar with one 4 MB and one
+// 16 MB line takes (off the page's thread) and its Apply, and the longest the page's thread was
+// held meanwhile. Run with: node tests/web/figures.mjs (after scripts/web.sh --build-only).
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -26,6 +28,44 @@ async function openTimes(page, name, files) {
     await page.locator("#zip-input").setInputFiles({ name, mimeType: "application/zip", buffer: Buffer.from(zipSync(files, { level: 1 })) });
     await page.waitForFunction(() => figure.opened && figure.checked, null, { timeout: 300000 });
     return page.evaluate(() => [figure.opened - figure.chosen, figure.checked - figure.chosen]);
+}
+
+// A calendar whose one event holds a line of the given length, reviewed and applied: the times
+// from its being chosen to the review's answer and from Apply to its answer, and the longest gap
+// of a 10 ms timer on the page's thread over both.
+async function longLineTimes(page, length) {
+    const line = "DESCRIPTION:" + "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo0123456789+/".repeat(Math.ceil(length / 47)).slice(0, length - 12);
+    const ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//figures//EN\r\nBEGIN:VEVENT\r\nUID:long\r\n" +
+        `DTSTART;VALUE=DATE:20250301\r\nSUMMARY:えいが\r\n${line}\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n`;
+    await page.locator("#import-from").fill("2025-01-01");
+    await page.locator("#import-zone").fill("Asia/Tokyo");
+    await page.evaluate(() => {
+        window.figure = { longest: 0 };
+        let last = performance.now();
+        // From the file's being chosen: handing the file to the page is the test's own doing.
+        figure.timer = setInterval(() => {
+            if (!figure.chosen) return;
+            const now = performance.now();
+            figure.longest = Math.max(figure.longest, now - last);
+            last = now;
+        }, 10);
+        const message = document.getElementById("message");
+        new MutationObserver(() => {
+            if (/^Reviewed/.test(message.textContent)) figure.reviewed ??= performance.now();
+            if (/^Applied/.test(message.textContent)) figure.applied ??= performance.now();
+        }).observe(message, { childList: true, characterData: true, subtree: true });
+        document.getElementById("import-file").addEventListener("change", () => {
+            figure.chosen = last = performance.now();
+        }, { capture: true, once: true });
+    });
+    await page.locator("#import-file").setInputFiles({ name: "long.ics", mimeType: "text/calendar", buffer: Buffer.from(ics) });
+    await page.waitForFunction(() => figure.reviewed, null, { timeout: 600000 });
+    await page.evaluate(() => { figure.apply = performance.now(); document.getElementById("import-apply").click(); });
+    await page.waitForFunction(() => figure.applied, null, { timeout: 600000 });
+    return page.evaluate(() => {
+        clearInterval(figure.timer);
+        return [figure.reviewed - figure.chosen, figure.applied - figure.apply, figure.longest];
+    });
 }
 
 function files(dir) {
@@ -84,6 +124,13 @@ try {
                 `${Math.round(bigChecked)} ms`);
             await close();
         }
+    }
+    for (const length of [4e6, 16e6]) {
+        const { page, close } = await openPage(browser, server.url);
+        const [reviewed, applied, longest] = await longLineTimes(page, length);
+        console.log(`a calendar with one ${length / 1e6} MB line: reviewed off the page in ${Math.round(reviewed)} ms, ` +
+            `applied in ${Math.round(applied)} ms; the page's thread held at most ${Math.round(longest)} ms meanwhile`);
+        await close();
     }
     starts.sort((a, b) => a - b);
     console.log(`first preview: ${Math.round(starts[1])} ms after the page is opened (median of 3, local server)`);
