@@ -143,7 +143,7 @@ test("a calendar of many losses lists the command's first 500 and says how many 
         await page.locator("#message", { hasText: /^Reviewed|would write nothing/ }).waitFor();
         const lines = await page.locator("#import-findings li").allTextContents();
         assert.equal(lines.length, 501);
-        assert.match(lines[0], /^todos\.ics:4: warning: a to-do \(VTODO\) is not an event: not imported$/);
+        assert.match(lines[0], /^todos\.ics:4: warning: a to-do \(VTODO\) is not an event: not imported \[not-an-event\]$/);
         assert.equal(lines[500], "and 120 more (dayplate import lists them all)");
         assert.deepEqual(errors, []);
     } finally {
