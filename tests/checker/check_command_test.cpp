@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/command_run.h"
 #include "tests/temp_folder.h"
 #include "tools/companion/checker/check_command.h"
 
@@ -18,31 +19,15 @@ namespace {
 
 const std::string source_dir = DAYPLATE_SOURCE_DIR;
 
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CommandRun run(int (*command)(const std::vector<std::string>&),
-               const std::vector<std::string>& args) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int status = command(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string err = testing::internal::GetCapturedStderr();
-    return {status, out, err};
-}
-
 TEST(CheckCommand, CleanExampleStickSaysNothingAndExitsZero) {
-    CommandRun r = run(check_command, {source_dir + "/examples/stick"});
+    CommandRun r = run_command(check_command, {source_dir + "/examples/stick"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "0 warnings, 0 notes\n");
 }
 
 TEST(CheckCommand, WarningsExitOne) {
-    CommandRun r = run(check_command, {source_dir + "/tests/checker/fixtures/traps"});
+    CommandRun r = run_command(check_command, {source_dir + "/tests/checker/fixtures/traps"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("/seplugins/dayplate/msg04.txt:3: warning: day tag \"[5]\""),
               std::string::npos);
@@ -69,16 +54,16 @@ TEST(CheckCommand, APendingChangeIsNamedWithWhatItHolds) {
                              "the next install, uninstall, import or holidays finishes it. Until "
                              "then the console reads the change's new seplugins/dayplate/msg01.txt, "
                              "and seplugins/dayplate/msg02.txt as they were [unfinished-change]\n";
-    CommandRun r = run(check_command, {stick.path().string()});
+    CommandRun r = run_command(check_command, {stick.path().string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.find(said), 0u) << r.out;
-    r = run(agenda_command, {stick.path().string(), "--from", "2024-12-24", "--days", "1"});
+    r = run_command(agenda_command, {stick.path().string(), "--from", "2024-12-24", "--days", "1"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
 
     // One no command can settle says why, and what to do.
     std::ofstream(stick.path() / "dayplate.journal") << "dayplate change 1\nfile\t/etc/passwd\tx\t\n";
-    r = run(check_command, {stick.path().string()});
+    r = run_command(check_command, {stick.path().string()});
     EXPECT_NE(r.out.find("/dayplate.journal: error: line 2 names /etc/passwd, which is not a file "
                          "this program writes on the stick: not a journal this program wrote"),
               std::string::npos)
@@ -86,26 +71,27 @@ TEST(CheckCommand, APendingChangeIsNamedWithWhatItHolds) {
 }
 
 TEST(CheckCommand, FolderItCannotUseExitsTwoAndSaysWhyOnStderr) {
-    CommandRun r = run(check_command, {source_dir + "/no/such/stick"});
+    CommandRun r = run_command(check_command, {source_dir + "/no/such/stick"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, source_dir + "/no/such/stick: error: no such memory-stick folder\n");
-    r = run(check_command, {source_dir + "/README.md"});
+    r = run_command(check_command, {source_dir + "/README.md"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, source_dir + "/README.md: error: not a folder (the memory stick is a folder)\n");
-    r = run(check_command, {source_dir + "/examples/stick", "--plugin-folder", "PSP/PLUGINS"});
+    r = run_command(check_command,
+                    {source_dir + "/examples/stick", "--plugin-folder", "PSP/PLUGINS"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, source_dir +
                          "/examples/stick/PSP/PLUGINS/dayplate: error: no such folder, so the "
                          "plugin finds none of its files (another plugin folder: --plugin-folder "
                          "NAME)\n");
-    r = run(check_command, {source_dir + "/examples/stick/seplugins/dayplate"});
+    r = run_command(check_command, {source_dir + "/examples/stick/seplugins/dayplate"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("give the memory stick's top folder, not the data folder"),
               std::string::npos)
         << r.err;
-    r = run(agenda_command, {source_dir + "/README.md"});
+    r = run_command(agenda_command, {source_dir + "/README.md"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, source_dir + "/README.md: error: not a folder (the memory stick is a folder)\n");
@@ -194,15 +180,16 @@ TEST(CheckCommand, UnreadableFolderOrFileIsAnErrorNotAMissingFile) {
 }
 
 TEST(CheckCommand, FreeMemoryOptionSetsWhatTheFilesMustFit) {
-    CommandRun r = run(check_command, {source_dir + "/examples/stick", "--free-memory", "1500"});
+    CommandRun r =
+        run_command(check_command, {source_dir + "/examples/stick", "--free-memory", "1500"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("msg_cd.txt:25: warning: no memory is left for this message in the 1500 "
                          "bytes of free memory the plugin gets (--free-memory BYTES): from this "
                          "one on, messages are left out on Nov 2, Nov 15, Nov 23,"),
               std::string::npos)
         << r.out;
-    r = run(agenda_command, {source_dir + "/examples/stick", "--free-memory", "1500", "--from",
-                             "2026-12-24", "--days", "1"});
+    r = run_command(agenda_command, {source_dir + "/examples/stick", "--free-memory", "1500",
+                                     "--from", "2026-12-24", "--days", "1"});
     EXPECT_EQ(r.out.find("しごとおさめ"), std::string::npos) << r.out; // no node left for it
 }
 
@@ -232,32 +219,32 @@ TEST(AgendaCommand, TheExampleStickShowsTheSameWithoutItsComments) {
     std::vector<std::string> without = {temp.path().string()};
     with.insert(with.end(), days.begin(), days.end());
     without.insert(without.end(), days.begin(), days.end());
-    CommandRun a = run(agenda_command, with);
-    CommandRun b = run(agenda_command, without);
+    CommandRun a = run_command(agenda_command, with);
+    CommandRun b = run_command(agenda_command, without);
     EXPECT_EQ(a.status, 0);
     EXPECT_GT(a.out.size(), 10000u);
     EXPECT_EQ(a.out, b.out);
-    EXPECT_EQ(run(check_command, {source_dir + "/examples/stick"}).out, "");
+    EXPECT_EQ(run_command(check_command, {source_dir + "/examples/stick"}).out, "");
 }
 
 TEST(CheckCommand, PluginFolderOption) {
-    CommandRun r =
-        run(check_command, {source_dir + "/examples", "--plugin-folder", "stick/seplugins"});
+    CommandRun r = run_command(check_command,
+                               {source_dir + "/examples", "--plugin-folder", "stick/seplugins"});
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST(CheckCommand, BadUsageExitsTwo) {
-    EXPECT_EQ(run(check_command, {"--bogus"}).status, 2);
-    EXPECT_EQ(run(check_command, {"a", "b"}).status, 2);
-    EXPECT_EQ(run(agenda_command, {"--from", "2024-02-30"}).status, 2);
-    EXPECT_EQ(run(agenda_command, {"--days", "0"}).status, 2);
-    EXPECT_EQ(run(check_command, {"--free-memory", "0"}).status, 2);
-    EXPECT_EQ(run(agenda_command, {"--free-memory", "4294967296"}).status, 2);
+    EXPECT_EQ(run_command(check_command, {"--bogus"}).status, 2);
+    EXPECT_EQ(run_command(check_command, {"a", "b"}).status, 2);
+    EXPECT_EQ(run_command(agenda_command, {"--from", "2024-02-30"}).status, 2);
+    EXPECT_EQ(run_command(agenda_command, {"--days", "0"}).status, 2);
+    EXPECT_EQ(run_command(check_command, {"--free-memory", "0"}).status, 2);
+    EXPECT_EQ(run_command(agenda_command, {"--free-memory", "4294967296"}).status, 2);
 }
 
 TEST(AgendaCommand, PrintsEachDayWithWeekdayAndMessagesInListOrder) {
-    CommandRun r = run(agenda_command, {source_dir + "/tests/checker/fixtures/traps", "--from",
-                                        "2024-04-10", "--days", "3"});
+    CommandRun r = run_command(agenda_command, {source_dir + "/tests/checker/fixtures/traps",
+                                                "--from", "2024-04-10", "--days", "3"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "2024-04-10 Wed 水\n"
                      "  Library books due [15]\n"
@@ -286,7 +273,8 @@ TEST(AgendaCommand, EscapesAndMarkersCannotBeTakenForMessages) {
                                                              "*cr\\r\n"
                                                              "* lead\n"
                                                              "*\"quoted\"\n";
-    CommandRun r = run(agenda_command, {root.path().string(), "--from", "2024-04-10", "--days", "2"});
+    CommandRun r =
+        run_command(agenda_command, {root.path().string(), "--from", "2024-04-10", "--days", "2"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "2024-04-10 Wed 水\n"
                      "  (no messages)\n"
@@ -353,8 +341,8 @@ TEST(AgendaCommand, FileInAnotherEncodingIsNamedAfterTheDays) {
         const std::filesystem::path folder = root.path() / "seplugins" / "dayplate";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / c.file, std::ios::binary) << c.bytes;
-        CommandRun r =
-            run(agenda_command, {root.path().string(), "--from", "2024-05-15", "--days", "1"});
+        CommandRun r = run_command(agenda_command,
+                                   {root.path().string(), "--from", "2024-05-15", "--days", "1"});
         EXPECT_EQ(r.status, 0) << c.name;
         if (!c.out.empty()) {
             EXPECT_EQ(r.out, c.out) << c.name;
@@ -376,14 +364,14 @@ TEST(AgendaCommand, DayFileThatCannotBeReadIsNamedAndExitsTwo) {
     std::filesystem::create_directories(folder / "msg05.txt");
     std::ofstream(folder / "msg_cd.txt", std::ios::binary) << "[05/16]Trip\n";
     CommandRun may =
-        run(agenda_command, {root.path().string(), "--from", "2024-05-15", "--days", "1"});
+        run_command(agenda_command, {root.path().string(), "--from", "2024-05-15", "--days", "1"});
     EXPECT_EQ(may.status, 2);
     EXPECT_EQ(may.out, "2024-05-15 Wed 水\n  Trip まで 01日\n");
     EXPECT_EQ(may.err, (folder / "msg05.txt").string() +
                            ": error: cannot be read: a folder, not a file [unreadable-file]\n");
     // Days of other months do not read it.
     CommandRun june =
-        run(agenda_command, {root.path().string(), "--from", "2024-06-15", "--days", "1"});
+        run_command(agenda_command, {root.path().string(), "--from", "2024-06-15", "--days", "1"});
     EXPECT_EQ(june.status, 0);
     EXPECT_EQ(june.err, "");
 }

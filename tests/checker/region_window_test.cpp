@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/command_run.h"
 #include "tests/temp_folder.h"
 #include "tools/companion/checker/check_command.h"
 #include "tools/companion/checker/region_window.h"
@@ -107,21 +108,6 @@ TEST(StaleRegion, OneFindingAWindowOverAllMonthFiles) {
     EXPECT_EQ(soon[0].severity, checker::Severity::note);
 }
 
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CommandRun run(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& args) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = command(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string err = testing::internal::GetCapturedStderr();
-    return {status, out, err};
-}
-
 // A window long over on any clock the tests run on.
 TEST(StaleRegion, CheckAndAgendaSayIt) {
     TempFolder stick("stale");
@@ -131,20 +117,24 @@ TEST(StaleRegion, CheckAndAgendaSayIt) {
         << calendar_region("#dayplate window 2020-01-01 to 2020-12-31\n", "[13] 2020-01-13\n*Rui\n");
     const std::string where = (folder / "msg01.txt").string() + ":2: ";
 
-    const CommandRun check = run(check_command, {stick.path().string()});
+    const CommandRun check = run_command(check_command, {stick.path().string()});
     EXPECT_EQ(check.status, 1);
     const std::string said = where + "warning: imported for 2020-01-01 to 2020-12-31; run the import again [stale-region]\n";
     ASSERT_GE(check.out.size(), said.size());
     EXPECT_EQ(check.out.substr(check.out.size() - said.size()), said) << check.out; // after the files' own
     EXPECT_NE(check.err.find("1 warning"), std::string::npos) << check.err;
 
-    const CommandRun agenda = run(agenda_command, {stick.path().string(), "--from", "2021-01-12", "--days", "2"});
+    const CommandRun agenda =
+        run_command(agenda_command, {stick.path().string(), "--from", "2021-01-12", "--days", "2"});
     EXPECT_EQ(agenda.status, 0);
     EXPECT_EQ(agenda.out, "2021-01-12 Tue 火 (no messages)\n2021-01-13 Wed 水\n  Rui\n");
     EXPECT_EQ(agenda.err, where + "warning: imported for 2020-01-01 to 2020-12-31; run the import again [stale-region]\n");
 
     // Judged from the agenda's first day: inside the window, nothing to say.
-    EXPECT_EQ(run(agenda_command, {stick.path().string(), "--from", "2020-06-01", "--days", "1"}).err, "");
+    EXPECT_EQ(
+        run_command(agenda_command, {stick.path().string(), "--from", "2020-06-01", "--days", "1"})
+            .err,
+        "");
 }
 
 } // namespace

@@ -2,24 +2,14 @@
 // and the findings go.
 #include <gtest/gtest.h>
 
+#include "tests/command_run.h"
 #include "tests/importer/import_stick.h"
 #include "tools/companion/sim/commands.h"
 
 namespace {
 
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 CommandRun run(const std::vector<std::string>& args) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = holidays_command(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string err = testing::internal::GetCapturedStderr();
-    return {status, out, err};
+    return run_command(holidays_command, args);
 }
 
 TEST(HolidaysCommand, BadCommandLinesExitTwoAndSayWhy) {

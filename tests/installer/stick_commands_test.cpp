@@ -1,6 +1,7 @@
 // install, uninstall and doctor as a user runs them: what they print and the exit status.
 #include <gtest/gtest.h>
 
+#include "tests/command_run.h"
 #include "tests/installer/stick_fixture.h"
 #include "tools/companion/sim/commands.h"
 
@@ -8,39 +9,24 @@ namespace {
 
 using namespace stick_fixture;
 
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CommandRun run(int (*command)(const CommandArgs&), const CommandArgs& args) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = command(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string err = testing::internal::GetCapturedStderr();
-    return {status, out, err};
-}
-
 TEST(StickCommands, InstallThenDoctorThenUninstall) {
     Sticks s;
     write(s.stick / "seplugins/vsh.txt", "ms0:/seplugins/other.prx 1\r\n");
     const std::string stick = s.stick.string();
-    CommandRun r = run(install_command,
-                       {stick, "--module", s.module.string(), "--example", s.example.string()});
+    CommandRun r = run_command(
+        install_command, {stick, "--module", s.module.string(), "--example", s.example.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(stick + "/seplugins/vsh.txt:2: added ms0:/seplugins/dayplate.prx\n"),
               std::string::npos)
         << r.out;
 
-    r = run(doctor_command, {stick});
+    r = run_command(doctor_command, {stick});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.err.rfind("0 warnings, ", 0), 0u) << r.err; // notes: the months with no file
 
-    r = run(uninstall_command, {stick});
+    r = run_command(uninstall_command, {stick});
     EXPECT_EQ(r.status, 0);
-    r = run(doctor_command, {stick});
+    r = run_command(doctor_command, {stick});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, stick +
                          "/seplugins/vsh.txt:2: warning: the line is disabled, so the firmware "
@@ -53,7 +39,7 @@ TEST(StickCommands, InstallSaysWhereItLookedForTheModule) {
     // The default is the console build's output, relative to the folder the program runs in.
     const fs::path was = fs::current_path();
     fs::current_path(s.temp.path());
-    CommandRun r = run(install_command, {s.stick.string()});
+    CommandRun r = run_command(install_command, {s.stick.string()});
     fs::current_path(was);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "dayplate install: out/console/dayplate.prx: error: cannot read the "
@@ -63,7 +49,7 @@ TEST(StickCommands, InstallSaysWhereItLookedForTheModule) {
 TEST(StickCommands, StickErrorsGoToStderrAlone) {
     Sticks s;
     for (auto command : {install_command, uninstall_command, doctor_command}) {
-        CommandRun r = run(command, {(s.stick / "nope").string()});
+        CommandRun r = run_command(command, {(s.stick / "nope").string()});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find((s.stick / "nope").string() + ": error: no such memory-stick folder"),
@@ -84,8 +70,8 @@ TEST(StickCommands, BadCommandLinesExitTwo) {
         {doctor_command, {"a", "--free-memory", "-1"}},
     };
     for (const auto& [command, args] : bad)
-        EXPECT_EQ(run(command, args).status, 2) << (args.empty() ? "" : args.back());
-    EXPECT_EQ(run(doctor_command, {"--help"}).status, 0);
+        EXPECT_EQ(run_command(command, args).status, 2) << (args.empty() ? "" : args.back());
+    EXPECT_EQ(run_command(doctor_command, {"--help"}).status, 0);
 }
 
 } // namespace

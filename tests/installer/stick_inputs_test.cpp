@@ -5,27 +5,13 @@
 
 #include <sys/stat.h>
 
+#include "tests/command_run.h"
 #include "tests/installer/stick_fixture.h"
 #include "tools/companion/sim/commands.h"
 
 namespace {
 
 using namespace stick_fixture;
-
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CommandRun run(int (*command)(const CommandArgs&), const CommandArgs& args) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = command(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string err = testing::internal::GetCapturedStderr();
-    return {status, out, err};
-}
 
 TEST(StickInputs, AFifoOrADeviceIsRefusedAtOnceByName) {
     Sticks s;
@@ -58,7 +44,7 @@ TEST(StickInputs, AFifoOrADeviceIsRefusedAtOnceByName) {
     };
     for (const Case& c : cases) {
         const std::string before = snapshot(s.stick);
-        const CommandRun r = run(c.command, c.args);
+        const CommandRun r = run_command(c.command, c.args);
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.name << ": " << r.out << r.err;
         EXPECT_EQ(snapshot(s.stick), before) << c.name;
@@ -75,8 +61,9 @@ TEST(StickInputs, AnEditThatWouldTakeTheListPastItsLimitIsRefused) {
         ASSERT_EQ(list.size(), size);
         write(s.stick / "seplugins/vsh.txt", list);
         const std::string before = snapshot(s.stick);
-        const CommandRun r = run(install_command, {s.stick.string(), "--module", s.module.string(),
-                                                   "--example", s.example.string()});
+        const CommandRun r =
+            run_command(install_command, {s.stick.string(), "--module", s.module.string(),
+                                          "--example", s.example.string()});
         EXPECT_EQ(r.status, 2) << size;
         EXPECT_NE(r.err.find("vsh.txt: error: the plugin list would grow to "), std::string::npos)
             << r.err;
@@ -85,8 +72,8 @@ TEST(StickInputs, AnEditThatWouldTakeTheListPastItsLimitIsRefused) {
             << r.err;
         EXPECT_EQ(snapshot(s.stick), before) << size;
         // What it can still do: doctor reads the list, uninstall has nothing to disable.
-        EXPECT_EQ(run(doctor_command, {s.stick.string()}).status, 1);
-        EXPECT_EQ(run(uninstall_command, {s.stick.string()}).status, 0);
+        EXPECT_EQ(run_command(doctor_command, {s.stick.string()}).status, 1);
+        EXPECT_EQ(run_command(uninstall_command, {s.stick.string()}).status, 0);
     }
 }
 
@@ -95,8 +82,8 @@ TEST(StickInputs, AReadOnlyListStaysReadOnlyAndALinkedListHasItsTargetWritten) {
     const fs::path list = s.stick / "seplugins/vsh.txt";
     write(list, "ms0:/seplugins/other.prx 1\r\n");
     ::chmod(list.c_str(), 0444);
-    CommandRun r = run(install_command, {s.stick.string(), "--module", s.module.string(),
-                                         "--example", s.example.string()});
+    CommandRun r = run_command(install_command, {s.stick.string(), "--module", s.module.string(),
+                                                 "--example", s.example.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     struct stat info {};
     ASSERT_EQ(::stat(list.c_str(), &info), 0);
@@ -109,8 +96,8 @@ TEST(StickInputs, AReadOnlyListStaysReadOnlyAndALinkedListHasItsTargetWritten) {
     const fs::path target = linked.stick / "lists" / "vsh.txt";
     write(target, "ms0:/seplugins/other.prx 1\r\n");
     fs::create_symlink("../lists/vsh.txt", linked.stick / "seplugins/vsh.txt");
-    r = run(install_command, {linked.stick.string(), "--module", linked.module.string(),
-                              "--example", linked.example.string()});
+    r = run_command(install_command, {linked.stick.string(), "--module", linked.module.string(),
+                                      "--example", linked.example.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::is_symlink(linked.stick / "seplugins/vsh.txt"));
     EXPECT_EQ(read(target), "ms0:/seplugins/other.prx 1\r\nms0:/seplugins/dayplate.prx 1\r\n");
@@ -118,7 +105,7 @@ TEST(StickInputs, AReadOnlyListStaysReadOnlyAndALinkedListHasItsTargetWritten) {
                          ": wrote its target, the link stays as it is"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(run(uninstall_command, {linked.stick.string()}).status, 0);
+    EXPECT_EQ(run_command(uninstall_command, {linked.stick.string()}).status, 0);
     EXPECT_EQ(read(target), "ms0:/seplugins/other.prx 1\r\nms0:/seplugins/dayplate.prx 0\r\n");
 
     // A link to a file of a name the program never writes is not followed.
@@ -127,8 +114,8 @@ TEST(StickInputs, AReadOnlyListStaysReadOnlyAndALinkedListHasItsTargetWritten) {
     write(notes, "ms0:/seplugins/other.prx 1\r\n");
     fs::create_symlink("../PSP/notes.txt", other.stick / "seplugins/vsh.txt");
     const std::string before = snapshot(other.stick);
-    r = run(install_command, {other.stick.string(), "--module", other.module.string(),
-                              "--example", other.example.string()});
+    r = run_command(install_command, {other.stick.string(), "--module", other.module.string(),
+                                      "--example", other.example.string()});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("not a name this program writes on the stick"), std::string::npos) << r.err;
     EXPECT_EQ(snapshot(other.stick), before);
@@ -153,7 +140,7 @@ struct PartialStick : Sticks {
 TEST(StickInputs, ADataFolderThatAnEarlierInstallLeftPartWayIsNamedAndMadeWhole) {
     PartialStick s;
     const std::string stick = s.stick.string(), data = stick + "/seplugins/dayplate";
-    CommandRun r = run(doctor_command, {stick, "--example", s.example.string()});
+    CommandRun r = run_command(doctor_command, {stick, "--example", s.example.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(data + ": warning: holds only 5 of the example's 14 files, msg04.txt cut "
                                 "short: an install was stopped part way; run dayplate install to "
@@ -161,14 +148,15 @@ TEST(StickInputs, ADataFolderThatAnEarlierInstallLeftPartWayIsNamedAndMadeWhole)
               std::string::npos)
         << r.out;
 
-    r = run(install_command, {stick, "--module", s.module.string(), "--example", s.example.string()});
+    r = run_command(install_command,
+                    {stick, "--module", s.module.string(), "--example", s.example.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(data + "/: held only 5 of the example's 14 files, msg04.txt cut short, "
                                 "left by an install that was stopped part way; made anew"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(snapshot(s.stick / "seplugins/dayplate"), snapshot(s.example));
-    r = run(doctor_command, {stick, "--example", s.example.string()});
+    r = run_command(doctor_command, {stick, "--example", s.example.string()});
     EXPECT_EQ(r.out.find("stopped part way"), std::string::npos) << r.out;
 
     // A folder with anything of the user's in it is the user's: a file of their own text, two
@@ -190,11 +178,11 @@ TEST(StickInputs, ADataFolderThatAnEarlierInstallLeftPartWayIsNamedAndMadeWhole)
         PartialStick mine;
         c.edit(mine);
         const std::string before = snapshot(mine.stick / "seplugins/dayplate");
-        r = run(install_command, {mine.stick.string(), "--module", mine.module.string(), "--example",
-                                  mine.example.string()});
+        r = run_command(install_command, {mine.stick.string(), "--module", mine.module.string(),
+                                          "--example", mine.example.string()});
         ASSERT_EQ(r.status, 0) << c.why << ": " << r.err;
         EXPECT_EQ(snapshot(mine.stick / "seplugins/dayplate"), before) << c.why;
-        r = run(doctor_command, {mine.stick.string(), "--example", mine.example.string()});
+        r = run_command(doctor_command, {mine.stick.string(), "--example", mine.example.string()});
         EXPECT_EQ(r.out.find("stopped part way"), std::string::npos) << c.why << ": " << r.out;
     }
 }
@@ -206,8 +194,8 @@ namespace {
 TEST(StickInputs, DoctorNamesWhatAStoppedCommandLeftAndTheNextInstallClearsIt) {
     Sticks s;
     write(s.stick / "seplugins/vsh.txt", "ms0:/seplugins/other.prx 1\r\n");
-    ASSERT_EQ(run(install_command, {s.stick.string(), "--module", s.module.string(), "--example",
-                                    s.example.string()})
+    ASSERT_EQ(run_command(install_command, {s.stick.string(), "--module", s.module.string(),
+                                            "--example", s.example.string()})
                   .status,
               0);
     // A journal cut before it was ready, the temporaries it names, an earlier version's
@@ -220,7 +208,7 @@ TEST(StickInputs, DoctorNamesWhatAStoppedCommandLeftAndTheNextInstallClearsIt) {
     write(s.stick / "seplugins/dayplate/.msg01.txt.Xy12Ab", "cut, or the user's");
     write(s.stick / "dayplate.lock", "dayplate lock\npid 999999999\nboot x\nstart 1\n");
     const std::string stick = s.stick.string();
-    CommandRun r = run(doctor_command, {stick, "--example", s.example.string()});
+    CommandRun r = run_command(doctor_command, {stick, "--example", s.example.string()});
     EXPECT_EQ(r.status, 1);
     for (const std::string& says :
          {stick + "/dayplate.journal: warning: a change that a command stopped part way; the next "
@@ -236,7 +224,8 @@ TEST(StickInputs, DoctorNamesWhatAStoppedCommandLeftAndTheNextInstallClearsIt) {
                   "by hand if it is not yours [earlier-leftover]"})
         EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
 
-    r = run(install_command, {stick, "--module", s.module.string(), "--example", s.example.string()});
+    r = run_command(install_command,
+                    {stick, "--module", s.module.string(), "--example", s.example.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("took back the change an interrupted run left on "), std::string::npos)
         << r.out;
@@ -244,7 +233,7 @@ TEST(StickInputs, DoctorNamesWhatAStoppedCommandLeftAndTheNextInstallClearsIt) {
         << r.out;
     EXPECT_EQ(read(s.stick / "seplugins/dayplate/.msg01.txt.Xy12Ab"), "cut, or the user's");
     EXPECT_EQ(read(s.stick / "seplugins/dayplate/msg_cd.txt"), "[12/25]Christmas\n");
-    r = run(doctor_command, {stick, "--example", s.example.string()});
+    r = run_command(doctor_command, {stick, "--example", s.example.string()});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_FALSE(fs::exists(s.stick / "dayplate.lock"));
     EXPECT_FALSE(fs::exists(s.stick / "dayplate.journal"));
