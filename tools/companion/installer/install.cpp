@@ -74,13 +74,18 @@ std::optional<std::string> too_large_after(const fs::path& path, const std::stri
            " KiB a plugin list may hold; nothing was changed (remove lines it no longer needs)";
 }
 
-std::optional<Outcome> refusal_of_change(std::unique_ptr<stickfs::Change>& change,
-                                         const fs::path& stick) {
+// What install and uninstall both do first: take the stick's lock (what is read of it stays so
+// until the change is made) and find the plugin lists on it. A refusal, if either fails.
+std::optional<Outcome> hold_stick(const fs::path& stick, const std::optional<fs::path>& list,
+                                  std::unique_ptr<stickfs::Change>& change,
+                                  std::vector<fs::path>& lists) {
     std::string why;
     stickfs::Change::Refusal refusal = stickfs::Change::Refusal::none;
     change = stickfs::Change::begin(stick, why, &refusal);
     if (!change)
         return refused(as_error(why), stickfs::Change::exit_status(refusal));
+    if (!plugin_lists(stick, list, lists, why))
+        return refused(why);
     return std::nullopt;
 }
 
@@ -182,15 +187,11 @@ Outcome install(const InstallOptions& options) {
     if (auto why = module_problem(options.module))
         return refused(options.module.string() + ": error: not a module to install: " + *why);
 
-    // From here the stick is held: what is read of it stays so until the change is made.
     std::unique_ptr<stickfs::Change> change;
-    if (auto refusal = refusal_of_change(change, options.stick))
-        return *refusal;
-
     std::vector<fs::path> lists;
+    if (auto refusal = hold_stick(options.stick, options.list, change, lists))
+        return *refusal;
     std::string error;
-    if (!plugin_lists(options.stick, options.list, lists, error))
-        return refused(error);
     const fs::path seplugins_guess = options.stick / "seplugins";
     if (lists.empty())
         return refused(
@@ -277,12 +278,10 @@ Outcome uninstall(const UninstallOptions& options) {
     if (auto why = not_a_stick(options.stick))
         return refused(*why);
     std::unique_ptr<stickfs::Change> change;
-    if (auto refusal = refusal_of_change(change, options.stick))
-        return *refusal;
     std::vector<fs::path> lists;
+    if (auto refusal = hold_stick(options.stick, options.list, change, lists))
+        return *refusal;
     std::string error;
-    if (!plugin_lists(options.stick, options.list, lists, error))
-        return refused(error);
     struct Edit {
         fs::path path;
         std::string old, bytes;
