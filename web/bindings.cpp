@@ -112,24 +112,21 @@ EMSCRIPTEN_KEEPALIVE void dp_state() {
     char clock[32];
     std::snprintf(clock, sizeof clock, "%04u-%02u-%02u %02u:%02u:%02u", now.year, now.month,
                   now.day, now.hour, now.minute, now.second);
-    const int count = overlay.message_count.load(relaxed);
-    const int index = overlay.message_index.load(relaxed);
+    const OverlayReading state = read_overlay();
     std::string message;
-    if (overlay.list_owner_ready.load(std::memory_order_acquire) != 0 && index >= 1 &&
-        index <= count)
-        if (MessageNode* node = message_at(&overlay.messages, index))
+    if (overlay.list_owner_ready.load(std::memory_order_acquire) != 0 && state.index >= 1 &&
+        state.index <= state.count)
+        if (MessageNode* node = message_at(&overlay.messages, state.index))
             message = node->text;
     char numbers[320];
     std::snprintf(numbers, sizeof numbers,
                   "\"time_us\":%llu,\"ready\":%d,\"mode\":\"%s\",\"index\":%d,\"count\":%d,"
                   "\"text_color\":\"%08X\",\"back_color\":\"%08X\",\"background_on\":%d,"
                   "\"offset_lines\":%u,\"text_alpha\":%d,\"back_alpha\":%d",
-                  static_cast<unsigned long long>(sim::virtual_time_us()),
-                  overlay.ready.load(relaxed), mode_name(overlay.display_mode.load(relaxed)), index,
-                  count, overlay.text_color.load(relaxed), overlay.back_color.load(relaxed),
-                  overlay.background_on.load(relaxed),
-                  overlay.y_offset.load(relaxed) / framebuffer_line_bytes,
-                  overlay.text_alpha.load(relaxed), overlay.back_alpha.load(relaxed));
+                  static_cast<unsigned long long>(sim::virtual_time_us()), state.ready,
+                  mode_name(state.mode), state.index, state.count, state.text_color,
+                  state.back_color, state.background_on, state.y_offset / framebuffer_line_bytes,
+                  state.text_alpha, state.back_alpha);
     result = std::string("{") + numbers + ",\"clock\":" + json_string(clock) +
              ",\"message\":" + json_string(message) + "}";
 }

@@ -11,34 +11,9 @@
 
 namespace {
 
-struct Snapshot {
-    int ready;
-    int mode;
-    int index;
-    int count;
-    int year, month, day; // the date the list was loaded for
-    std::uint32_t y_offset;
-    std::uint32_t text_color;
-    std::uint32_t back_color;
-    int background_on;
-    int spinner;
-    int text_alpha;
-    int back_alpha;
-};
-
-Snapshot take_snapshot() {
-    return {overlay.ready.load(relaxed),         overlay.display_mode.load(relaxed),
-            overlay.message_index.load(relaxed), overlay.message_count.load(relaxed),
-            overlay.shown_year.load(relaxed),    overlay.shown_month.load(relaxed),
-            overlay.shown_day.load(relaxed),     overlay.y_offset.load(relaxed),
-            overlay.text_color.load(relaxed),    overlay.back_color.load(relaxed),
-            overlay.background_on.load(relaxed), overlay.spinner_frame.load(relaxed),
-            overlay.text_alpha.load(relaxed),    overlay.back_alpha.load(relaxed)};
-}
-
 std::FILE* trace_out = nullptr;
 bool trace_steps = false;
-Snapshot last;
+OverlayReading last;
 
 void line(std::uint64_t us, const char* format, auto... values) {
     std::fprintf(trace_out, "%4" PRIu64 ".%06" PRIu64 " ", us / 1000000, us % 1000000);
@@ -47,7 +22,7 @@ void line(std::uint64_t us, const char* format, auto... values) {
 }
 
 void report_changes(std::uint64_t us) {
-    const Snapshot now = take_snapshot();
+    const OverlayReading now = read_overlay();
     const bool reloaded = now.year != last.year || now.month != last.month || now.day != last.day;
     if (now.ready != last.ready)
         line(us, "ready %d", now.ready);
@@ -60,7 +35,7 @@ void report_changes(std::uint64_t us) {
     if (now.index != last.index)
         line(us, "index %d", now.index);
     if (now.y_offset != last.y_offset)
-        line(us, "offset %u lines", now.y_offset / (512 * 4));
+        line(us, "offset %u lines", now.y_offset / framebuffer_line_bytes);
     if (now.text_color != last.text_color)
         line(us, "text colour %08X", now.text_color);
     if (now.back_color != last.back_color)
@@ -78,6 +53,16 @@ void report_changes(std::uint64_t us) {
 
 } // namespace
 
+OverlayReading read_overlay() {
+    return {overlay.ready.load(relaxed),         overlay.display_mode.load(relaxed),
+            overlay.message_index.load(relaxed), overlay.message_count.load(relaxed),
+            overlay.shown_year.load(relaxed),    overlay.shown_month.load(relaxed),
+            overlay.shown_day.load(relaxed),     overlay.y_offset.load(relaxed),
+            overlay.text_color.load(relaxed),    overlay.back_color.load(relaxed),
+            overlay.background_on.load(relaxed), overlay.spinner_frame.load(relaxed),
+            overlay.text_alpha.load(relaxed),    overlay.back_alpha.load(relaxed)};
+}
+
 const char* mode_name(int mode) {
     switch (mode) {
     case MODE_HIDDEN:
@@ -94,7 +79,7 @@ const char* mode_name(int mode) {
 void start_trace(std::FILE* out, bool steps) {
     trace_out = out;
     trace_steps = steps;
-    last = take_snapshot();
+    last = read_overlay();
     sim::set_run_end_observer(report_changes);
 }
 
