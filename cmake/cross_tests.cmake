@@ -9,7 +9,7 @@ find_package(benchmark QUIET)
 # Tool folders with libraries the tests use that need nothing beyond the C++ library and the
 # simulated console: the checker, and the simulator program's core (its folder stops before the
 # image writers in a cross build).
-foreach(tool stickfs checker sim)
+foreach(tool i18n stickfs checker sim)
     add_subdirectory(${CMAKE_SOURCE_DIR}/tools/companion/${tool} ${CMAKE_BINARY_DIR}/tools/companion/${tool})
 endforeach()
 
