@@ -6,8 +6,6 @@
 
 #include "runtime/overlay_state.h"
 
-bool fading_in = false;
-
 namespace {
 
 constexpr std::uint8_t spinner_frame_count = 4;
@@ -36,7 +34,7 @@ void advance_message() {
 void rise(std::uint8_t back, std::uint8_t text) {
     overlay.back_alpha.store(add_to_full(back, overlay.back_fade_in_step.load(relaxed)), relaxed);
     overlay.text_alpha.store(add_to_full(text, overlay.text_fade_in_step.load(relaxed)), relaxed);
-    fading_in = true;
+    overlay.fading_in = true;
 }
 
 // One step of the cycle. The rows are tried in order; each bound is tested on both channels,
@@ -52,11 +50,11 @@ void fade_step() {
     if (back >= back_max || text >= text_max) { // top: back to the maxima, then one step down
         overlay.back_alpha.store(sub_to_zero(back_max, back_out), relaxed);
         overlay.text_alpha.store(sub_to_zero(text_max, text_out), relaxed);
-        fading_in = false;
+        overlay.fading_in = false;
     } else if (back < back_out || text < text_out) { // bottom: next message, turn upwards
         advance_message();
         rise(back, text);
-    } else if (!fading_in) { // falling; the bottom row caught anything below its step
+    } else if (!overlay.fading_in) { // falling; the bottom row caught anything below its step
         overlay.back_alpha.store(static_cast<std::uint8_t>(back - back_out), relaxed);
         overlay.text_alpha.store(static_cast<std::uint8_t>(text - text_out), relaxed);
     } else {

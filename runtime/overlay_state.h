@@ -69,6 +69,10 @@ struct OverlayState {
     // list belongs to main_thread and draw_thread neither draws nor reloads; afterwards only
     // draw_thread touches the list.
     std::atomic<std::uint8_t> list_owner_ready{0};
+    // Written and read by main_tick alone (main_thread), kept from one tick to the next: true
+    // after a rise, false after a fall; the direction of the next ordinary fade step. One
+    // thread's, so a plain field.
+    bool fading_in = false;
 };
 
 extern OverlayState overlay;

@@ -1,14 +1,12 @@
 // Puts the plugin's own state back to what the module loader gives it: the state record at its
-// static initial values and the ticker's direction flag cleared.
+// static initial values.
 #pragma once
 
 #include <memory>
 
-#include "runtime/fade_ticker.h"
 #include "runtime/overlay_state.h"
 
 inline void fresh_overlay() {
     std::destroy_at(&overlay);
     std::construct_at(&overlay);
-    fading_in = false;
 }

@@ -5,14 +5,12 @@
 #include <cstring>
 #include <memory>
 
-#include "runtime/fade_ticker.h"
 #include "runtime/module_start.h"
 #include "runtime/overlay_state.h"
 
 void reset_plugin_state() {
     std::destroy_at(&overlay);
     std::construct_at(&overlay);
-    fading_in = false;
 }
 
 void start_plugin(const std::string& path, SceSize length) {
