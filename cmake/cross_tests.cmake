@@ -7,9 +7,9 @@ include(GoogleTest)
 find_package(benchmark QUIET)
 
 # Tool folders with libraries the tests use that need nothing beyond the C++ library and the
-# simulated console: the checker, and the simulator program's core (its folder stops before the
-# image writers in a cross build).
-foreach(tool i18n stickfs checker sim)
+# simulated console: the editions and their glyph file, the checker, and the simulator program's
+# core (its folder stops before the image writers in a cross build).
+foreach(tool i18n stickfs edition checker sim)
     add_subdirectory(${CMAKE_SOURCE_DIR}/tools/companion/${tool} ${CMAKE_BINARY_DIR}/tools/companion/${tool})
 endforeach()
 
@@ -60,6 +60,10 @@ endwhile()
 # tests mean nothing there, and the layer is a PC program's in any case.
 list(REMOVE_ITEM kept_lists ${CMAKE_SOURCE_DIR}/tests/stickfs/CMakeLists.txt)
 message(STATUS "Cross build leaves out tests/stickfs: the lock's tests need the host's /proc")
+
+# The editions' tests run the simulator programs, which a cross build does not make.
+list(REMOVE_ITEM kept_lists ${CMAKE_SOURCE_DIR}/tests/edition/CMakeLists.txt)
+message(STATUS "Cross build leaves out tests/edition: it runs the simulator programs")
 
 foreach(list ${kept_lists})
     get_filename_component(dir ${list} DIRECTORY)

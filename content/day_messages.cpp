@@ -6,7 +6,9 @@
 #include "platform/rtc.h"
 #include "runtime/overlay_state.h"
 
-void load_day_messages() {
+// The kanji edition links its own, which also reads the day's glyphs (render/font/day_glyphs.cpp):
+// an edition's choice made at link time, like the font's.
+[[gnu::weak]] void load_day_messages() {
     sceRtcGetCurrentClockLocalTime(&overlay.now);
     load_month_file_for_now();
     load_countdown_file_for_now();

@@ -67,14 +67,14 @@ count() {
 
 highest_per_pixel=0
 # The messages of tests/console/frame_cost/frame_cost_scene.h, in its order.
-for kind in ascii kana kanji narrow mixed words last; do
+for kind in ascii kana kanji narrow mixed words last symbols; do
     program=$cross/frame_cost/frame_cost_$kind
     count "$program" 1 | sort > "$log/one"
     count "$program" 3 | sort > "$log/three"
     per_frame=$(join "$log/one" "$log/three" | awk '$1 == "TOTAL" { print ($3 - $2) / 2 }')
     blended=$(awk '$1 == "blended" { print $2 }' "$log/printed")
     edition=standard
-    [ "$kind" = kanji ] && edition=kanji
+    [ "$kind" = kanji ] || [ "$kind" = symbols ] && edition=kanji
     highest_per_pixel=$(awk -v i="$per_frame" -v p="$blended" -v h="$highest_per_pixel" \
         'BEGIN { x = i / p; print (x > h ? x : h) }')
     echo "draw_overlay, $kind message, background on, $edition edition: $per_frame console" \
@@ -83,6 +83,22 @@ for kind in ascii kana kanji narrow mixed words last; do
     join -a 2 -e 0 -o 0,1.2,2.2 "$log/one" "$log/three" |
         awk '$1 != "TOTAL" && $3 > $2 { printf "    %-28s %8d\n", $1, ($3 - $2) / 2 }' | sort -k2 -nr | head -${TOP_FUNCTIONS:-8}
 done
+
+# The kanji edition's reload: finding and reading a full day's glyphs (as many as a day keeps,
+# spread over the whole glyph file), per reload, from runs of 3 and 1 reloads.
+program=$cross/frame_cost/frame_cost_reload
+count "$program" 1 | sort > "$log/one"
+reads_one=$(awk '$1 == "reads" { print $2 }' "$log/printed")
+seeks_one=$(awk '$1 == "seeks" { print $2 }' "$log/printed")
+count "$program" 3 | sort > "$log/three"
+reads=$(awk -v r="$reads_one" '$1 == "reads" { print ($2 - r) / 2 }' "$log/printed")
+seeks=$(awk -v s="$seeks_one" '$1 == "seeks" { print ($2 - s) / 2 }' "$log/printed")
+glyphs=$(awk '$1 == "glyphs" { print $2 }' "$log/printed")
+per_reload=$(join "$log/one" "$log/three" | awk '$1 == "TOTAL" { print ($3 - $2) / 2 }')
+echo "reload of a day's glyphs, kanji edition: $per_reload console instructions, $reads reads" \
+    "and $seeks seeks of the glyph file, for $glyphs glyphs (a full day's)"
+join -a 2 -e 0 -o 0,1.2,2.2 "$log/one" "$log/three" |
+    awk '$1 != "TOTAL" && $3 > $2 { printf "    %-28s %8d\n", $1, ($3 - $2) / 2 }' | sort -k2 -nr | head -5
 
 # The scan-out model of the simulated console (platform/host/scanout.h) at the highest of those
 # costs, over the plugin's recorded writes of a frame for each message it draws.

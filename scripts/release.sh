@@ -6,6 +6,7 @@
 #   seplugins/dayplate.prx, seplugins/dayplate/   the standard module and the example data,
 #                                                 laid out as they go on the memory stick
 #   kanji-edition/dayplate.prx                    the kanji edition's module
+#   kanji-edition/dayplate/glyphs.fnt             its glyph file, for the data folder
 #   web/                                          the web page's static files
 #   INSTALL.txt, INSTALL.ja.txt                   the install guide in English and Japanese, CR LF line ends
 #   licences/                                     the project's licence and the font data's
@@ -32,6 +33,8 @@ mkdir -p "$stage/seplugins" "$stage/kanji-edition" "$stage/licences"
 cp out/console/dayplate.prx "$stage/seplugins/dayplate.prx"
 cp -R examples/stick/seplugins/dayplate "$stage/seplugins/dayplate"
 cp out/console/dayplate-kanji.prx "$stage/kanji-edition/dayplate.prx"
+mkdir -p "$stage/kanji-edition/dayplate"
+cp render/font/glyphs.fnt "$stage/kanji-edition/dayplate/glyphs.fnt"
 cp -R out/web "$stage/web"
 sed "s/@VERSION@/$version/; s/\$/\r/" docs/install-guide.txt >"$stage/INSTALL.txt"
 sed "s/@VERSION@/$version/; s/\$/\r/" docs/install-guide.ja.txt >"$stage/INSTALL.ja.txt"

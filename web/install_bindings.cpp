@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "tools/companion/checker/memory_fit.h"
+#include "tools/companion/edition/edition.h"
+#include "tools/companion/edition/glyph_file.h"
 #include "tools/companion/installer/doctor.h"
 #include "tools/companion/installer/install.h"
 #include "web/page_result.h"
@@ -40,6 +42,8 @@ EMSCRIPTEN_KEEPALIVE void dp_install(const char* module, const char* example, co
     options.example = example;
     if (list[0] != '\0')
         options.list = list;
+    if (edition::linked_edition() == edition::Edition::kanji)
+        options.glyph_file = std::string(edition::built_in_glyph_file());
     const installer::Outcome outcome = installer::install(options);
     result = "{\"status\":" + std::to_string(outcome.status) + ",\"said\":" +
              web::strings_json(outcome.said) + ",\"error\":" + json_string(outcome.error) + "}";

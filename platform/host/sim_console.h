@@ -36,7 +36,7 @@ inline constexpr int screen_lines = 272;
 inline constexpr int visible_width = 480;
 
 // The user memory the home menu leaves free for the plugin's blocks, once the plugin's module
-// (78 KB, 177 KB in the kanji edition) and its thread stacks are loaded: the simulated partition's default capacity,
+// (about 92 KB, 95 KB in the kanji edition) and its thread stacks are loaded: the simulated partition's default capacity,
 // and what `dayplate check` measures the files against. No figure for it is published or
 // measured here; the console's user partition holds 24 MiB on the first model, and the home
 // menu itself fills most of it. So this is a floor chosen low on purpose: a stick that fits in

@@ -94,12 +94,28 @@ echo "$stacks"
 size=$(stat -c %s "$prx")
 memory=$(($(mipsel-linux-gnu-readelf -lW "$prx" | awk '$1 == "LOAD" { print $6 }')))
 echo "--- module size: $size bytes in the file, $memory bytes in the console's memory"
+peak_line=""
+if [ "$edition" = kanji ]; then
+    # The kanji edition's peak: the module and the one block it takes for a day's glyphs (the
+    # record's size as the console build lays it out, and the block's header word). Its goal is
+    # what the module alone needed when it carried its kanji: 195,504 bytes, beside the home menu.
+    glyph_record=$(mipsel-linux-gnu-readelf --debug-dump=info "$module" 2>/dev/null |
+        awk '/DW_AT_name.*: DayGlyphs$/ { found = 1; next }
+             found && /DW_AT_byte_size/ && !size { size = $NF } END { print size }')
+    if [ -z "$glyph_record" ]; then
+        fail "no DayGlyphs record in the module's debugging information"
+        glyph_record=0
+    fi
+    block=$((glyph_record + 4))
+    peak=$((memory + block))
+    peak_line="peak: $peak bytes in the console's memory (module $memory, the day's glyphs $block)"
+    echo "--- $peak_line"
+    [ "$peak" -le 195504 ] || fail "the kanji edition needs $peak bytes at its peak, over 195,504"
+fi
 {
     echo "module: $size bytes in the file, $memory bytes in the console's memory"
+    [ -z "$peak_line" ] || echo "$peak_line"
     echo "stacks, the deepest use of each thread:"
     grep -E '^[a-z_]+ +[0-9]+ of' <<<"$stacks" || true
 } | scripts/figures.sh "40-console-$edition" "The console module, $edition edition (scripts/stages/40-console.sh)"
-# The kanji edition's goal: at most 192 KB in the console's memory, beside the home menu.
-[ "$edition" != kanji ] || [ "$memory" -le 196608 ] ||
-    fail "the kanji module needs $memory bytes in memory, over 196,608 (192 KB)"
 [ $failed -eq 0 ] || exit 1

@@ -65,6 +65,10 @@ done
 [ -s "$root/licences/font-data.txt" ] || fail "no font data licence"
 diff -r examples/stick/seplugins/dayplate "$root/seplugins/dayplate" >/dev/null ||
     fail "seplugins/dayplate/ differs from the example"
+cmp -s render/font/glyphs.fnt "$root/kanji-edition/dayplate/glyphs.fnt" ||
+    fail "kanji-edition/dayplate/glyphs.fnt is not the kanji edition's glyph file"
+grep -q "BSD-3-Clause" "$root/licences/font-data.txt" ||
+    fail "the font data licence lacks efont's notice for the row 13 glyphs"
 diff -r out/web "$root/web" >/dev/null || fail "web/ differs from out/web/"
 
 echo "--- no path of the building machine in anything shipped"

@@ -98,7 +98,7 @@ TEST(CheckFindings, EveryTrapOfTheFixtureStickOnItsLine) {
         "screen ends after \"… a message h\", and what passes the framebuffer's 512 columns shows "
         "at the left edge, one row lower [too-wide]",
         "msg04.txt:24: warning: no glyph for U+6F22 漢, U+5B57 字, U+8AAD 読: drawn as boxes, "
-        "\"□□を□む\" [missing-glyph]",
+        "\"□□を□む\"; the kanji edition draws them [missing-glyph]",
         "msg04.txt:25: warning: no glyph for U+0009 (tab): drawn as a box, \"tab□here\" [missing-glyph]",
         "msg04.txt:27: warning: a blank before '*': this line is not an entry, and a day's entries "
         "end above it; start the line with '*' [blank-before-star]",
@@ -122,7 +122,8 @@ TEST(CheckFindings, EveryTrapOfTheFixtureStickOnItsLine) {
         "msg_cd.txt:7: warning: before the day, the message is 585 pixels wide, and 436 fit beside "
         "the frame: the screen ends after \"…:seventybyte\", and what passes the framebuffer's 512 "
         "columns shows at the left edge, one row lower [too-wide]",
-        "msg_cd.txt:8: warning: no glyph for U+6F22 漢, U+5B57 字: drawn as boxes, \"□□\" [missing-glyph]",
+        "msg_cd.txt:8: warning: no glyph for U+6F22 漢, U+5B57 字: drawn as boxes, \"□□\"; the "
+        "kanji edition draws them [missing-glyph]",
         "msg_cd.txt:9: note: '#' after blanks does not start a comment; the line is read as an "
         "entry, and ignored since it does not start with '[': put '#' in the first column [indented-comment]",
         "msg_cd.txt:10: warning: Windows line ends (CR LF): this event text ends with a carriage "

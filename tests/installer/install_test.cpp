@@ -17,7 +17,7 @@ const std::string users_list = bom +
                                "ms0:/seplugins/other.prx 0\r\nms0:/seplugins/last.prx 1";
 
 InstallOptions options_for(const Sticks& s) {
-    return {s.stick, std::nullopt, s.module, s.example};
+    return {s.stick, std::nullopt, s.module, s.example, std::nullopt};
 }
 
 std::string joined(const Outcome& o) {
@@ -208,6 +208,42 @@ TEST(Install, AFailedWriteAtAnyStepLeavesTheStickAsItWas) {
             EXPECT_EQ(snapshot(s.stick), before) << "failing after " << allowed << " steps";
         }
     }
+}
+
+// The kanji edition's install: the glyph file goes into the data folder with the module, into
+// a new folder or beside the user's own files, replaced when it differs, and all of it or
+// nothing at every failing step.
+TEST(Install, TheKanjiEditionsGlyphFileGoesWithTheModule) {
+    const std::string glyphs = "dpglyphs, as install is given it";
+    for (bool users_folder : {false, true}) {
+        Sticks s;
+        write(s.stick / "seplugins/vsh.txt", users_list);
+        if (users_folder)
+            write(s.stick / "seplugins/DAYPLATE/msg01.txt", "[01]\n*mine\n");
+        const fs::path data = s.stick / "seplugins" / (users_folder ? "DAYPLATE" : "dayplate");
+        InstallOptions o = options_for(s);
+        o.glyph_file = glyphs;
+        Outcome out = install(o);
+        ASSERT_EQ(out.status, 0) << out.error;
+        EXPECT_EQ(read(data / "glyphs.fnt"), glyphs);
+        EXPECT_EQ(fs::exists(data / "msg01.txt"), users_folder);
+        const std::string installed = snapshot(s.stick);
+        EXPECT_NE(joined(install(o)).find("nothing to do"), std::string::npos);
+        EXPECT_EQ(snapshot(s.stick), installed);
+
+        // Another build's glyphs are replaced, and a failing step leaves the old ones.
+        o.glyph_file = glyphs + " anew";
+        for (std::uint64_t allowed = 0;; ++allowed) {
+            fails_after(allowed);
+            out = install(o);
+            if (!a_step_failed(allowed) || out.status == 0)
+                break;
+            EXPECT_EQ(snapshot(s.stick), installed) << "failing after " << allowed << " steps";
+        }
+        EXPECT_EQ(out.status, 0) << out.error;
+        EXPECT_EQ(read(data / "glyphs.fnt"), glyphs + " anew");
+        EXPECT_NE(joined(out).find("replaced with the kanji edition's glyphs"), std::string::npos)
+            << joined(out);
 }
 
 // A mistyped line of the plugin's is disabled beside the line install adds, and said why; a

@@ -33,6 +33,7 @@
 #include "runtime/overlay_state.h"
 #include "tests/console/frame_cost/frame_cost_scene.h"
 #include "tests/runtime/fresh_overlay.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ bool record_frame(const std::string& message, int position, int offset_lines,
     std::uint32_t* shown = sim::displayed_buffer();
     std::memcpy(shown, menu.data(), menu.size() * sizeof *shown);
     fresh_overlay();
+    std::strcpy(overlay.base_dir, "ms0:/seplugins"); // where the stick holds the glyph file
     set_up_frame_cost_overlay(message.c_str(), position);
     overlay.y_offset.store(static_cast<std::uint32_t>(offset_lines) * framebuffer_line_bytes,
                            relaxed);
@@ -164,7 +166,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A stick with the kanji edition's glyph file, from which each message's glyphs are read.
+    const TempFolder stick("dayplate-scanout");
+    std::filesystem::create_directories(stick.path() / "seplugins" / "dayplate");
+    std::filesystem::copy_file(GLYPH_FILE, stick.path() / "seplugins" / "dayplate" / "glyphs.fnt");
     sim::Config config;
+    config.memory_stick = stick.path().string();
     config.start_time = frame_cost_date; // the shown date: no reload
     config.menu_frame = menu_frame();
     sim::reset(config);
@@ -189,13 +196,14 @@ int main(int argc, char** argv) {
     } costs[] = {{"typical", typical_cycles_per_access},
                  {"pessimistic", pessimistic_cycles_per_access}};
     for (const Message& message : messages) {
-        std::printf("%s: \"%s\", %zu bytes, %d columns\n", message.label.c_str(),
-                    message.text.c_str(), message.text.size(), text_columns(message.text));
         Recorded at[2];
         const int offsets[2] = {0, lowest_offset_lines};
         for (int i = 0; i < 2; ++i)
             if (!record_frame(message.text, message.position, offsets[i], config.menu_frame, at[i]))
                 return 1;
+        // Measured with the message's glyphs read, as the frame drew them.
+        std::printf("%s: \"%s\", %zu bytes, %d columns\n", message.label.c_str(),
+                    message.text.c_str(), message.text.size(), text_columns(message.text));
         std::printf("  pixels recorded %d\n", at[0].pixels);
         for (const auto& cost : costs) {
             const double per_pixel = seconds_per_blended_pixel(instructions, cost.cycles);

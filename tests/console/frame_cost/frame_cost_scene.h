@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "content/day_messages.h"
 #include "runtime/limits.h"
 #include "runtime/overlay_state.h"
 #include "tests/console/frame_cost/frame_cost.h"
@@ -24,8 +25,8 @@ inline constexpr FrameCostMessage frame_cost_messages[] = {
     {"ascii", "Dentist at 9:30, then lunch with Mia at noon; call the bank at 4", 1},
     // 27 kana and two digits (83 bytes of UTF-8), 401 wide.
     {"kana", "12あいうえおかきくけこさしすせそたちつてとなにぬねのはひ", 1},
-    // 26 kanji and two digits, 432 wide, for the kanji edition, whose lookup finds each in its
-    // own table.
+    // 26 kanji and two digits, 432 wide, for the kanji edition, whose lookup finds each among
+    // the day's glyphs read from its glyph file.
     {"kanji", "12誕生会議資料提出締切確認予定変更連絡電話番号住所氏名", 1},
     // The narrowest glyph, 3 columns, as often as a message holds: 249 wide.
     {"narrow",
@@ -37,13 +38,19 @@ inline constexpr FrameCostMessage frame_cost_messages[] = {
     {"words", "Call the bank at four and ask Kim about the new card and rent", 1},
     // Two glyphs, the last of a full list: the list is walked to it every frame.
     {"last", "OK", max_messages},
+    // What else an input method types, for the kanji edition: full-width digits, level 2 kanji,
+    // symbols, half-width kana and a circled number (81 bytes, 392 wide: the half-width ones
+    // and ① are 8).
+    {"symbols", "１５時★珈琲曖鬱嘲嗅喩璧彙♪※→○●◎■□△ｶﾀｶﾅ①", 1},
 };
 
 // The list's messages before the last, when the drawn one is not the first.
 inline MessageNode frame_cost_earlier_nodes[max_messages - 1];
 
 // One message loaded for today (frame_cost_date), so no reload happens, the background box on
-// and both fades halfway, so that every blend does real work. The text must fit a message.
+// and both fades halfway, so that every blend does real work. The text must fit a message. The
+// day is loaded as a reload loads it, so the kanji edition reads the list's glyphs from its
+// glyph file; the day's files add nothing.
 inline void set_up_frame_cost_overlay(const char* message, int position = 1) {
     MessageNode* node = &overlay.messages;
     for (int i = 1; i < position; ++i) {
@@ -53,6 +60,7 @@ inline void set_up_frame_cost_overlay(const char* message, int position = 1) {
     }
     std::strcpy(node->text, message);
     node->next = nullptr;
+    load_day_messages();
     overlay.message_count.store(static_cast<std::uint8_t>(position), relaxed);
     overlay.message_index.store(static_cast<std::uint8_t>(position), relaxed);
     overlay.text_color.store(overlay.text_palette[0].load(relaxed), relaxed);

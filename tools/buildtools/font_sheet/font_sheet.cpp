@@ -1,7 +1,9 @@
 // font_sheet: draws every glyph of the built-in font, each in its background box so the cell
 // width shows, and sample lines of text, with the plugin's draw_text into a framebuffer of
 // 512-pixel lines (272 of them, or as many as the edition's glyphs need), and writes the
-// visible 480 columns as a PNG, optionally enlarged. --edition chooses the font.
+// visible 480 columns as a PNG, optionally enlarged. --edition chooses the font. The kanji
+// edition draws the glyphs of its glyph file as the plugin does: a day at a time, read for the
+// day's messages on a simulated console whose stick holds the file.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,10 +11,19 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "content/day_messages.h"
+#include "content/message_list.h"
+#include "platform/host/sim_console.h"
 #include "render/font/find_glyph.h"
+#include "render/font/glyph_file.h"
 #include "render/text.h"
 #include "runtime/overlay_state.h"
 #include "tools/companion/edition/edition_program.h"
+#include "tools/companion/edition/glyph_file.h"
 #include "tools/companion/sim/screen_image.h"
 
 namespace {
@@ -48,20 +59,50 @@ std::vector<std::uint32_t> standard_code_points() {
 
 std::uint32_t code_of(std::uint32_t cp);
 
-// The standard font's code points, then every other one of three UTF-8 bytes that the linked
-// edition draws with a glyph of its own, in code point order.
+// The standard font's code points, then, in the kanji edition, those of its glyph file.
 std::vector<std::uint32_t> sheet_code_points() {
     std::vector<std::uint32_t> cps = standard_code_points();
-    const std::vector<std::uint32_t> standard = cps;
-    const char* const fallback = find_glyph(0);
+    if (edition::linked_edition() != edition::Edition::kanji)
+        return cps;
     for (std::uint32_t cp = 0x800; cp <= 0xFFFF; ++cp) {
-        if (find_glyph(code_of(cp)) != fallback &&
-            std::find(standard.begin(), standard.end(), cp) == standard.end()) {
+        if (edition::file_glyph_width(cp))
             cps.push_back(cp);
-        }
     }
     return cps;
 }
+
+// A simulated console whose stick holds the glyph file and, for each batch of glyphs, a day's
+// messages of them, which the plugin's reload reads with their glyphs.
+struct GlyphDay {
+    std::filesystem::path stick;
+    GlyphDay() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "font_sheet-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        stick = pattern;
+        std::filesystem::create_directories(stick / "seplugins" / "dayplate");
+        const std::string_view glyphs = edition::built_in_glyph_file();
+        std::ofstream(stick / "seplugins" / "dayplate" / glyph_file_leaf, std::ios::binary)
+            .write(glyphs.data(), static_cast<std::streamsize>(glyphs.size()));
+        sim::Config config;
+        config.memory_stick = stick.string();
+        config.start_time = {2024, 1, 1, 12, 0, 0, 0};
+        config.partition_bytes = 1u << 20;
+        sim::reset(config);
+        std::strcpy(overlay.base_dir, "ms0:/seplugins");
+    }
+    ~GlyphDay() {
+        clear_messages(&overlay.messages);
+        std::error_code ignored;
+        std::filesystem::remove_all(stick, ignored);
+    }
+    void load(const std::string& first, const std::string& second) {
+        std::ofstream(stick / "seplugins" / "dayplate" / "msg01.txt", std::ios::binary)
+            << "[01]\n*" << first << "\n*" << second << "\n";
+        clear_messages(&overlay.messages);
+        load_day_messages();
+    }
+};
 
 std::string utf8(std::uint32_t cp) {
     std::string s;
@@ -86,11 +127,20 @@ std::uint32_t code_of(std::uint32_t cp) {
 }
 
 // Glyphs left to right, a new row of boxes when the next would pass the visible width; draws
-// only when draw is set, and gives the top of the line below the last row either way.
-int draw_glyph_rows(const std::vector<std::uint32_t>& cps, int top, bool draw) {
+// only when draw is set, and gives the top of the line below the last row either way. The
+// day's messages hold the next glyphs_per_day glyphs, so each is read before it is measured.
+constexpr std::size_t glyphs_per_day = 40; // two messages of 20 characters: a day's room
+int draw_glyph_rows(const std::vector<std::uint32_t>& cps, int top, bool draw, GlyphDay& day) {
     int x = 0;
     int y = top;
-    for (const std::uint32_t cp : cps) {
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        if (i % glyphs_per_day == 0) {
+            std::string texts[2];
+            for (std::size_t k = i; k < std::min(cps.size(), i + glyphs_per_day); ++k)
+                texts[k % 2] += cps[k] >= 0x80 ? utf8(cps[k]) : "";
+            day.load(texts[0], texts[1]);
+        }
+        const std::uint32_t cp = cps[i];
         const int w = glyph_width(code_of(cp));
         if (x + w > visible_columns) {
             x = 0;
@@ -114,7 +164,7 @@ std::vector<const char*> samples() {
         "きょうは日曜日。「ゆうえんち」まであと12日、ヴァイオリン",
     };
     if (edition::linked_edition() == edition::Edition::kanji)
-        lines.push_back("3日は母の誕生日。会議の資料を午後に出し、駅前で花を買う。");
+        lines.push_back("3日は母の誕生日。珈琲★１５時ｶﾌｪ①、㈱の会議は午後。");
     return lines;
 }
 
@@ -154,8 +204,9 @@ int main(int argc, char** argv) {
         zoom = static_cast<int>(z);
     }
     const std::vector<std::uint32_t> cps = sheet_code_points();
+    GlyphDay day;
     // Room for the glyphs and the samples, the screen's height at least.
-    const int samples_top = draw_glyph_rows(cps, 2, false) + 4;
+    const int samples_top = draw_glyph_rows(cps, 2, false, day) + 4;
     const int lines = std::max(screen_lines,
                                samples_top + static_cast<int>(samples().size()) * line_pitch);
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(line_pixels) * lines, sheet_colour);
@@ -166,7 +217,8 @@ int main(int argc, char** argv) {
     overlay.back_alpha.store(255, relaxed);
     overlay.background_on.store(1, relaxed);
 
-    draw_glyph_rows(cps, 2, true);
+    draw_glyph_rows(cps, 2, true, day);
+    day.load(samples().back(), "");
     draw_samples(samples_top, lines);
     overlay.framebuffer.store(nullptr, relaxed);
     const std::string error =

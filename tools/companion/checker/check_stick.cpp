@@ -14,7 +14,10 @@
 #include "tools/companion/checker/data_file.h"
 #include "tools/companion/checker/file_form_check.h"
 #include "tools/companion/checker/month_check.h"
+#include "render/font/glyph_file.h"
 #include "tools/companion/checker/settings_check.h"
+#include "tools/companion/edition/edition.h"
+#include "tools/companion/edition/glyph_file.h"
 
 namespace checker {
 
@@ -238,6 +241,23 @@ void report_stray_files(const std::filesystem::path& folder, CheckReport& report
     }
 }
 
+// The kanji edition draws what the built-in font lacks from the glyph file beside the data
+// files; the standard edition never reads it.
+void report_glyph_file(const std::filesystem::path& folder, CheckReport& report) {
+    if (edition::linked_edition() != edition::Edition::kanji) {
+        return;
+    }
+    const std::filesystem::path path = find_ignoring_case(folder, glyph_file_leaf);
+    const edition::GlyphFileCheck check = edition::check_glyph_file(path, path.filename().string());
+    if (check.fault == edition::GlyphFileFault::none) {
+        return;
+    }
+    report.findings.push_back(
+        {path.string(), 0,
+         check.fault == edition::GlyphFileFault::outdated ? Severity::note : Severity::warning,
+         check.cause + ": " + edition::glyph_file_remedy(check.fault), "glyph-file"});
+}
+
 } // namespace
 
 std::filesystem::path data_folder(const std::filesystem::path& stick,
@@ -311,6 +331,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
     report_full_lists(report);
     report_memory(report, layout, settings.path);
     report_stray_files(folder, report);
+    report_glyph_file(folder, report);
     order.insert(order.begin(), folder.string());
     sort_findings(report.findings, order);
     return report;

@@ -5,14 +5,20 @@
 #include "tools/companion/i18n/words.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <cstdint>
 #include <vector>
 
 #include "render/font/find_glyph.h"
+#include "render/font/glyph_file.h"
+#include "render/font/standard_glyphs.h"
 #include "render/overlay_layout.h"
 #include "render/text.h"
 #include "runtime/overlay_state.h"
 #include "tools/companion/checker/text_display.h"
+#include "tools/companion/edition/edition.h"
+#include "tools/companion/edition/glyph_file.h"
 
 namespace checker {
 
@@ -20,8 +26,34 @@ namespace {
 
 constexpr const char box[] = "□";
 
+// The kanji edition draws its glyph file's characters once it is installed, whatever day the
+// plugin has loaded; the checker measures with the file this program was built with (the
+// stick's copy is checked on its own: check_stick).
+std::optional<int> kanji_file_width(std::uint32_t code) {
+    const std::uint32_t code_point = code_point_of(code);
+    return code_point != 0 ? edition::file_glyph_width(code_point) : std::nullopt;
+}
+
+bool standard_draws(std::uint32_t code) {
+    return find_standard_glyph(code, nullptr) != nullptr;
+}
+
+bool kanji_draws(std::uint32_t code) {
+    return standard_draws(code) || kanji_file_width(code).has_value();
+}
+
 bool has_glyph(std::uint32_t code) {
-    return find_glyph(code) != find_glyph(0);
+    return edition::linked_edition() == edition::Edition::kanji ? kanji_draws(code)
+                                                                : standard_draws(code);
+}
+
+int drawn_width(std::uint32_t code) {
+    if (!standard_draws(code) && edition::linked_edition() == edition::Edition::kanji) {
+        if (const std::optional<int> w = kanji_file_width(code)) {
+            return *w;
+        }
+    }
+    return glyph_width(code);
 }
 
 std::uint8_t byte_at(std::string_view text, std::size_t i) {
@@ -77,12 +109,15 @@ GlyphReport check_glyphs(std::string_view text) {
     GlyphReport report;
     for (const Utf8Char& c : Utf8Chars(text)) {
         bool covered = false;
+        bool in_kanji_edition = false;
         if (c.valid && c.length == 1) {
             covered = has_glyph(c.code_point);
         } else if (c.valid && c.length == 3) {
-            covered = has_glyph(std::uint32_t{byte_at(text, c.offset)} << 16 |
-                                std::uint32_t{byte_at(text, c.offset + 1)} << 8 |
-                                byte_at(text, c.offset + 2));
+            const std::uint32_t code = std::uint32_t{byte_at(text, c.offset)} << 16 |
+                                       std::uint32_t{byte_at(text, c.offset + 1)} << 8 |
+                                       byte_at(text, c.offset + 2);
+            covered = has_glyph(code);
+            in_kanji_edition = kanji_draws(code);
         } else {
             report.misread = true;
         }
@@ -90,8 +125,15 @@ GlyphReport check_glyphs(std::string_view text) {
             continue;
         }
         std::string name = describe_char(c, text);
-        if (std::find(report.missing.begin(), report.missing.end(), name) == report.missing.end()) {
-            report.missing.push_back(name);
+        if (std::find(report.missing.begin(), report.missing.end(), name) != report.missing.end()) {
+            continue;
+        }
+        report.missing.push_back(name);
+        if (in_kanji_edition) {
+            report.in_kanji_edition.push_back(std::string(text.substr(c.offset, c.length)));
+        }
+        if (c.valid && c.length == 4) {
+            report.beyond_bmp.push_back(name);
         }
     }
     if (!report.missing.empty()) {
@@ -106,21 +148,44 @@ std::string glyph_message(const GlyphReport& report) {
         names += (names.empty() ? "" : ", ") + name;
     }
     const std::size_t n = report.missing.size();
-    if (report.misread) {
-        return i18n::trn("no glyph for {1}: drawn as a box, {2}; a character that is not three "
-                         "bytes long also garbles what follows it",
-                         "no glyph for {1}: drawn as boxes, {2}; a character that is not three "
-                         "bytes long also garbles what follows it",
-                         n, {names, in_quotes(report.drawn)});
+    std::string out =
+        report.misread
+            ? i18n::trn("no glyph for {1}: drawn as a box, {2}; a character that is not three "
+                        "bytes long also garbles what follows it",
+                        "no glyph for {1}: drawn as boxes, {2}; a character that is not three "
+                        "bytes long also garbles what follows it",
+                        n, {names, in_quotes(report.drawn)})
+            : i18n::trn("no glyph for {1}: drawn as a box, {2}",
+                        "no glyph for {1}: drawn as boxes, {2}", n, {names, in_quotes(report.drawn)});
+    if (!report.beyond_bmp.empty()) {
+        std::string far;
+        for (const std::string& name : report.beyond_bmp) {
+            far += (far.empty() ? "" : ", ") + name;
+        }
+        out += "; " + i18n::trn("{1} lies beyond the Basic Multilingual Plane (emoji and rare "
+                                "characters): the plugin reads a character as three bytes, so no "
+                                "edition draws it",
+                                "{1} lie beyond the Basic Multilingual Plane (emoji and rare "
+                                "characters): the plugin reads a character as three bytes, so no "
+                                "edition draws them",
+                                report.beyond_bmp.size(), {far});
     }
-    return i18n::trn("no glyph for {1}: drawn as a box, {2}", "no glyph for {1}: drawn as boxes, {2}",
-                     n, {names, in_quotes(report.drawn)});
+    if (!report.in_kanji_edition.empty()) {
+        std::string chars;
+        for (const std::string& c : report.in_kanji_edition) {
+            chars += c;
+        }
+        out += "; " + (report.in_kanji_edition.size() == n
+                           ? i18n::trn("the kanji edition draws it", "the kanji edition draws them", n, {})
+                           : i18n::tr("the kanji edition draws {1}", {chars}));
+    }
+    return out;
 }
 
 int text_width(std::string_view text) {
     int width = 0;
     for (const DrawnChar& c : drawn_characters(text)) {
-        width += glyph_width(c.code);
+        width += drawn_width(c.code);
     }
     return width;
 }
@@ -135,7 +200,7 @@ std::string width_message(std::string_view text) {
     std::size_t fits = 0;
     int drawn = 0;
     for (const DrawnChar& c : drawn_characters(text)) {
-        drawn += glyph_width(c.code);
+        drawn += drawn_width(c.code);
         if (c.cut_short || drawn > room) {
             break;
         }

@@ -59,6 +59,7 @@ const Rule rules[] = {
     {"empty-message", data, N, "shows a lone '*' as a turn without text", "remove the line, or write the message", false},
     // What every message shares.
     {"missing-glyph", data, W, "draws a character its font lacks as a box", "write it in kana, or use the kanji edition", false},
+    {"glyph-file", data, W, "draws what the kanji edition's glyph file cannot give as boxes", "run dayplate install --edition kanji STICK", false},
     {"too-wide", data, W, "cuts a message at the screen's right edge", "shorten the message", false},
     // The countdown file.
     {"not-an-entry", data, W, "reads a countdown line only as [MM/DD] and a text", "write the line as [MM/DD] text", false},

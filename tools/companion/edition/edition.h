@@ -15,7 +15,7 @@ namespace edition {
 
 enum class Edition {
     standard, // ASCII, kana, Japanese punctuation and the weekday kanji
-    kanji,    // the same and the kanji of JIS X 0208 level 1
+    kanji,    // the same and, from its glyph file, JIS X 0208, half-width kana and row 13
 };
 
 struct EditionInfo {
@@ -29,7 +29,7 @@ struct EditionInfo {
 inline constexpr EditionInfo editions[] = {
     {Edition::standard, "standard", "dayplate.prx", "", N_("ASCII, kana and the weekday kanji")},
     {Edition::kanji, "kanji", "dayplate-kanji.prx", "-kanji",
-     N_("the standard font and the kanji of JIS X 0208 level 1")},
+     N_("the standard font and all of JIS X 0208, half-width kana and circled numbers")},
 };
 
 const EditionInfo& info(Edition e);

@@ -236,7 +236,33 @@ Outcome install(const InstallOptions& options) {
     if ((!data_found || partial) && !example_files(options.example, examples, error))
         return refused(error);
 
+    // The glyph file goes with the module: into the new folder, or beside the user's files.
+    std::optional<fs::path> glyph_path;
+    std::optional<std::string> old_glyphs;
+    if (options.glyph_file) {
+        if (!data_found || partial) {
+            std::erase_if(examples, [](const auto& f) { return f.first == glyph_file_in_data_folder; });
+            examples.emplace_back(glyph_file_in_data_folder, *options.glyph_file);
+        } else {
+            glyph_path = find_entry(*data_found, glyph_file_in_data_folder)
+                             .value_or(*data_found / glyph_file_in_data_folder);
+            if (fs::is_directory(*glyph_path, ec))
+                return refused(glyph_path->string() +
+                               ": error: a folder where the glyph file should be");
+            stickfs::ReadResult r = stickfs::read_file(*glyph_path, stickfs::max_data_file_bytes);
+            if (r.ok())
+                old_glyphs = std::move(r.bytes);
+        }
+    }
+
     Outcome out;
+    if (glyph_path && old_glyphs != options.glyph_file) {
+        change->put_file(*glyph_path, *options.glyph_file);
+        out.said.push_back(glyph_path->string() + ": " +
+                           (old_glyphs ? "replaced with" : "written:") +
+                           " the kanji edition's glyphs (" +
+                           std::to_string(options.glyph_file->size()) + " bytes)");
+    }
     if (!old_module.ok() || old_module.bytes != module) {
         change->put_file(module_path, module);
         out.said.push_back(module_path.string() + ": " +

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/font/glyph_file.h"
 #include "tools/companion/installer/stick_root.h"
 
 namespace installer {
@@ -25,6 +26,9 @@ struct InstallOptions {
     std::optional<fs::path> list; // the list file on the stick, relative to stick; else found
     fs::path module;              // the module file to copy
     fs::path example;             // the example data folder
+    // The kanji edition's glyph file, written into the data folder with the module (and
+    // replaced when it differs): the plugin draws its kanji from it. None for the standard one.
+    std::optional<std::string> glyph_file;
 };
 
 struct UninstallOptions {
@@ -37,6 +41,7 @@ struct UninstallOptions {
 inline constexpr const char* module_on_stick = "seplugins/dayplate.prx";
 inline constexpr const char* data_folder_on_stick = "seplugins/dayplate";
 inline constexpr const char* backup_suffix = ".dayplate.bak";
+inline constexpr const char* glyph_file_in_data_folder = glyph_file_leaf;
 
 Outcome install(const InstallOptions& options);
 Outcome uninstall(const UninstallOptions& options);

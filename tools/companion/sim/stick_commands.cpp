@@ -12,6 +12,7 @@
 #include "tools/companion/checker/memory_fit.h"
 #include "tools/companion/edition/edition.h"
 #include "tools/companion/edition/edition_program.h"
+#include "tools/companion/edition/glyph_file.h"
 #include "tools/companion/installer/doctor.h"
 #include "tools/companion/installer/install.h"
 #include "tools/companion/sim/commands.h"
@@ -182,6 +183,8 @@ int install_command(const CommandArgs& args) {
         options.list = *o.list;
     options.module = o.module.value_or(default_module());
     options.example = o.example;
+    if (edition::linked_edition() == edition::Edition::kanji)
+        options.glyph_file = std::string(edition::built_in_glyph_file());
     return report(installer::install(options), "install");
 }
 

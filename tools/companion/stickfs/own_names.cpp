@@ -12,6 +12,7 @@ constexpr const char* data_files[] = {
     "msg08.txt", "msg09.txt", "msg10.txt", "msg11.txt", "msg12.txt",
     "msg_cd.txt",   // the countdown
     "dayplate.ini", // the settings
+    "glyphs.fnt",   // the kanji edition's glyph file, which install writes
 };
 constexpr const char* data_backup = ".bak"; // import and holidays keep the old file so
 

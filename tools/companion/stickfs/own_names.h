@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 bool plain_relative(const std::string& text);
 
 // What a change may replace (case ignored, as FAT finds names): a data file (msg01.txt to
-// msg12.txt, msg_cd.txt, dayplate.ini, each also with ".bak") in a folder named dayplate; the
-// module; a plugin list (vsh.txt, plugins.txt, game.txt, pops.txt, each also with
+// msg12.txt, msg_cd.txt, dayplate.ini, glyphs.fnt, each also with ".bak") in a folder named
+// dayplate; the module; a plugin list (vsh.txt, plugins.txt, game.txt, pops.txt, each also with
 // ".dayplate.bak"). relative must be plain_relative.
 bool own_file(const fs::path& relative);
 // The data folder, named dayplate, that install moves in whole.
