@@ -44,10 +44,10 @@ TEST(KanjiEditionGlyphs, OnlyCharactersTheEditionLacksAreReported) {
 
 TEST(KanjiEditionGlyphs, AnEmojiIsNamedForWhatItIs) {
     EXPECT_EQ(checker::glyph_message(checker::check_glyphs("会😀")),
-              "no glyph for U+1F600 😀: drawn as a box, \"会□□\"; U+1F600 😀 lies beyond the "
-              "Basic Multilingual Plane (emoji and rare characters): the plugin reads a character "
-              "as three bytes, so no edition draws it; a character that is not three bytes long "
-              "also garbles what follows it");
+              "no glyph for U+1F600 😀: drawn as a box, \"会□□\"; a character that is not three "
+              "bytes long also garbles what follows it; U+1F600 😀 lies beyond the Basic "
+              "Multilingual Plane (emoji and rare characters): the plugin reads a character as "
+              "three bytes, so no edition draws it");
 }
 
 // Full-width glyphs measure 16, the half-width kana and the circled digits of the glyph file 8.
@@ -143,7 +143,7 @@ TEST(KanjiEditionGlyphFile, TheStickCheckNamesAMissingOrUnreadableFile) {
               std::vector<std::string>{
                   shown + ": warning: glyphs.fnt is missing: without it the kanji edition draws "
                           "its kanji, symbols and half-width kana as boxes; \"dayplate install "
-                          "--edition kanji STICK\" puts it there"});
+                          "--edition kanji STICK\" puts it there [glyph-file]"});
     std::filesystem::create_directory(data / "GLYPHS.FNT");
     ASSERT_EQ(glyph_findings().size(), 1u);
     EXPECT_NE(glyph_findings()[0].find("is not a file"), std::string::npos);

@@ -20,10 +20,10 @@ TEST(StandardEditionGlyphs, SaysWhenTheKanjiEditionWouldDrawWhatIsMissing) {
         {"会\t", "no glyph for U+4F1A 会, U+0009 (tab): drawn as boxes, \"□□\"; the kanji "
                  "edition draws 会"},
         {"\t", "no glyph for U+0009 (tab): drawn as a box, \"□\""},
-        {"😀", "no glyph for U+1F600 😀: drawn as a box, \"□□\"; U+1F600 😀 lies beyond the "
-              "Basic Multilingual Plane (emoji and rare characters): the plugin reads a "
-              "character as three bytes, so no edition draws it; a character that is not three "
-              "bytes long also garbles what follows it"},
+        {"😀", "no glyph for U+1F600 😀: drawn as a box, \"□□\"; a character that is not three "
+              "bytes long also garbles what follows it; U+1F600 😀 lies beyond the Basic "
+              "Multilingual Plane (emoji and rare characters): the plugin reads a character as "
+              "three bytes, so no edition draws it"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(checker::glyph_message(checker::check_glyphs(c.text)), c.message) << c.text;

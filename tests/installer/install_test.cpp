@@ -244,6 +244,7 @@ TEST(Install, TheKanjiEditionsGlyphFileGoesWithTheModule) {
         EXPECT_EQ(read(data / "glyphs.fnt"), glyphs + " anew");
         EXPECT_NE(joined(out).find("replaced with the kanji edition's glyphs"), std::string::npos)
             << joined(out);
+    }
 }
 
 // A mistyped line of the plugin's is disabled beside the line install adds, and said why; a

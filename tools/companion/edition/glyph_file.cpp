@@ -61,7 +61,7 @@ GlyphFileCheck check_glyph_file_bytes(std::string_view b, const std::string& nam
                        std::equal(glyph_file_magic, glyph_file_magic + sizeof glyph_file_magic,
                                   b.begin())
                    ? fault(GlyphFileFault::short_file,
-                           name + " is cut short: " + std::to_string(b.size()) + " bytes")
+                           i18n::tr("{1} is cut short: {2} bytes", {name, std::to_string(b.size())}))
                    : fault(GlyphFileFault::damaged, i18n::tr("{1} is not a glyph file", {name}));
     }
     if (!std::equal(glyph_file_magic, glyph_file_magic + sizeof glyph_file_magic, b.begin()))
@@ -74,12 +74,12 @@ GlyphFileCheck check_glyph_file_bytes(std::string_view b, const std::string& nam
     const std::uint32_t n = u16_at(b, 10);
     if (n > glyph_file_glyphs_max)
         return fault(GlyphFileFault::damaged,
-                     name + " is damaged: it claims " + std::to_string(n) + " glyphs");
+                     i18n::tr("{1} is damaged: it claims {2} glyphs", {name, std::to_string(n)}));
     const std::size_t size = glyph_file_header_bytes + (2 + glyph_record_bytes) * std::size_t{n};
     if (b.size() < size)
-        return fault(GlyphFileFault::short_file, name +
-                                                     " is cut short: " + std::to_string(b.size()) +
-                                                     " of its " + std::to_string(size) + " bytes");
+        return fault(GlyphFileFault::short_file,
+                     i18n::tr("{1} is cut short: {2} of its {3} bytes",
+                              {name, std::to_string(b.size()), std::to_string(size)}));
     if (b.size() > size)
         return fault(GlyphFileFault::damaged,
                      i18n::tr("{1} is damaged: {2} bytes where its glyphs take {3}",
