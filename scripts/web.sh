@@ -53,8 +53,8 @@ node web/zones.mjs build-web/zones "$out/dayplate-zones.js"
 mkdir -p "$out/docs" "$out/licences"
 # Their folders are kept, so that the links between them hold.
 for page in user/web.md dev/web-page.md user/simulator.md dev/companion-writes.md user/checking.md user/rules.md \
-    user/import.md \
-    user/holidays.md user/installer.md user/editions.md user/file-formats.md install-guide.txt; do
+    user/import.md user/holidays.md user/installer.md user/editions.md user/file-formats.md install-guide.txt \
+    user/checking.ja.md user/installer.ja.md install-guide.ja.txt; do
     mkdir -p "$(dirname "$out/docs/$page")"
     cp "docs/$page" "$out/docs/$page"
 done

@@ -3,6 +3,7 @@ import { basicSetup } from "codemirror";
 import { EditorState } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
+import { tr } from "./words.js";
 
 const SEVERITY = { note: "info", warning: "warning", error: "error" };
 
@@ -40,7 +41,7 @@ export class Editors {
                 EditorView.lineWrapping, EditorState.readOnly.of(readOnly),
                 EditorView.editable.of(!readOnly),
                 // Named, and a stop for Tab however the browser counts an editable text.
-                EditorView.contentAttributes.of({ "aria-label": `the text of ${name}`, tabindex: "0" })] });
+                EditorView.contentAttributes.of({ "aria-label": tr("the text of {1}", name), tabindex: "0" })] });
             this.states.set(name, state);
         }
         this.current = name;

@@ -150,7 +150,15 @@ function programWorker(factory, reviewIn, layZones) {
     self.onmessage = async (ev) => {
         const m = await ready;
         const msg = ev.data;
-        if (msg.op === "set") {
+        if (msg.op === "language") {
+            if (m._dp_set_language) {
+                const n = m.lengthBytesUTF8(msg.id) + 1;
+                const p = m._malloc(n);
+                m.stringToUTF8(msg.id, p, n);
+                m._dp_set_language(p);
+                m._free(p);
+            }
+        } else if (msg.op === "set") {
             clear(m.FS, folder);
             for (const [name, bytes] of msg.files) write(m, name, bytes);
         } else if (msg.op === "write") write(m, msg.name, msg.bytes);
@@ -197,6 +205,38 @@ export class Engine {
         this.asked = 0; // the last check asked for; older answers are dropped
         this.waiting = new Map(); // check id -> resolve
         this.inFlight = false; // one check at a time: changes meanwhile make one more, not a queue
+        this.language = "en";
+    }
+
+    // A C string of the program's for the call, freed after it.
+    withString(text, call) {
+        const n = this.m.lengthBytesUTF8(text) + 1;
+        const p = this.m._malloc(n);
+        this.m.stringToUTF8(text, p, n);
+        try {
+            return call(p);
+        } finally {
+            this.m._free(p);
+        }
+    }
+
+    // The language of the words the program makes from now on (findings, the import's, doctor's),
+    // the checker's worker's too; a program built without the catalogue speaks English.
+    setLanguage(id) {
+        this.language = id;
+        if (this.m._dp_set_language) this.withString(id, (p) => this.m._dp_set_language(p));
+        for (const w of [this.worker, this.reviewer]) if (w) w.postMessage({ op: "language", id });
+    }
+
+    hasCatalogue() {
+        return typeof this.m._dp_tr === "function";
+    }
+
+    // The catalogue's text for the English one (with the translator's context when given).
+    translate(english, context) {
+        if (!this.m._dp_tr) return english;
+        if (context === undefined) return this.withString(english, (p) => this.m.UTF8ToString(this.m._dp_tr(p)));
+        return this.withString(context, (c) => this.withString(english, (p) => this.m.UTF8ToString(this.m._dp_trc(c, p))));
     }
 
     startWorker() {
@@ -231,6 +271,7 @@ export class Engine {
             }
         };
         walk(STICK_DATA, "");
+        worker.postMessage({ op: "language", id: this.language });
         worker.postMessage({ op: "set", files });
     }
 
@@ -292,6 +333,7 @@ export class Engine {
         this.program = null;
         if (!worker) return;
         this.reviewer = worker;
+        worker.postMessage({ op: "language", id: this.language });
         worker.onmessage = (ev) => {
             const waiting = this.reviews.get(ev.data.id);
             this.reviews.delete(ev.data.id);

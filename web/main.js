@@ -3,6 +3,7 @@
 // module of panels/ over the shared state (state.js); this file loads the program and sets them up.
 import { EDITIONS, loadEngine } from "./engine.js";
 import { app, say } from "./state.js";
+import { tr } from "./words.js";
 import * as agenda from "./panels/agenda.js";
 import * as edition from "./panels/edition.js";
 import * as files from "./panels/files.js";
@@ -11,6 +12,7 @@ import * as importer from "./panels/import.js";
 import * as install from "./panels/install.js";
 import * as preview from "./panels/preview.js";
 import * as settings from "./panels/settings.js";
+import * as language from "./panels/language.js";
 
 // What tests and the figures use.
 window.dayplate = {
@@ -29,9 +31,10 @@ async function main() {
         app.engine = await loadEngine();
         app.edition = EDITIONS[0];
     } catch (e) {
-        say(`The page's program could not be loaded (${e.message || e})`, "error");
+        say(tr("The page's program could not be loaded ({1})", e.message || e), "error");
         return;
     }
+    language.setUp();
     // In this order: each hears the files change after the ones before it, the preview last.
     findings.setUp();
     files.setUp();

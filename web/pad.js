@@ -7,7 +7,10 @@ export const BUTTONS = {
     L: 0x0100, R: 0x0200, TRIANGLE: 0x1000, CIRCLE: 0x2000, CROSS: 0x4000, SQUARE: 0x8000,
 };
 
+import { tr } from "./words.js";
+
 // The keyboard map, shown on the page. The analog stick goes all the way in one direction.
+// `what` is the button's name in English; name(entry) gives it in the page's language.
 export const KEYS = [
     { code: "KeyQ", key: "Q", what: "L trigger", button: "L" },
     { code: "KeyE", key: "E", what: "R trigger", button: "R" },
@@ -26,6 +29,29 @@ export const KEYS = [
     { code: "ArrowLeft", key: "←", what: "stick left", stick: [-1, 0] },
     { code: "ArrowRight", key: "→", what: "stick right", stick: [1, 0] },
 ];
+
+// Each name whole, so that a translation keeps the console's own names (○ × △ □, L, R, SELECT,
+// START) where the language calls them so.
+export function name(entry) {
+    switch (entry.what) {
+    case "L trigger": return tr("L trigger");
+    case "R trigger": return tr("R trigger");
+    case "Cross": return tr("Cross");
+    case "Square": return tr("Square");
+    case "Triangle": return tr("Triangle");
+    case "Circle": return tr("Circle");
+    case "Start": return tr("Start");
+    case "Select": return tr("Select");
+    case "D-pad up": return tr("D-pad up");
+    case "D-pad down": return tr("D-pad down");
+    case "D-pad left": return tr("D-pad left");
+    case "D-pad right": return tr("D-pad right");
+    case "stick up": return tr("stick up");
+    case "stick down": return tr("stick down");
+    case "stick left": return tr("stick left");
+    default: return tr("stick right");
+    }
+}
 
 // Where the focus takes the keys for itself: typing, or arrows and letters choosing a value.
 const KEY_TAKERS = ".cm-editor, textarea, select, input:not([type=checkbox]):not([type=radio])" +
@@ -132,11 +158,18 @@ export class Pad {
         for (const el of root.querySelectorAll("[data-pad]")) {
             const entry = KEYS.find((k) => (k.button || "stick-" + k.what.split(" ")[1]) === el.dataset.pad);
             if (!entry) continue;
-            el.setAttribute("aria-label", `${entry.what} (key ${entry.key})`);
-            el.title = `${entry.what} (key ${entry.key}): press to hold, press again to let go`;
             el.setAttribute("aria-pressed", "false");
             this.buttons.set(entry, el);
             el.addEventListener("click", () => this.toggle(entry));
+        }
+        this.label();
+    }
+
+    // The on-screen buttons' names, in the page's language.
+    label() {
+        for (const [entry, el] of this.buttons) {
+            el.setAttribute("aria-label", tr("{1} (key {2})", name(entry), entry.key));
+            el.title = tr("{1} (key {2}): press to hold, press again to let go", name(entry), entry.key);
         }
     }
 }

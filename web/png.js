@@ -4,6 +4,7 @@
 // channels taken as linear light and brought to sRGB the way libpng's 8-bit reading does.
 import { decode } from "fast-png";
 import { Unzlib } from "fflate";
+import { tr } from "./words.js";
 
 const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 const MAX_PIXELS = 16 << 20;
@@ -33,7 +34,7 @@ const alpha16 = (v) => (v >> 8) + ((((v & 0xff) - (v >> 8) + 128) * 65535) >> 24
 function header(bytes) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     if (bytes.length < 29 || String.fromCharCode(...bytes.subarray(12, 16)) !== "IHDR")
-        throw new Error("the picture has no header");
+        throw new Error(tr("the picture has no header"));
     return { width: view.getUint32(16), height: view.getUint32(20), depth: bytes[24], type: bytes[25],
         interlaced: bytes[28] === 1 };
 }
@@ -81,7 +82,7 @@ export function decodePng(bytes) {
     if (!isPng(bytes)) return null;
     const { width, height, depth: fileDepth, type, interlaced } = header(bytes);
     // Only the top left 512 x 272 is used; a picture far larger would only fill memory.
-    if (width * height > MAX_PIXELS) throw new Error(`${width}×${height} pixels is more than the page reads`);
+    if (width * height > MAX_PIXELS) throw new Error(tr("{1}×{2} pixels is more than the page reads", width, height));
     // fast-png 8.0.0 steps through interlaced lines a whole byte a pixel, which misreads 1, 2
     // and 4-bit ones: those few go to the browser's decoder (null) rather than come out wrong.
     if (interlaced && fileDepth < 8) return null;
@@ -90,12 +91,12 @@ export function decodePng(bytes) {
         checkLength(bytes, { width, height, depth: fileDepth, type, interlaced });
         png = decode(bytes);
     } catch (e) {
-        throw new Error(`the PNG is damaged or cut short: ${(e.cause || e).message}`);
+        throw new Error(tr("the PNG is damaged or cut short: {1}", (e.cause || e).message));
     }
     const { data, depth, channels, palette, transparency } = png;
     if (png.width !== width || png.height !== height || width === 0 || height === 0)
-        throw new Error("the picture's header is not one PNG reads");
-    if (type === 3 && !palette) throw new Error("the picture has no palette");
+        throw new Error(tr("the picture's header is not one PNG reads"));
+    if (type === 3 && !palette) throw new Error(tr("the picture has no palette"));
     const packed = depth < 8;
     const stride = packed ? Math.ceil((width * depth) / 8) : width * channels;
     // Sample s of line y at the file's depth.

@@ -3,15 +3,16 @@
 // findings on them came (later: the checker runs off the page's thread), the date the page
 // pretends it is changed, and another file shown in the editor.
 
+import { monthName, tr } from "./words.js";
+
 export const $ = (id) => document.getElementById(id);
 
-export const MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
-    "September", "October", "November", "December"];
-// The data files, in the checker's order.
+// The data files, in the checker's order; label() names each in the page's language.
 export const DATA_FILES = [
-    { name: "dayplate.ini", label: "Settings" },
-    ...MONTHS.map((m, i) => ({ name: `msg${String(i + 1).padStart(2, "0")}.txt`, label: m })),
-    { name: "msg_cd.txt", label: "Countdown" },
+    { name: "dayplate.ini", label: () => tr("Settings") },
+    ...Array.from({ length: 12 }, (_, i) => ({ name: `msg${String(i + 1).padStart(2, "0")}.txt`,
+        label: () => monthName(i + 1) })),
+    { name: "msg_cd.txt", label: () => tr("Countdown") },
 ];
 
 export const app = {
@@ -40,7 +41,7 @@ export function actualName(name) {
 
 // Panels hear in the order main.js sets them up. The preview is set up last: the agenda runs a
 // console of its own, and the preview is started again after it.
-const listeners = { files: [], findings: [], date: [], shown: [] };
+const listeners = { files: [], findings: [], date: [], shown: [], language: [] };
 
 export function on(event, fn) {
     listeners[event].push(fn);
@@ -68,4 +69,9 @@ export function dateChanged() {
 // The editor shows another file (its name as the stick spells it).
 export function fileShown(name) {
     for (const fn of listeners.shown) fn(name);
+}
+
+// The page's language changed: each panel puts its words in it.
+export function languageChanged() {
+    for (const fn of listeners.language) fn();
 }

@@ -5,6 +5,7 @@ import { zipSync } from "fflate";
 
 import { writeAll } from "./folder_write.js";
 import { sameBytes } from "./text_file.js";
+import { tr } from "./words.js";
 import { readDirectory, readEntry } from "./zip_reader.js";
 
 export const DATA_FOLDER = "seplugins/dayplate/";
@@ -113,7 +114,7 @@ export function zipTree(bytes, name) {
     try {
         entries = readDirectory(bytes);
     } catch (e) {
-        throw new StickError(`${name} is not a zip that can be read (${e.message || e}); nothing was opened`);
+        throw new StickError(tr("{1} is not a zip that can be read ({2}); nothing was opened", name, e.message || e));
     }
     // The directory is read once; each file is unpacked on its own when read, and only the data
     // folder's files ever are.
@@ -123,7 +124,7 @@ export function zipTree(bytes, name) {
             try {
                 return readEntry(bytes, e);
             } catch (err) {
-                throw new Error(`damaged in the zip: ${err.message || err}`);
+                throw new Error(tr("damaged in the zip: {1}", err.message || err));
             }
         },
     });
@@ -193,18 +194,18 @@ export async function openStick(tree, label, source, folder) {
     if (folders.length === 0) folders.push(...emptyDataFolders(named));
     if (folder === undefined) {
         if (folders.length === 0)
-            throw new StickError(`${label} holds no data folder: the plugin looks for its files in ` +
-                `${DATA_FOLDER} (dayplate.ini, msg01.txt to msg12.txt, msg_cd.txt); nothing was opened`);
+            throw new StickError(tr("{1} holds no data folder: the plugin looks for its files in {2} (dayplate.ini, msg01.txt to msg12.txt, msg_cd.txt); nothing was opened",
+                label, DATA_FOLDER));
         folder = folders[0];
     }
     const inside = tree.filter((e) => e.path.startsWith(folder) && e.path.length > folder.length);
     const total = inside.reduce((n, e) => n + e.size, 0);
     if (total > MAX_DATA_BYTES)
-        throw new StickError(`${label}: the data folder holds ${Math.round(total / 1048576)} MB, more ` +
-            `than the page reads (${MAX_DATA_BYTES >> 20} MB); nothing was opened`);
+        throw new StickError(tr("{1}: the data folder holds {2} MB, more than the page reads ({3} MB); nothing was opened",
+            label, Math.round(total / 1048576), MAX_DATA_BYTES >> 20));
     const files = new Map();
     const unreadable = unsafe.filter((e) => e.path.startsWith(folder))
-        .map((e) => ({ name: e.path.slice(folder.length), reason: "a name that leads out of the folder" }));
+        .map((e) => ({ name: e.path.slice(folder.length), reason: tr("a name that leads out of the folder") }));
     let read = 0;
     for (const e of inside) {
         const name = e.path.slice(folder.length);
@@ -212,8 +213,8 @@ export async function openStick(tree, label, source, folder) {
             const bytes = await e.read();
             read += bytes.length;
             if (read > MAX_DATA_BYTES)
-                throw new StickError(`${label}: the data folder holds more than the page reads ` +
-                    `(${MAX_DATA_BYTES >> 20} MB); nothing was opened`);
+                throw new StickError(tr("{1}: the data folder holds more than the page reads ({2} MB); nothing was opened",
+                    label, MAX_DATA_BYTES >> 20));
             files.set(name, { original: bytes, bytes });
         } catch (err) {
             if (err instanceof StickError) throw err;

@@ -2,6 +2,7 @@
 // and one entry's bytes checked against the size and CRC-32 the directory declares, so a damaged
 // or mis-declared entry is refused rather than opened cut or empty.
 import { inflateSync } from "fflate";
+import { tr } from "./words.js";
 
 const CRC_TABLE = (() => {
     const t = new Int32Array(256);
@@ -34,21 +35,21 @@ export function readDirectory(bytes) {
     let end = -1;
     for (let i = bytes.length - 22; i >= 0 && i >= bytes.length - 22 - 65535; i--)
         if (view.getUint32(i, true) === 0x06054b50) { end = i; break; }
-    if (end < 0) throw new ZipError("no zip directory at its end");
+    if (end < 0) throw new ZipError(tr("no zip directory at its end"));
     let count = view.getUint16(end + 10, true);
     let at = view.getUint32(end + 16, true);
     // Zip64: the counts and offsets in the record before the end.
     if ((count === 0xffff || at === 0xffffffff) && end >= 20 && view.getUint32(end - 20, true) === 0x07064b50) {
         const record = Number(view.getBigUint64(end - 12, true));
         if (record + 56 > bytes.length || view.getUint32(record, true) !== 0x06064b50)
-            throw new ZipError("a damaged zip64 directory record");
+            throw new ZipError(tr("a damaged zip64 directory record"));
         count = Number(view.getBigUint64(record + 32, true));
         at = Number(view.getBigUint64(record + 48, true));
     }
     const entries = [];
     for (let i = 0; i < count; i++) {
         if (at + 46 > bytes.length || view.getUint32(at, true) !== 0x02014b50)
-            throw new ZipError(`its directory is damaged at entry ${i + 1} of ${count}`);
+            throw new ZipError(tr("its directory is damaged at entry {1} of {2}", i + 1, count));
         const flags = view.getUint16(at + 8, true);
         const nameLength = view.getUint16(at + 28, true);
         const extraLength = view.getUint16(at + 30, true);
@@ -78,10 +79,10 @@ export function readDirectory(bytes) {
 export function readEntry(bytes, e) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     if (e.offset + 30 > bytes.length || view.getUint32(e.offset, true) !== 0x04034b50)
-        throw new ZipError("its data is not where the zip's directory says");
-    if (e.flags & 1) throw new ZipError("it is encrypted");
+        throw new ZipError(tr("its data is not where the zip's directory says"));
+    if (e.flags & 1) throw new ZipError(tr("it is encrypted"));
     const start = e.offset + 30 + view.getUint16(e.offset + 26, true) + view.getUint16(e.offset + 28, true);
-    if (start + e.packedSize > bytes.length) throw new ZipError("the zip is cut short inside it");
+    if (start + e.packedSize > bytes.length) throw new ZipError(tr("the zip is cut short inside it"));
     const packed = bytes.subarray(start, start + e.packedSize);
     let out;
     if (e.method === 0) {
@@ -92,13 +93,13 @@ export function readEntry(bytes, e) {
         try {
             out = inflateSync(packed, { out: new Uint8Array(e.size + 1) });
         } catch (err) {
-            throw new ZipError(`its packed data is damaged: ${err.message || err}`);
+            throw new ZipError(tr("its packed data is damaged: {1}", err.message || err));
         }
-        if (out.length > e.size) throw new ZipError(`it holds more than the ${e.size} bytes the zip declares`);
+        if (out.length > e.size) throw new ZipError(tr("it holds more than the {1} bytes the zip declares", e.size));
     } else {
-        throw new ZipError(`it is packed by a method the page does not read (${e.method})`);
+        throw new ZipError(tr("it is packed by a method the page does not read ({1})", e.method));
     }
-    if (out.length !== e.size) throw new ZipError(`it holds ${out.length} bytes where the zip declares ${e.size}`);
-    if (crc32(out) !== e.crc) throw new ZipError("its CRC-32 does not match the zip's");
+    if (out.length !== e.size) throw new ZipError(tr("it holds {1} bytes where the zip declares {2}", out.length, e.size));
+    if (crc32(out) !== e.crc) throw new ZipError(tr("its CRC-32 does not match the zip's"));
     return out;
 }

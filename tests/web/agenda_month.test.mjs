@@ -47,7 +47,7 @@ for (const { name, launch } of BROWSERS) {
                 assert.deepEqual(await marks(page), cliMarks(stick, "2024-12-01", 31));
                 assert.deepEqual(await marks(page), { 3: 1, 24: 2 });
                 assert.equal(await page.evaluate(() => document.querySelector("#month button[data-day='24']")
-                    .getAttribute("aria-label")), "24 Tuesday, December 2024: 2 messages");
+                    .getAttribute("aria-label")), "Tuesday 24 December 2024: 2 messages");
                 assert.equal(await text(page, "#agenda-day"), simAgenda(stick, "2024-12-10", 1));
 
                 await clickDay(page, 24);

@@ -41,7 +41,8 @@ export function webPackageText(file) {
     return fs.readFileSync(path.join(cache, "node/node_modules", file), "utf8");
 }
 
-export async function launch() {
+// locale: the browser's language, as a user's system sets it ("ja-JP").
+export async function launch({ locale } = {}) {
     const cache = execFileSync(path.join(root, "tools/proof/emu/setup.sh"), { encoding: "utf8" }).trim();
     const { chromium } = createRequire(path.join(cache, "node/"))("playwright-core");
     return chromium.launch({
@@ -50,7 +51,7 @@ export async function launch() {
         env: { ...process.env, TZ: "UTC" },
         args: ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
             "--ignore-gpu-blocklist", "--no-first-run", "--disable-background-networking",
-            "--disable-component-update", "--disable-sync"],
+            "--disable-component-update", "--disable-sync", ...(locale ? [`--lang=${locale}`] : [])],
     });
 }
 
@@ -70,17 +71,19 @@ export function tempFolder() {
     return fs.mkdtempSync(path.join(os.tmpdir(), "dayplate-web-"));
 }
 
-// The browsers every page test of tests/web/browsers.test.mjs runs in, behind one small surface:
+// The browsers every page test of tests/web/browsers.test.mjs runs in, behind one small surface
+// (launch({locale}) with the language the browser is set to):
 // openPage(url, {width, height, ready}) gives {page, errors, close}, the page having
 // evaluate(fn, arg), waitForFunction(fn, arg, ms), setInputFiles(selector, files), setViewport,
 // click(selector), type(text), press(...keys held together), keys([["down"|"up", key], ...]),
 // download(selector) (the bytes of the file a click on it downloads).
 export const BROWSERS = [
-    { name: "Chromium", launch: async () => {
-        const browser = await launch();
+    { name: "Chromium", launch: async ({ locale } = {}) => {
+        const browser = await launch({ locale });
         return {
             async openPage(url, { width = 1700, height = 1200, ready = true } = {}) {
-                const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true });
+                const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true,
+                    ...(locale ? { locale } : {}) });
                 const p = await context.newPage();
                 const errors = [];
                 p.on("pageerror", (e) => errors.push(e.message));
@@ -108,5 +111,5 @@ export const BROWSERS = [
             close: () => browser.close(),
         };
     } },
-    { name: "Firefox", launch: async () => (await import("./firefox.mjs")).launchFirefox() },
+    { name: "Firefox", launch: async (options) => (await import("./firefox.mjs")).launchFirefox(options) },
 ];

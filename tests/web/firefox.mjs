@@ -39,11 +39,12 @@ const PREFS = {
     "browser.helperApps.neverAsk.saveToDisk": "application/zip", "browser.download.panel.shown": true,
 };
 
-export async function launchFirefox() {
+export async function launchFirefox({ locale } = {}) {
     const profile = tempFolder();
     const downloads = path.join(profile, "downloads");
     fs.mkdirSync(downloads);
-    fs.writeFileSync(path.join(profile, "user.js"), Object.entries({ ...PREFS, "browser.download.dir": downloads })
+    fs.writeFileSync(path.join(profile, "user.js"), Object.entries({ ...PREFS, "browser.download.dir": downloads,
+        ...(locale ? { "intl.accept_languages": `${locale},${locale.split("-")[0]}` } : {}) })
         .map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(""));
     const port = await freePort();
     const child = spawn(firefoxPath, ["--headless", "--remote-debugging-port", String(port),

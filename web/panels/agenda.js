@@ -1,11 +1,10 @@
 // The agenda: a month calendar whose days with messages are marked, the list of the day the page
 // pretends it is (a day clicked becomes that day, in the preview too), and the messages of the
 // days ahead from it, as the command line's agenda prints them.
-import { MONTHS, $, app, dateChanged, on } from "../state.js";
+import { $, app, dateChanged, on } from "../state.js";
 import { formatAt } from "../date_time.js";
+import { monthName, personDate, tr } from "../words.js";
 import { boot } from "./preview.js";
-
-const WEEKDAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"];
 
 // The month shown: the pretended date's, until the user turns to another.
 let shown = null; // {year, month}
@@ -23,7 +22,7 @@ function chooseDay(year, month, day) {
 
 function showMonth() {
     const data = app.engine.agendaMonth(shown.year, shown.month);
-    const title = `${MONTHS[shown.month - 1]} ${shown.year}`;
+    const title = tr("{1} {2}", monthName(shown.month), shown.year);
     $("month-title").textContent = title;
     const body = document.createElement("tbody");
     let row = null;
@@ -38,9 +37,9 @@ function showMonth() {
         const button = document.createElement("button");
         button.dataset.day = d.day;
         button.className = count ? "marked" : "";
-        // The name starts with what the button shows, the day's number.
-        button.setAttribute("aria-label", `${d.day} ${WEEKDAYS[d.weekday]}, ${title}: ` +
-            (count ? `${count} message${count > 1 ? "s" : ""}` : "no messages"));
+        // The name holds what the button shows, the day's number (its count is drawn aside).
+        const messages = count === 0 ? tr("no messages") : count === 1 ? tr("1 message") : tr("{1} messages", count);
+        button.setAttribute("aria-label", tr("{1}: {2}", personDate(shown.year, shown.month, d.day, d.weekday), messages));
         if (chosen) button.setAttribute("aria-current", "date");
         button.textContent = d.day;
         // The count is drawn by the style sheet, so that the button's text is the day alone.
@@ -81,6 +80,7 @@ export function setUp() {
         shown = shown || { year: app.at.year, month: app.at.month };
         showAll();
     });
+    on("language", () => showMonth());
     on("date", () => {
         shown = { year: app.at.year, month: app.at.month };
         showAll();

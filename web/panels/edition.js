@@ -1,8 +1,11 @@
 // The edition chooser: another edition's program (engine.js) takes over the same files.
 import { EDITIONS, loadEngine } from "../engine.js";
-import { $, app, filesChanged, say } from "../state.js";
+import { $, app, filesChanged, on, say } from "../state.js";
+import { currentLanguage, tr } from "../words.js";
 
 let wanted = null; // the edition last chosen
+
+export const editionName = (edition) => (edition.id === "kanji" ? tr("Kanji") : tr("Standard"));
 
 // Only the last one chosen takes over, should the user choose again while one still loads.
 async function switchEdition(edition) {
@@ -12,7 +15,7 @@ async function switchEdition(edition) {
         engine = await loadEngine(edition);
     } catch (e) {
         if (wanted !== edition) return;
-        say(`The ${edition.label} edition could not be loaded (${e.message || e})`, "error");
+        say(tr("The {1} edition could not be loaded ({2})", editionName(edition), e.message || e), "error");
         $("edition").value = app.edition.id; // the running one stays
         wanted = app.edition;
         return;
@@ -20,15 +23,22 @@ async function switchEdition(edition) {
     if (wanted !== edition) return engine.close();
     app.engine.close();
     app.engine = engine;
+    engine.setLanguage(currentLanguage());
     app.edition = edition;
     if (app.stick) app.engine.setFiles([...app.stick.files].map(([name, f]) => [name, f.bytes]));
     await filesChanged();
-    say(`The preview, the checker and the agenda now run the ${edition.label} edition.`);
+    say(tr("The preview, the checker and the agenda now run the {1} edition.", editionName(edition)));
 }
 
 export function setUp() {
     if (EDITIONS.length < 2) return;
     $("edition-row").hidden = false;
-    $("edition").replaceChildren(...EDITIONS.map((e) => new Option(e.label, e.id)));
+    const names = () => EDITIONS.map((e) => new Option(editionName(e), e.id));
+    $("edition").replaceChildren(...names());
+    on("language", () => {
+        const chosen = $("edition").value;
+        $("edition").replaceChildren(...names());
+        $("edition").value = chosen;
+    });
     $("edition").onchange = (ev) => switchEdition(EDITIONS.find((e) => e.id === ev.target.value));
 }

@@ -7,6 +7,7 @@ import { DATA_FOLDER, MAX_EDIT_BYTES, StickError, entryTree, exampleTree, fileLi
 import { decodeText, encodeLines } from "../text_file.js";
 import { $, DATA_FILES, actualName, app, fileShown, filesChanged, on, say } from "../state.js";
 import { usePicture } from "./preview.js";
+import { tr } from "../words.js";
 import { useCalendar } from "./import.js";
 
 // The checker runs this long after the last keystroke.
@@ -23,13 +24,13 @@ export async function openTree(loadTree, label, source, folder) {
         opened = await openStick(tree, label, source, folder);
     } catch (e) {
         if (e && e.name === "AbortError") return;
-        say(e instanceof StickError ? e.message : `${label} could not be opened: ${e.message || e}; nothing was opened`, "error");
+        say(e instanceof StickError ? e.message : tr("{1} could not be opened: {2}; nothing was opened", label, e.message || e), "error");
         return;
     }
     const { stick, folders } = opened;
     const unsaved = app.stick ? app.stick.changedNames() : [];
-    if (unsaved.length && !confirm(`Open ${label} and drop the changes to ${unsaved.join(", ")}?`)) {
-        say(`${label} was not opened: the changes to ${unsaved.join(", ")} are kept`, "warn");
+    if (unsaved.length && !confirm(tr("Open {1} and drop the changes to {2}?", label, unsaved.join(", ")))) {
+        say(tr("{1} was not opened: the changes to {2} are kept", label, unsaved.join(", ")), "warn");
         return;
     }
     app.stick = stick;
@@ -39,28 +40,28 @@ export async function openTree(loadTree, label, source, folder) {
     app.engine.setFiles([...stick.files].map(([name, f]) => [name, f.bytes]));
     editors.clear();
     const select = $("folder");
-    select.replaceChildren(...folders.map((f) => new Option(f || "(the opened folder itself)", f)));
+    select.replaceChildren(...folders.map((f) => new Option(f || tr("(the opened folder itself)"), f)));
     select.value = stick.folder;
     $("folder-row").hidden = folders.length < 2 && stick.folder.toLowerCase() === DATA_FOLDER;
-    $("stick-label").textContent = `${label}: ${stick.folder || "(top)"}`;
+    $("stick-label").textContent = tr("{1}: {2}", label, stick.folder || tr("(top)"));
     $("write-back").disabled = !stick.canWriteBack();
     const notes = [];
     if (stick.folder.toLowerCase() !== DATA_FOLDER)
-        notes.push(`the data folder is ${stick.folder || "the opened folder itself"}, not ${DATA_FOLDER} ` +
-            "where the plugin looks: a download puts the files there");
+        notes.push(tr("the data folder is {1}, not {2} where the plugin looks: a download puts the files there",
+            stick.folder || tr("the opened folder itself"), DATA_FOLDER));
     if (stick.files.size === 0)
-        notes.push(`${stick.folder} holds none of the plugin's files yet: the checker lists what is missing, ` +
-            "and the file list creates each file");
+        notes.push(tr("{1} holds none of the plugin's files yet: the checker lists what is missing, and the file list creates each file",
+            stick.folder));
     for (const u of stick.unreadable)
-        notes.push(`${u.name} could not be read (${u.reason}): it is left out of a download`);
-    say(notes.length ? `Opened ${label}; ` + notes.join("; ") : `Opened ${label}.`, notes.length ? "warn" : "info");
+        notes.push(tr("{1} could not be read ({2}): it is left out of a download", u.name, u.reason));
+    say(notes.length ? tr("Opened {1}; {2}", label, notes.join(tr("; "))) : tr("Opened {1}.", label), notes.length ? "warn" : "info");
     const first = DATA_FILES.find((f) => actualName(f.name)) || DATA_FILES[0];
     renderFiles();
     showFile(first.name);
     await filesChanged();
 }
 
-export const openExample = () => openTree(() => exampleTree(), "the example stick", { kind: "example" });
+export const openExample = () => openTree(() => exampleTree(), tr("the example stick"), { kind: "example" });
 
 // The file list's items, made once and updated in place: a list made again under the pointer
 // (when the checker's findings arrive) would lose the click being made on it.
@@ -78,7 +79,7 @@ function renderFiles() {
             li.dataset.file = f.name;
             // A button, so that the list is reached and used from the keyboard too.
             const button = document.createElement("button");
-            button.append(`${f.label} `, document.createElement("small"));
+            button.append(document.createElement("span"), " ", document.createElement("small"));
             button.onclick = () => (actualName(f.name) ? showFile(f.name) : createFile(f.name));
             li.append(button);
             items.set(f.name, li);
@@ -90,12 +91,13 @@ function renderFiles() {
             (actual && app.stick.changed(actual) ? " changed" : "") +
             (editors.current && editors.current.toLowerCase() === f.name ? " shown" : "");
         const button = li.firstChild;
-        button.lastChild.textContent = actual ? actual + (count ? ` · ${count}⚠` : "") : "none: create";
+        button.firstChild.textContent = f.label();
+        button.lastChild.textContent = actual ? actual + (count ? ` · ${count}⚠` : "") : tr("none: create");
         if (li.classList.contains("shown")) button.setAttribute("aria-current", "true");
         else button.removeAttribute("aria-current");
     }
     const others = app.stick ? [...app.stick.files.keys()].filter((n) => !DATA_FILES.some((f) => f.name === n.toLowerCase())) : [];
-    $("other-files").textContent = others.length ? `Also kept as they are: ${others.join(", ")}` : "";
+    $("other-files").textContent = others.length ? tr("Also kept as they are: {1}", others.join(", ")) : "";
 }
 
 // Shows a data file (lower-case name) in the editor.
@@ -108,13 +110,13 @@ export function showFile(name) {
     let note = "";
     if (file.bytes.length > MAX_EDIT_BYTES) {
         readOnly = true;
-        note = `${actual} is ${(file.bytes.length / 1048576).toFixed(1)} MB, too large to edit here; it is kept as it is`;
+        note = tr("{1} is {2} MB, too large to edit here; it is kept as it is", actual, (file.bytes.length / 1048576).toFixed(1));
     } else if (!meta.editable) {
         readOnly = true;
-        note = `${actual} is not UTF-8 text: shown but not edited, so its bytes stay as they are`;
+        note = tr("{1} is not UTF-8 text: shown but not edited, so its bytes stay as they are", actual);
     } else if (meta.mixed) {
-        note = `${actual} mixes line ends: each line keeps its own, and a line added or changed takes ` +
-            `${meta.eol === "\r\n" ? "CR LF" : meta.eol === "\r" ? "CR" : "LF"}, the file's first`;
+        note = tr("{1} mixes line ends: each line keeps its own, and a line added takes {2}, the file's first", actual,
+            meta.eol === "\r\n" ? "CR LF" : meta.eol === "\r" ? "CR" : "LF");
     }
     $("file-note").textContent = note;
     editors.show(actual, readOnly && file.bytes.length > MAX_EDIT_BYTES ? "" : meta.text, readOnly);
@@ -191,17 +193,17 @@ function download() {
     // What could not be read is not in it: the stick keeps whatever it has there.
     const left = app.stick.unreadable.map((u) => u.name);
     if (left.length)
-        say(`The download leaves out ${left.join(", ")}, which could not be read; copying it onto the ` +
-            "stick leaves the stick's own copy as it is", "warn");
+        say(tr("The download leaves out {1}, which could not be read; copying it onto the stick leaves the stick's own copy as it is",
+            left.join(", ")), "warn");
 }
 
 async function writeBack() {
     try {
         const names = await app.stick.writeBack();
-        say(names.length ? `Wrote ${names.join(", ")} into the folder.` : "Nothing changed: nothing written.");
+        say(names.length ? tr("Wrote {1} into the folder.", names.join(", ")) : tr("Nothing changed: nothing written."));
         renderFiles();
     } catch (e) {
-        say(`Writing into the folder failed: ${e.message || e}; a download still has every change`, "error");
+        say(tr("Writing into the folder failed: {1}; a download still has every change", e.message || e), "error");
     }
 }
 
@@ -209,15 +211,15 @@ async function openDropped(dt) {
     const item = dt.items && dt.items[0];
     const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
     if (entry && entry.isDirectory)
-        return openTree(() => entryTree(entry), `the folder ${entry.name}`, { kind: "folder" });
+        return openTree(() => entryTree(entry), tr("the folder {1}", entry.name), { kind: "folder" });
     const file = dt.files && dt.files[0];
-    if (!file) return say("Drop a memory-stick folder, a .zip of one, a calendar (.ics) to import, or a picture for the background.", "warn");
+    if (!file) return say(tr("Drop a memory-stick folder, a .zip of one, a calendar (.ics) to import, or a picture for the background."), "warn");
     if (file.type.startsWith("image/")) return usePicture(file);
     if (/\.(ics|ical|ifb|icalendar)$/i.test(file.name) || file.type === "text/calendar") return useCalendar(file);
     if (/\.zip$/i.test(file.name) || file.type.includes("zip"))
         return openTree(async () => zipTree(new Uint8Array(await file.arrayBuffer()), file.name),
             file.name, { kind: "zip" });
-    say(`${file.name} is neither a folder, a .zip, a calendar (.ics) nor a picture; nothing was opened`, "error");
+    say(tr("{1} is neither a folder, a .zip, a calendar (.ics) nor a picture; nothing was opened", file.name), "error");
 }
 
 async function openFolder() {
@@ -226,10 +228,10 @@ async function openFolder() {
         try {
             handle = await window.showDirectoryPicker({ mode: "readwrite" });
         } catch (e) {
-            if (e.name !== "AbortError") say(`The folder could not be opened (${e.message})`, "error");
+            if (e.name !== "AbortError") say(tr("The folder could not be opened ({1})", e.message), "error");
             return;
         }
-        return openTree(() => handleTree(handle), `the folder ${handle.name}`, { kind: "folder", handle });
+        return openTree(() => handleTree(handle), tr("the folder {1}", handle.name), { kind: "folder", handle });
     }
     $("folder-input").click();
 }
@@ -241,7 +243,7 @@ export function setUp() {
     $("open-zip").onclick = () => $("zip-input").click();
     $("folder-input").onchange = (ev) => {
         const files = [...ev.target.files];
-        if (files.length) openTree(async () => fileListTree(files), "the chosen folder", { kind: "folder" });
+        if (files.length) openTree(async () => fileListTree(files), tr("the chosen folder"), { kind: "folder" });
         ev.target.value = "";
     };
     $("zip-input").onchange = (ev) => {
@@ -258,8 +260,9 @@ export function setUp() {
     document.addEventListener("dragover", (ev) => ev.preventDefault());
     document.addEventListener("drop", (ev) => {
         ev.preventDefault();
-        openDropped(ev.dataTransfer).catch((e) => say(`The drop could not be read (${e.message || e})`, "error"));
+        openDropped(ev.dataTransfer).catch((e) => say(tr("The drop could not be read ({1})", e.message || e), "error"));
     });
+    on("language", () => renderFiles());
     on("files", () => {
         clearTimeout(pending);
         pending = null;
@@ -276,6 +279,6 @@ export function setUp() {
 export const filesHooks = {
     // The bytes of a data file as a download or a save would write them.
     fileBytes: (name) => Array.from(app.stick.files.get(actualName(name)).bytes),
-    openHandle: (handle) => openTree(() => handleTree(handle), `the folder ${handle.name}`,
+    openHandle: (handle) => openTree(() => handleTree(handle), tr("the folder {1}", handle.name),
         { kind: "folder", handle }),
 };

@@ -1,6 +1,7 @@
 // The checker's findings for the open files, in the command line's words; one clicked shows its
 // file at its line. A huge file can give thousands: the first ones are listed, and how many more.
 import { $, app, on } from "../state.js";
+import { tr } from "../words.js";
 import { showLine } from "./files.js";
 
 // The findings a list shows at most (the import's too).
@@ -39,13 +40,13 @@ export function setUp() {
         if (more > 0) {
             const p = document.createElement("li");
             p.className = "none";
-            p.textContent = `and ${more} more (dayplate check lists them all)`;
+            p.textContent = tr("and {1} more (dayplate check lists them all)", more);
             list.appendChild(p);
         }
         if (app.findings.length === 0) {
             const li = document.createElement("li");
             li.className = "none";
-            li.textContent = "The checker has nothing to say.";
+            li.textContent = tr("The checker has nothing to say.");
             list.append(li);
         }
     });

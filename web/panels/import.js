@@ -6,10 +6,10 @@
 import { $, app, on, say } from "../state.js";
 import { sameBytes } from "../text_file.js";
 import { replaceFiles } from "./files.js";
+import { tr } from "../words.js";
 import { MAX_SHOWN } from "./findings.js";
 import { boot } from "./preview.js";
 
-const NO_CALENDAR = "no calendar chosen (or drop a .ics on the page)";
 
 let calendar = null; // {name, bytes}
 let review = null; // {files: the stick's bytes when reviewed, what, engine, report, written}
@@ -48,12 +48,12 @@ function sameSnapshot(a, b) {
 function windowOptions() {
     const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec($("import-from").value);
     if (!m) {
-        say("Give the window's first day (from).", "error");
+        say(tr("Give the window's first day (from)."), "error");
         return null;
     }
     const months = Number($("import-months").value);
     if (!Number.isInteger(months) || months < 1 || months > 12) {
-        say(`months ${$("import-months").value} is not a number from 1 to 12 (a day of a monthly file shows every year)`, "error");
+        say(tr("months {1} is not a number from 1 to 12 (a day of a monthly file shows every year)", $("import-months").value), "error");
         return null;
     }
     return { from: { year: +m[1], month: +m[2], day: +m[3] }, months };
@@ -75,7 +75,7 @@ function showReport(report, what) {
     if (more > 0) {
         const li = document.createElement("li");
         li.className = "more";
-        li.textContent = `and ${more} more (dayplate ${what} lists them all)`;
+        li.textContent = tr("and {1} more (dayplate {2} lists them all)", more, what);
         list.appendChild(li);
     }
     if (report.error) {
@@ -101,12 +101,12 @@ function clearReview() {
 
 // A review: the command's dry run on the open stick's files as they are now.
 async function reviewWith(what, job) {
-    if (!app.stick) return say("Open a stick first.", "warn");
+    if (!app.stick) return say(tr("Open a stick first."), "warn");
     const files = snapshot();
     const engine = app.engine;
     const ticket = ++asked;
     clearReview();
-    say(`Reviewing: dayplate ${what} runs on the open stick's files…`);
+    say(tr("Reviewing: dayplate {1} runs on the open stick's files…", what));
     const { report, files: written, here } = await engine.review({ ...job, files: [...files] });
     if (here) boot(true); // the proof ran a console of its own on the preview's program
     if (ticket !== asked || engine !== app.engine) return; // a later review or edition took over
@@ -114,11 +114,11 @@ async function reviewWith(what, job) {
     if (report.status === 0 && report.changed.length) {
         review = { files, what, engine, report, written };
         $("import-apply").disabled = false;
-        say(`Reviewed: it would change ${report.changed.join(", ")}; nothing is written until you apply it.`);
+        say(tr("Reviewed: it would change {1}; nothing is written until you apply it.", report.changed.join(", ")));
     } else {
         clearReview();
-        if (report.status === 0) say(`Reviewed: ${report.summary}`);
-        else say(`dayplate ${what} would write nothing (exit status ${report.status}); see its findings below.`, "error");
+        if (report.status === 0) say(tr("Reviewed: {1}", report.summary));
+        else say(tr("dayplate {1} would write nothing (exit status {2}); see its findings below.", what, report.status), "error");
     }
 }
 
@@ -127,7 +127,7 @@ async function zonesReady() {
     try {
         await app.engine.loadZones();
     } catch (e) {
-        say(`The zone database could not be loaded (${e.message || e}); nothing was imported`, "error");
+        say(tr("The zone database could not be loaded ({1}); nothing was imported", e.message || e), "error");
         return false;
     }
     const list = $("import-zones");
@@ -136,7 +136,7 @@ async function zonesReady() {
 }
 
 async function reviewImport() {
-    if (!calendar) return say("Choose a calendar file first.", "warn");
+    if (!calendar) return say(tr("Choose a calendar file first."), "warn");
     const w = windowOptions();
     if (!w || !(await zonesReady())) return;
     const options = { ...w, zone: $("import-zone").value.trim() || browserZone(),
@@ -155,7 +155,7 @@ function apply() {
     if (!review || !app.stick) return;
     if (!sameSnapshot(review.files, snapshot()) || review.engine !== app.engine) {
         clearReview();
-        return say("The stick's files or the edition changed since the review: review again.", "warn");
+        return say(tr("The stick's files or the edition changed since the review: review again."), "warn");
     }
     const { files: before, what, report, written } = review;
     // What the command prints once it has written: the review's findings and counts.
@@ -169,8 +169,8 @@ function apply() {
         after: changes, what };
     $("import-undo").disabled = false;
     replaceFiles(changes);
-    say(`Applied to the open stick: ${report.written_summary.split("\n")[0]} ${[...changes.keys()].join(", ")}. ` +
-        "Download or save into the folder to keep it; Undo puts back what was open.");
+    say(tr("Applied to the open stick: {1} {2}. Download or save into the folder to keep it; Undo puts back what was open.",
+        report.written_summary.split("\n")[0], [...changes.keys()].join(", ")));
 }
 
 function undoImport() {
@@ -179,10 +179,10 @@ function undoImport() {
         const f = app.stick.files.get(name);
         return bytes === null ? !!f : !f || !sameBytes(f.bytes, bytes);
     }).map(([name]) => name);
-    if (edited.length && !confirm(`Undo the ${undo.what} and drop the edits made since to ${edited.join(", ")}?`))
+    if (edited.length && !confirm(tr("Undo dayplate {1} and drop the edits made since to {2}?", undo.what, edited.join(", "))))
         return;
     replaceFiles(undo.before);
-    say(`Undone: ${[...undo.before.keys()].join(", ")} are as they were before the ${undo.what}.`);
+    say(tr("Undone: {1} are as they were before dayplate {2}.", [...undo.before.keys()].join(", "), undo.what));
     undo = null;
     $("import-undo").disabled = true;
     clearReview();
@@ -192,13 +192,13 @@ function undoImport() {
 export async function useCalendar(file) {
     const name = file.name;
     if (!/^[^/\\]+$/.test(name) || name === "." || name === ".." || name.toLowerCase() === "seplugins") {
-        return say(`${name}: give the calendar a file name of its own (such as calendar.ics)`, "error");
+        return say(tr("{1}: give the calendar a file name of its own (such as calendar.ics)", name), "error");
     }
     calendar = { name, bytes: new Uint8Array(await file.arrayBuffer()) };
-    $("import-name").textContent = `${name} (${calendar.bytes.length} bytes)`;
+    $("import-name").textContent = tr("{1} ({2} bytes)", name, calendar.bytes.length);
     $("import-review").disabled = false;
     clearReview();
-    say(`${name} is ready to import: set the window and review.`);
+    say(tr("{1} is ready to import: set the window and review.", name));
     await reviewImport();
 }
 
@@ -221,6 +221,6 @@ export function setUp() {
     on("files", () => {
         if (review && !sameSnapshot(review.files, snapshot())) clearReview();
     });
-    $("import-name").textContent = NO_CALENDAR;
+    $("import-name").textContent = tr("no calendar chosen (or drop a .ics on the page)");
 }
 

@@ -12,6 +12,8 @@ import { DATA_FOLDER, StickError, exampleTree, safePath, zipTree } from "../stic
 import { sameBytes } from "../text_file.js";
 import { writeAll } from "../folder_write.js";
 import { $, app, say } from "../state.js";
+import { editionName } from "./edition.js";
+import { tr } from "../words.js";
 
 let stickHandle = null; // the stick's top folder, opened with the folder picker
 
@@ -69,8 +71,8 @@ async function chosenModule() {
         module = null;
     }
     if (!module)
-        say(`This page was built without the ${app.edition.label.toLowerCase()} edition's module ` +
-            "(scripts/build-console.sh, then scripts/web.sh): nothing to install", "error");
+        say(tr("This page was built without the {1} edition's module (scripts/build-console.sh, then scripts/web.sh): nothing to install",
+            editionName(app.edition).toLowerCase()), "error");
     return module;
 }
 
@@ -101,18 +103,19 @@ async function installOn(handle) {
     show([...r.said.map((text) => ({ text })),
         ...(r.status !== 0 ? [{ text: `dayplate install: ${r.error}`, severity: "error" }] : [])]);
     if (r.status !== 0) {
-        say("The install was refused; nothing on the stick was changed.", "error");
+        say(tr("The install was refused; nothing on the stick was changed."), "error");
         return r;
     }
     const changes = changesOf(before, engine.installTree());
     try {
         await writeAll(handle, changes, before.files);
     } catch (e) {
-        say(`Writing to the stick failed: ${e.message || e}`, "error");
+        say(tr("Writing to the stick failed: {1}", e.message || e), "error");
         return { ...r, status: 1 };
     }
-    say(changes.files.length ? `Installed the ${app.edition.label.toLowerCase()} edition on ${handle.name}.`
-        : `The ${app.edition.label.toLowerCase()} edition was installed on ${handle.name} already: nothing to do.`);
+    const edition = editionName(app.edition).toLowerCase();
+    say(changes.files.length ? tr("Installed the {1} edition on {2}.", edition, handle.name)
+        : tr("The {1} edition was installed on {2} already: nothing to do.", edition, handle.name));
     return r;
 }
 
@@ -122,15 +125,19 @@ async function doctorOn(tree, label) {
     const r = app.engine.doctor();
     if (!r.stick) {
         show([{ text: r.error, severity: "error" }]);
-        say(`${label} is not a memory stick's top folder.`, "error");
+        say(tr("{1} is not a memory stick's top folder.", label), "error");
         return r;
     }
     const count = (s) => r.findings.filter((f) => f.severity === s).length;
     const [errors, warnings, notes] = ["error", "warning", "note"].map(count);
-    const tally = (errors ? `${errors} ${errors === 1 ? "error" : "errors"}, ` : "") +
-        `${warnings} ${warnings === 1 ? "warning" : "warnings"}, ${notes} ${notes === 1 ? "note" : "notes"}`;
+    const one = (n, single, many) => (n === 1 ? single : many);
+    const tally = [
+        ...(errors ? [one(errors, tr("1 error"), tr("{1} errors", errors))] : []),
+        one(warnings, tr("1 warning"), tr("{1} warnings", warnings)),
+        one(notes, tr("1 note"), tr("{1} notes", notes)),
+    ].join(tr(", "));
     show([...r.findings.map((f) => ({ text: f.text, severity: f.severity })), { text: tally }]);
-    say(`Doctor on ${label}: ${tally}.`, r.status === 0 ? "info" : "warn");
+    say(tr("Doctor on {1}: {2}.", label, tally), r.status === 0 ? "info" : "warn");
     return r;
 }
 
@@ -148,7 +155,7 @@ async function installZip() {
         const r = app.engine.install();
         if (r.status !== 0) {
             show([{ text: `dayplate install: ${r.error}`, severity: "error" }]);
-            return say("The install could not be laid out; no zip was made.", "error");
+            return say(tr("The install could not be laid out; no zip was made."), "error");
         }
         const after = app.engine.installTree().files;
         lines[list] = new TextDecoder().decode(after.get(`seplugins/${list}`)).trim();
@@ -165,16 +172,16 @@ async function installZip() {
     setTimeout(() => URL.revokeObjectURL(a.href), 60000);
     show([]);
     $("install-line").textContent =
-        "Copy the zip's folders to the stick's top folder, then add one line to the plugin list your firmware reads:\n" +
-        `  seplugins/vsh.txt:      ${lines["vsh.txt"]}\n  seplugins/plugins.txt:  ${lines["plugins.txt"]}`;
-    say(`The ${app.edition.label.toLowerCase()} edition's install is in the download, with the line to add shown below.`);
+        tr("Copy the zip's folders to the stick's top folder, then add one line to the plugin list your firmware reads:") +
+        `\n  seplugins/vsh.txt:      ${lines["vsh.txt"]}\n  seplugins/plugins.txt:  ${lines["plugins.txt"]}`;
+    say(tr("The {1} edition's install is in the download, with the line to add shown below.", editionName(app.edition).toLowerCase()));
 }
 
 async function openStickFolder() {
     try {
         stickHandle = await window.showDirectoryPicker({ mode: "readwrite" });
     } catch (e) {
-        if (e.name !== "AbortError") say(`The folder could not be opened (${e.message})`, "error");
+        if (e.name !== "AbortError") say(tr("The folder could not be opened ({1})", e.message), "error");
         return;
     }
     useHandle(stickHandle);
@@ -182,7 +189,7 @@ async function openStickFolder() {
 
 function useHandle(handle) {
     stickHandle = handle;
-    $("install-where").textContent = `The stick's top folder: ${handle.name}`;
+    $("install-where").textContent = tr("The stick's top folder: {1}", handle.name);
     $("install-run").disabled = false;
     $("doctor-run").disabled = false;
 }
@@ -193,14 +200,13 @@ export function setUp() {
     $("install-run").hidden = !picker;
     $("doctor-run").hidden = !picker;
     if (!picker)
-        $("install-where").textContent = "This browser cannot write into a folder: the install comes as a zip, " +
-            "and doctor takes a zip of the stick.";
+        $("install-where").textContent = tr("This browser cannot write into a folder: the install comes as a zip, and doctor takes a zip of the stick.");
     $("install-open").onclick = openStickFolder;
     $("install-run").onclick = () => stickHandle && installOn(stickHandle).catch((e) =>
-        say(`The install failed (${e.message || e}); nothing was changed`, "error"));
+        say(tr("The install failed ({1}); nothing was changed", e.message || e), "error"));
     $("doctor-run").onclick = async () => stickHandle &&
-        doctorOn(await folderTree(stickHandle), stickHandle.name).catch((e) => say(`Doctor failed (${e.message || e})`, "error"));
-    $("install-zip").onclick = () => installZip().catch((e) => say(`No zip was made (${e.message || e})`, "error"));
+        doctorOn(await folderTree(stickHandle), stickHandle.name).catch((e) => say(tr("Doctor failed ({1})", e.message || e), "error"));
+    $("install-zip").onclick = () => installZip().catch((e) => say(tr("No zip was made ({1})", e.message || e), "error"));
     $("doctor-open").onclick = () => $("doctor-zip").click();
     $("doctor-zip").onchange = async (ev) => {
         const file = ev.target.files[0];
@@ -209,7 +215,7 @@ export function setUp() {
         try {
             await doctorOn(zipTree(new Uint8Array(await file.arrayBuffer()), file.name), file.name);
         } catch (e) {
-            say(e instanceof StickError ? e.message : `${file.name} could not be read (${e.message || e})`, "error");
+            say(e instanceof StickError ? e.message : tr("{1} could not be read ({2})", file.name, e.message || e), "error");
         }
     };
 }

@@ -2,10 +2,11 @@
 // controls (play, frame, speed, restart, the date-time it pretends it is, the menu beneath), the
 // on-screen pad and its keys, and the console's state.
 import { BUFFER_WIDTH, SCREEN_LINES, SCREEN_WIDTH } from "../engine.js";
-import { KEYS, Pad } from "../pad.js";
+import { KEYS, Pad, name } from "../pad.js";
 import { formatAt, localNow, parseAt } from "../date_time.js";
 import { decodePng } from "../png.js";
 import { $, app, dateChanged, on, say } from "../state.js";
+import { tr } from "../words.js";
 
 // One vertical blank of the console, in microseconds (59.94 Hz).
 export const FRAME_US = 1001000 / 60;
@@ -59,30 +60,45 @@ function clockStep() {
 let costDigits = null;
 
 function ms(v) {
-    return costDigits === 0 && v < 1 ? "under 1 ms" : `${v.toFixed(costDigits)} ms`;
+    return costDigits === 0 && v < 1 ? tr("under 1 ms") : tr("{1} ms", v.toFixed(costDigits));
 }
 
 // The frame cost: the run and the drawing of each animation frame, over the last ones.
 function costLine() {
-    if (!view.costs.length) return "frame cost  (none while paused)";
+    if (!view.costs.length) return row(tr("frame cost"), tr("(none while paused)"));
     if (costDigits === null) {
         const step = clockStep();
         costDigits = step >= 0.995 ? 0 : step >= 0.0995 ? 1 : 2;
     }
     const sorted = [...view.costs].sort((a, b) => a - b);
     const median = sorted[sorted.length >> 1];
-    return `frame cost  ${ms(median)}, at most ${ms(sorted[sorted.length - 1])} ` +
-        `(last ${sorted.length} frames${costDigits === 0 ? "; this browser's clock counts whole ms" : ""})`;
+    return row(tr("frame cost"), costDigits === 0
+        ? tr("{1}, at most {2} (last {3} frames; this browser's clock counts whole ms)", ms(median),
+            ms(sorted[sorted.length - 1]), sorted.length)
+        : tr("{1}, at most {2} (last {3} frames)", ms(median), ms(sorted[sorted.length - 1]), sorted.length));
+}
+
+// A line of the state: the label padded to one column (a wide character takes two).
+function row(label, value) {
+    const width = [...label].reduce((n, c) => n + (c.codePointAt(0) > 0x2e7f ? 2 : 1), 0);
+    return label + " ".repeat(Math.max(1, 12 - width)) + value;
 }
 
 function showState() {
     const s = app.engine.state();
     const t = (s.time_us / 1e6).toFixed(3);
-    $("state").textContent =
-        `clock       ${s.clock}\nsince start ${t} s\nmode        ${s.mode}\n` +
-        `message     ${s.count ? `${s.index} of ${s.count}` : "none"}  ${s.message}\n` +
-        `text colour ${s.text_color}  alpha ${s.text_alpha}\nback colour ${s.back_color}  alpha ${s.back_alpha}\n` +
-        `background  ${s.background_on ? "on" : "off"}\noffset      ${s.offset_lines} lines\n` + costLine();
+    const mode = { cycle: tr("cycle"), steady: tr("steady"), hidden: tr("hidden") }[s.mode] || s.mode;
+    $("state").textContent = [
+        row(tr("clock"), s.clock),
+        row(tr("since start"), tr("{1} s", t)),
+        row(tr("mode"), mode),
+        row(tr("message"), `${s.count ? tr("{1} of {2}", s.index, s.count) : tr("none")}  ${s.message}`),
+        row(tr("text colour"), tr("{1}  alpha {2}", s.text_color, s.text_alpha)),
+        row(tr("back colour"), tr("{1}  alpha {2}", s.back_color, s.back_alpha)),
+        row(tr("background"), s.background_on ? tr("on") : tr("off")),
+        row(tr("offset"), tr("{1} lines", s.offset_lines)),
+        costLine(),
+    ].join("\n");
 }
 
 // The console runs for the real time passed times the speed, but in real time while a pad
@@ -112,13 +128,16 @@ function showKeysOff(taker) {
     const note = $("keys-off");
     note.classList.toggle("on", Boolean(taker));
     if (!taker) return;
-    const where = taker.closest(".cm-editor") ? "the editor" : taker.closest("select") ? "a list" : "a field";
-    note.textContent = `The pad's keys are off while ${where} has the focus: click the screen or the pad to use them.`;
+    note.textContent = taker.closest(".cm-editor")
+        ? tr("The pad's keys are off while the editor has the focus: click the screen or the pad to use them.")
+        : taker.closest("select")
+            ? tr("The pad's keys are off while a list has the focus: click the screen or the pad to use them.")
+            : tr("The pad's keys are off while a field has the focus: click the screen or the pad to use them.");
 }
 
 export function setPlaying(on) {
     view.playing = on;
-    $("play").textContent = on ? "Pause" : "Play";
+    $("play").textContent = on ? tr("Pause") : tr("Play");
 }
 
 // A picture as RGBA bytes, cut to the frame. A PNG is read here, as the simulator program reads
@@ -147,10 +166,10 @@ export async function usePicture(file) {
     try {
         view.picture = await pictureOf(file);
         $("background").value = "picture";
-        say(`The menu beneath is now ${file.name}.`);
+        say(tr("The menu beneath is now {1}.", file.name));
         boot(true);
     } catch (e) {
-        say(`${file.name} could not be read as a picture (${e.message || e}); the background stays`, "error");
+        say(tr("{1} could not be read as a picture ({2}); the background stays", file.name, e.message || e), "error");
     }
 }
 
@@ -177,11 +196,11 @@ function fitScreen() {
 
 function renderKeys() {
     $("keys").replaceChildren(...KEYS.map((k) => {
-        const tr = document.createElement("tr");
-        tr.innerHTML = "<td><kbd></kbd></td><td></td>";
-        tr.children[0].firstChild.textContent = k.key;
-        tr.children[1].textContent = k.what;
-        return tr;
+        const line = document.createElement("tr");
+        line.innerHTML = "<td><kbd></kbd></td><td></td>";
+        line.children[0].firstChild.textContent = k.key;
+        line.children[1].textContent = name(k);
+        return line;
     }));
 }
 
@@ -231,6 +250,11 @@ export function setUp() {
     new ResizeObserver(fitScreen).observe($("pad"));
     window.addEventListener("resize", fitScreen);
     on("files", () => boot(true));
+    on("language", () => {
+        view.pad.label();
+        renderKeys();
+        setPlaying(view.playing);
+    });
     on("date", () => boot(false));
 }
 

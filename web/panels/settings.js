@@ -7,6 +7,7 @@ import { MAX_EDIT_BYTES } from "../stick.js";
 import { decodeText } from "../text_file.js";
 import { $, actualName, app, filesChanged, on } from "../state.js";
 import { setShownLine, shownFile } from "./files.js";
+import { tr } from "../words.js";
 
 const SETTINGS_FILE = "dayplate.ini";
 
@@ -77,7 +78,7 @@ function write(key, value) {
 }
 
 function where(key) {
-    return key.line > 0 ? `line ${key.line}` : `not in the file: ${key.default} built in`;
+    return key.line > 0 ? tr("line {1}", key.line) : tr("not in the file: {1} built in", key.default);
 }
 
 function build() {
@@ -95,15 +96,15 @@ function build() {
         legend.append(name, " ", at);
         const meaning = document.createElement("p");
         meaning.className = "meaning";
-        meaning.textContent = key.meaning;
+        meaning.textContent = tr(key.meaning); // the checker's table's words, from the catalogue
         const controls = document.createElement("div");
         controls.className = "values";
         const r = { key, at };
         if (key.kind === "colour") {
             r.picker = Object.assign(document.createElement("input"), { type: "color" });
-            r.picker.setAttribute("aria-label", `${key.name}: colour`);
+            r.picker.setAttribute("aria-label", tr("{1}: colour", key.name));
             r.alpha = Object.assign(document.createElement("input"), { type: "range", min: 0, max: 255, step: 1 });
-            r.alpha.setAttribute("aria-label", `${key.name}: alpha, the opacity when fully faded in, 0 to 255`);
+            r.alpha.setAttribute("aria-label", tr("{1}: alpha, the opacity when fully faded in, 0 to 255", key.name));
             r.hex = document.createElement("output");
             r.hex.className = "hex";
             const change = () => {
@@ -114,15 +115,15 @@ function build() {
             r.picker.addEventListener("input", change);
             r.alpha.addEventListener("input", change);
             const alphaLabel = document.createElement("label");
-            alphaLabel.append("alpha ", r.alpha);
+            alphaLabel.append(tr("alpha"), " ", r.alpha);
             controls.append(r.picker, alphaLabel, r.hex);
         } else {
             r.number = Object.assign(document.createElement("input"),
                 { type: "number", min: key.min, max: key.max, step: 1, required: true });
-            r.number.setAttribute("aria-label", `${key.name}: ${key.min} to ${key.max}`);
+            r.number.setAttribute("aria-label", tr("{1}: {2} to {3}", key.name, key.min, key.max));
             const range = document.createElement("span");
             range.className = "range";
-            range.textContent = `${key.min} to ${key.max}; any other value gives ${key.fallback}`;
+            range.textContent = tr("{1} to {2}; any other value gives {3}", key.min, key.max, key.fallback);
             r.number.addEventListener("input", () => {
                 const n = Number(r.number.value);
                 // Only a value the plugin keeps as written goes into the text.
@@ -173,12 +174,16 @@ function update() {
     const locked = file.bytes.length > MAX_EDIT_BYTES || !meta.editable;
     $("settings-form").disabled = locked;
     $("settings-note").textContent = locked
-        ? `${name} cannot be edited here, so the form only shows what it sets`
-        : "What the plugin ends up with; a change rewrites only the key's own line.";
+        ? tr("{1} cannot be edited here, so the form only shows what it sets", name)
+        : tr("What the plugin ends up with; a change rewrites only the key's own line.");
     showValues();
 }
 
 export function setUp() {
+    on("language", () => {
+        rows = new Map(); // made again in the new language
+        update();
+    });
     on("shown", update);
     on("files", update);
 }
