@@ -18,8 +18,10 @@ extract() {
     xgettext "${common[@]}" -L C++ -ktr:1 -ktrn:1,2 -ktrc:1c,2 -kN_:1 -o "$out.cxx" $cxx
     # shellcheck disable=SC2086
     xgettext "${common[@]}" -L JavaScript -ktr:1 -ktrn:1,2 -ktrc:1c,2 -o "$out.js" $js
-    msgcat --no-wrap --sort-output "$out.cxx" "$out.js" -o "$out" 2>/dev/null ||
-        cat "$out.cxx" > "$out"
+    # xgettext names no charset for a template of ASCII texts only, and msgcat then refuses to
+    # join it to the UTF-8 one (which would leave the page's texts out).
+    sed -i 's/charset=CHARSET/charset=UTF-8/' "$out.cxx" "$out.js"
+    msgcat --use-first --no-wrap --sort-output "$out.cxx" "$out.js" -o "$out"
     rm -f "$out.cxx" "$out.js"
     # Nor a date: every helper's update would then conflict with every other's.
     sed -i '/^"POT-Creation-Date:/d' "$out"

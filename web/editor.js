@@ -7,6 +7,12 @@ import { tr } from "./words.js";
 
 const SEVERITY = { note: "info", warning: "warning", error: "error" };
 
+// The words CodeMirror shows itself (its fold markers, its list of diagnostics).
+const phrases = () => ({
+    "Fold line": tr("Fold line"), "Unfold line": tr("Unfold line"), "folded code": tr("folded code"),
+    "unfold": tr("unfold"), "Diagnostics": tr("Diagnostics"), "No diagnostics": tr("No diagnostics"),
+});
+
 export class Editors {
     // onEdit(name, lines) is called on every change of a file's text.
     constructor(parent, onEdit) {
@@ -38,7 +44,7 @@ export class Editors {
         let state = this.states.get(name);
         if (!state) {
             state = EditorState.create({ doc: text, extensions: [basicSetup, lintGutter(),
-                EditorView.lineWrapping, EditorState.readOnly.of(readOnly),
+                EditorView.lineWrapping, EditorState.readOnly.of(readOnly), EditorState.phrases.of(phrases()),
                 EditorView.editable.of(!readOnly),
                 // Named, and a stop for Tab however the browser counts an editable text.
                 EditorView.contentAttributes.of({ "aria-label": tr("the text of {1}", name), tabindex: "0" })] });
