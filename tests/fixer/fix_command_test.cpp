@@ -57,6 +57,9 @@ TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
          {"歯医者"}},
         // "its Japanese characters are drawn as boxes": the Shift-JIS bytes, not the text
         {"shift-jis-file", "[04]\n*" + sjis_dentist + "\n", {sjis_dentist}, {"歯医者"}},
+        // "stands before '*', so this line is not an entry, and a day's entries end above it"
+        {"invisible-before-star", "[04]\n*a\n\u200B\uFEFF*b\n*c\n", {"a"}, {"a", "b", "c"}},
+        {"invisible-before-star", "[04]\n\u2060*a\r*b\n", none, {"a", "b"}},
         // CR line ends hide the boxes that name Shift-JIS: known by its bytes, both mended
         {"shift-jis-file", "[04]\r*" + sjis_dentist + "\r", none, {"歯医者"}, "cr-line-ends"},
     };
@@ -96,6 +99,17 @@ TEST(CheckFix, DryRunPrintsTheDiffAndWritesNothing) {
     EXPECT_EQ(stick.read("msg05.txt"), bytes);
     EXPECT_FALSE(stick.exists("msg05.txt.bak"));
     EXPECT_FALSE(stick.exists("msg06.txt.bak"));
+}
+
+TEST(CheckFix, ABlankBesideTheInvisibleIsTheAuthorsToRemove) {
+    ImportStick stick;
+    for (const std::string bytes : {"[04]\n\u200B *a\n", "[04]\n\u00A0\u200B*a\n"}) {
+        stick.write("msg05.txt", bytes);
+        const CommandRun fix = run({stick.root(), "--fix"});
+        EXPECT_EQ(fix.status, 0) << fix.err;
+        EXPECT_NE(fix.err.find("no fix to make"), std::string::npos) << fix.err;
+        EXPECT_EQ(stick.read("msg05.txt"), bytes);
+    }
 }
 
 TEST(CheckFix, WhatNoFixMendsIsLeftAndSaysWhatToDo) {

@@ -51,7 +51,7 @@ const Rule rules[] = {
     {"day-not-in-month", data, W, "never shows a day this month does not have", "move the entries to a day the month has", false},
     {"leap-day", data, N, "shows [29] of February only in leap years", "nothing, if that is meant", false},
     {"tag-inside-line", data, W, "finds the first [DD] anywhere in the file, also inside a line", "write the tag only at the start of its own line", false},
-    {"invisible-before-star", data, W, "takes a line for an entry only if '*' comes first", "remove the invisible character", false},
+    {"invisible-before-star", data, W, "takes a line for an entry only if '*' comes first", "remove the invisible character", true},
     {"blank-before-star", data, W, "takes a line for an entry only if '*' comes first", "start the line with '*'", false},
     {"full-width-star", data, W, "takes only the ASCII '*' for an entry", "write '*'", false},
     {"entries-on-no-day", data, W, "ends a day's entries at the first line that does not start with '*'", "remove what stands between the tag and the entries", false},

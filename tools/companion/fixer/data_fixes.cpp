@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <vector>
 
+#include "tools/companion/checker/text_display.h"
+
 namespace fixer {
 
 bool can_fix(std::string_view rule) {
     return rule == "utf16-file" || rule == "shift-jis-file" || rule == "cr-line-ends" ||
-           rule == "lone-cr";
+           rule == "lone-cr" || rule == "invisible-before-star";
 }
 
 std::optional<std::string> to_utf8(std::string_view bytes, checker::TextEncoding encoding) {
@@ -46,6 +48,28 @@ std::optional<std::string> to_utf8(std::string_view bytes, checker::TextEncoding
         return std::nullopt;
     }
     return std::string(out.data(), static_cast<std::size_t>(out_p - out.data()));
+}
+
+std::string drop_invisible_before_star(std::string_view text, int line) {
+    std::size_t start = 0;
+    for (int n = 1; n < line; ++n) {
+        start = text.find('\n', start);
+        if (start == std::string_view::npos)
+            return std::string(text);
+        ++start;
+    }
+    std::size_t star = start;
+    for (const checker::Utf8Char& c : checker::Utf8Chars(text.substr(start))) {
+        const std::uint32_t cp = c.code_point;
+        const bool shows_as_space = cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F ||
+                                    cp == 0x205F;
+        if (!c.valid || !checker::is_invisible(cp) || shows_as_space)
+            break;
+        star = start + c.offset + c.length;
+    }
+    if (star == start || star >= text.size() || text[star] != '*')
+        return std::string(text);
+    return std::string(text.substr(0, start)) + std::string(text.substr(star));
 }
 
 std::string lone_cr_to_lf(std::string_view text) {

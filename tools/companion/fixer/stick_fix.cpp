@@ -85,6 +85,16 @@ Mended mend(const std::string& bytes, const std::vector<checker::Finding>& findi
     }
     // A converted file's line ends are seen only now; the checker could not read them before.
     const bool converted = !m.rules.empty();
+    // Lines as the checker counted them: before any line end is mended.
+    if (!converted) {
+        const std::string was = m.bytes;
+        for (const checker::Finding& f : findings)
+            if (f.rule == "invisible-before-star")
+                m.bytes = drop_invisible_before_star(m.bytes, f.line);
+        if (m.bytes != was)
+            m.rules.push_back("invisible-before-star");
+        m.shown = was;
+    }
     const bool cr_found = named("cr-line-ends") != nullptr || named("lone-cr") != nullptr;
     if (cr_found || converted) {
         std::string lf = lone_cr_to_lf(m.bytes);
