@@ -2,24 +2,14 @@
 // was meant, and nothing else; a dry run writes nothing; a set the loaders refuse is not written.
 #include <gtest/gtest.h>
 
+#include "tests/command_run.h"
 #include "tests/importer/import_stick.h"
 #include "tools/companion/sim/commands.h"
 
 namespace {
 
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 CommandRun run(const std::vector<std::string>& args) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = check_or_fix_command(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string err = testing::internal::GetCapturedStderr();
-    return {status, out, err};
+    return run_command(check_or_fix_command, args);
 }
 
 bool has_rule(const std::string& printed, const std::string& file, const std::string& rule) {
