@@ -25,6 +25,14 @@ bool has_rule(const std::string& printed, const std::string& file, const std::st
 
 const checker::Date may_4{2027, 5, 4};
 
+// What the plugin's loaders give for the file: May 4th's messages, or the settings it reads.
+std::vector<std::string> shown(const ImportStick& stick, const std::string& file) {
+    if (file != "dayplate.ini")
+        return stick.messages_on(may_4);
+    const checker::SettingsModel s = checker::plugin_settings(stick.root(), "seplugins");
+    return {"fade in " + std::to_string(s.fade_in_speed), "fade out " + std::to_string(s.fade_out_speed)};
+}
+
 TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
     struct Case {
         const char* rule;                  // the first mend made
@@ -32,6 +40,7 @@ TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
         std::vector<std::string> before;   // what the finding's words say the plugin shows
         std::vector<std::string> meant;
         const char* found = nullptr;       // what check names, when not rule
+        std::string file = "msg05.txt";
     };
     const std::vector<std::string> none;
     const std::string sjis_dentist = "\x8E\x95\x88\xE3\x8E\xD2";
@@ -52,23 +61,34 @@ TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
         {"invisible-before-star", "[04]\n\u2060*a\r*b\n", none, {"a", "b"}},
         // CR line ends hide the boxes that name Shift-JIS: known by its bytes, both mended
         {"shift-jis-file", "[04]\r*" + sjis_dentist + "\r", none, {"歯医者"}, "cr-line-ends"},
+        // "stands in the value, and the plugin reads the number only up to it"
+        {"invisible-in-value", "FADEIN_SPEED=2\u200B0\nFADEOUT_SPEED=\u2060""7\r\n",
+         {"fade in 2", "fade out 15"}, {"fade in 20", "fade out 7"}, nullptr, "dayplate.ini"},
+        // "stands in it, so the plugin does not read it as FADEIN_SPEED"
+        {"unknown-key", "FADE\u200BIN_SPEED=20\n\uFEFFFADEOUT_SPEED=5\n", {"fade in 15", "fade out 15"},
+         {"fade in 20", "fade out 5"}, nullptr, "dayplate.ini"},
+        // "stands in it, and the plugin looks for exactly [04]"
+        {"day-tag-unread", "[0\u200B4]\n*a\n[\u2060""04\u200D]\n*b\n", none, {"a"}},
+        // "stands in the date [05/04], so the plugin does not read it": the line is ignored
+        {"not-an-entry", "[05/\u200B04]x\n", none, {"きょうは x です"}, nullptr, "msg_cd.txt"},
     };
     for (const Case& c : cases) {
         ImportStick stick;
-        stick.write("msg05.txt", c.bytes);
-        const std::string path = stick.file("msg05.txt").string();
+        stick.write(c.file, c.bytes);
+        const std::string path = stick.file(c.file).string();
         const CommandRun check = run({stick.root()});
         EXPECT_TRUE(has_rule(check.out, path, c.found ? c.found : c.rule)) << c.rule << "\n" << check.out;
-        EXPECT_EQ(stick.messages_on(may_4), c.before) << c.rule;
+        EXPECT_EQ(shown(stick, c.file), c.before) << c.rule;
 
         const CommandRun fix = run({"--fix", stick.root()});
         EXPECT_EQ(fix.status, 0) << fix.err;
         EXPECT_NE(fix.err.find(path + ": mended: [" + std::string(c.rule) + "]"), std::string::npos)
             << fix.err;
-        EXPECT_EQ(stick.messages_on(may_4), c.meant) << c.rule;
-        EXPECT_EQ(stick.read("msg05.txt.bak"), c.bytes) << c.rule;
+        EXPECT_EQ(shown(stick, c.file), c.meant) << c.rule;
+        EXPECT_EQ(stick.read(c.file + ".bak"), c.bytes) << c.rule;
         const CommandRun again = run({stick.root()});
-        for (const char* rule : {"cr-line-ends", "lone-cr", "utf16-file", "shift-jis-file"})
+        for (const char* rule : {"cr-line-ends", "lone-cr", "utf16-file", "shift-jis-file",
+                                 "invisible-in-value", "unknown-key", "day-tag-unread", "not-an-entry"})
             EXPECT_FALSE(has_rule(again.out, path, rule)) << c.rule << "\n" << again.out;
     }
 }
@@ -91,14 +111,31 @@ TEST(CheckFix, DryRunPrintsTheDiffAndWritesNothing) {
     EXPECT_FALSE(stick.exists("msg06.txt.bak"));
 }
 
-TEST(CheckFix, ABlankBesideTheInvisibleIsTheAuthorsToRemove) {
-    ImportStick stick;
-    for (const std::string bytes : {"[04]\n\u200B *a\n", "[04]\n\u00A0\u200B*a\n"}) {
-        stick.write("msg05.txt", bytes);
+TEST(CheckFix, WhatOnlyTheAuthorCanMendIsLeft) {
+    struct Case {
+        std::string file, bytes;
+        const char* rule = nullptr; // the finding printed as left
+    };
+    const Case cases[] = {
+        // A blank beside the invisible character: the author's to remove.
+        {"msg05.txt", "[04]\n\u200B *a\n"},
+        {"msg05.txt", "[04]\n\u00A0\u200B*a\n"},
+        // Which day, which key, which date was meant is not in the bytes.
+        {"msg05.txt", "[4]\n*a\n", "day-tag-unread"},
+        {"dayplate.ini", "FADE\u200BIN_SPED=20\n", "unknown-key"},
+        {"msg_cd.txt", "[5/\u200B04]x\n", "not-an-entry"},
+    };
+    for (const Case& c : cases) {
+        ImportStick stick;
+        stick.write(c.file, c.bytes);
         const CommandRun fix = run({stick.root(), "--fix"});
         EXPECT_EQ(fix.status, 0) << fix.err;
         EXPECT_NE(fix.err.find("no fix to make"), std::string::npos) << fix.err;
-        EXPECT_EQ(stick.read("msg05.txt"), bytes);
+        if (c.rule) {
+            EXPECT_TRUE(has_rule(fix.err, stick.file(c.file).string(), c.rule)) << fix.err;
+        }
+        EXPECT_EQ(stick.read(c.file), c.bytes);
+        EXPECT_FALSE(stick.exists(c.file + ".bak"));
     }
 }
 

@@ -30,9 +30,9 @@ const Rule rules[] = {
     {"long-line", data, W, "reads only the first 127 bytes of a settings or countdown line", "shorten the line", false},
     {"indented-comment", data, N, "starts a comment only with '#' in the first column", "put '#' in the first column", false},
     // The settings file.
-    {"unknown-key", data, W, "ignores a line whose key is not one of its own, exactly as written", "write the key as the list of keys has it", false},
+    {"unknown-key", data, W, "ignores a line whose key is not one of its own, exactly as written", "write the key as the list of keys has it; a fix only takes away invisible characters from a key: which key a typo meant is for you to say", true},
     {"empty-value", data, W, "changes nothing for a key with no value", "write a value, or remove the line", false},
-    {"invisible-in-value", data, W, "reads a number only up to an invisible character", "remove the invisible character", false},
+    {"invisible-in-value", data, W, "reads a number only up to an invisible character", "remove the invisible character", true},
     {"no-digits", data, W, "reads a value with no digits as 0", "write the value in digits", false},
     {"colour-too-long", data, W, "reads more than 8 hexadecimal digits as FFFFFFFF", "write 8 digits AABBGGRR", false},
     {"colour-too-short", data, W, "reads a colour of fewer than 8 digits with what was meant as the colour in its alpha byte", "write all 8 digits, AABBGGRR", false},
@@ -44,7 +44,7 @@ const Rule rules[] = {
     {"overridden-key", data, W, "keeps the last line that sets a key", "remove the earlier line", false},
     // The monthly files.
     {"text-after-tag", data, W, "does not read text behind a day tag on its line", "put each message on a line of its own starting with '*'", false},
-    {"day-tag-unread", data, W, "looks for a day tag written exactly [DD] in ASCII", "write the tag as [DD] with two ASCII digits", false},
+    {"day-tag-unread", data, W, "looks for a day tag written exactly [DD] in ASCII", "write the tag as [DD] with two ASCII digits; a fix only takes away invisible characters from a tag: which day a one-digit tag meant is for you to say", true},
     {"no-such-day", data, W, "never reads the tag of a day no month has", "write a day from 01 to 31", false},
     {"tag-after-nul", data, W, "stops looking for day tags at a NUL byte", "remove the NUL byte", false},
     {"repeated-tag", data, W, "reads only the first tag for a day", "put the day's entries under one tag", false},
@@ -62,7 +62,7 @@ const Rule rules[] = {
     {"glyph-file", data, W, "draws what the kanji edition's glyph file cannot give as boxes", "run dayplate install --edition kanji STICK", false},
     {"too-wide", data, W, "cuts a message at the screen's right edge", "shorten the message", false},
     // The countdown file.
-    {"not-an-entry", data, W, "reads a countdown line only as [MM/DD] and a text", "write the line as [MM/DD] text", false},
+    {"not-an-entry", data, W, "reads a countdown line only as [MM/DD] and a text", "write the line as [MM/DD] text; a fix only takes away invisible characters from a date: a date in other words is for you to write", true},
     {"countdown-leap-day", data, N, "shows [02/29] only in leap years", "nothing, if that is meant", false},
     {"countdown-date-form", data, W, "reads a date written with a '+' or a blank as the date it makes", "write the date as [MM/DD]", false},
     {"countdown-bad-date", data, W, "reads the month and day as numbers, whatever they are", "write a real date [MM/DD]", false},

@@ -3,16 +3,123 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
+#include "content/settings_keys.h"
 #include "tools/companion/checker/text_display.h"
 
 namespace fixer {
 
 bool can_fix(std::string_view rule) {
     return rule == "utf16-file" || rule == "shift-jis-file" || rule == "cr-line-ends" ||
-           rule == "lone-cr" || rule == "invisible-before-star";
+           rule == "lone-cr" || rule == "invisible-before-star" || rule == "invisible-in-value" ||
+           rule == "unknown-key" || rule == "day-tag-unread" || rule == "not-an-entry";
+}
+
+bool shows_as_space(std::uint32_t cp) {
+    return cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F;
+}
+
+namespace {
+
+bool hidden(const checker::Utf8Char& c) {
+    return c.valid && checker::is_invisible(c.code_point) && !shows_as_space(c.code_point);
+}
+
+// The text without its invisible characters, or nullopt when it has none.
+std::optional<std::string> without_hidden(std::string_view text) {
+    std::string out;
+    bool dropped = false;
+    for (const checker::Utf8Char& c : checker::Utf8Chars(text)) {
+        if (hidden(c))
+            dropped = true;
+        else
+            out += text.substr(c.offset, c.length);
+    }
+    return dropped ? std::optional<std::string>(out) : std::nullopt;
+}
+
+// The line's start read as a person reads it, invisible characters left out, for as many ASCII
+// characters as form fits; the line with that start written in them, when it matches form ('9'
+// for a digit) and something was left out.
+std::optional<std::string> read_start(std::string_view line, std::string_view form) {
+    std::string read;
+    bool dropped = false;
+    for (const checker::Utf8Char& c : checker::Utf8Chars(line)) {
+        if (hidden(c)) {
+            dropped = true;
+            continue;
+        }
+        const std::size_t at = read.size();
+        const char want = form[at];
+        const bool fits = c.valid && c.code_point < 0x80 &&
+                          (want == '9' ? c.code_point >= '0' && c.code_point <= '9'
+                                       : c.code_point == static_cast<unsigned char>(want));
+        if (!fits)
+            return std::nullopt;
+        read += static_cast<char>(c.code_point);
+        if (read.size() == form.size()) {
+            if (!dropped)
+                return std::nullopt;
+            return read + std::string(line.substr(c.offset + c.length));
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string mend_line(std::string_view text, int line,
+                      std::optional<std::string> (*mend)(std::string_view)) {
+    std::size_t start = 0;
+    for (int n = 1; n < line; ++n) {
+        start = text.find('\n', start);
+        if (start == std::string_view::npos)
+            return std::string(text);
+        ++start;
+    }
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::optional<std::string> mended = mend(text.substr(start, end - start));
+    if (!mended)
+        return std::string(text);
+    return std::string(text.substr(0, start)) + *mended + std::string(text.substr(end));
+}
+
+std::optional<std::string> mend_settings_key(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<std::string> key = without_hidden(line.substr(0, equals));
+    if (!key)
+        return std::nullopt;
+    for (const SettingKey& k : setting_keys)
+        if (*key == k.name)
+            return *key + std::string(line.substr(equals));
+    return std::nullopt;
+}
+
+std::optional<std::string> mend_settings_value(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<std::string> value = without_hidden(line.substr(equals + 1));
+    if (!value)
+        return std::nullopt;
+    return std::string(line.substr(0, equals + 1)) + *value;
+}
+
+std::optional<std::string> mend_day_tag(std::string_view line) {
+    std::optional<std::string> mended = read_start(line, "[99]");
+    if (!mended)
+        return std::nullopt;
+    const int day = ((*mended)[1] - '0') * 10 + ((*mended)[2] - '0');
+    return day >= 1 && day <= 31 ? mended : std::nullopt;
+}
+
+std::optional<std::string> mend_countdown_date(std::string_view line) {
+    return read_start(line, "[99/99]");
 }
 
 std::optional<std::string> to_utf8(std::string_view bytes, checker::TextEncoding encoding) {
@@ -60,10 +167,7 @@ std::string drop_invisible_before_star(std::string_view text, int line) {
     }
     std::size_t star = start;
     for (const checker::Utf8Char& c : checker::Utf8Chars(text.substr(start))) {
-        const std::uint32_t cp = c.code_point;
-        const bool shows_as_space = cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F ||
-                                    cp == 0x205F;
-        if (!c.valid || !checker::is_invisible(cp) || shows_as_space)
+        if (!hidden(c))
             break;
         star = start + c.offset + c.length;
     }

@@ -2,6 +2,7 @@
 // author meant: the text as the editor showed it, read by the plugin the same way.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,24 @@ std::optional<std::string> to_utf8(std::string_view bytes, checker::TextEncoding
 // taken away, when nothing else stands there: a character that shows as a space (U+00A0, the
 // typographic spaces) is a blank the author typed, which is theirs to keep or remove.
 std::string drop_invisible_before_star(std::string_view text, int line);
+
+// A character that shows as a space though the plugin does not take it for one (U+00A0, the
+// typographic spaces): a blank the author typed, not an invisible one.
+bool shows_as_space(std::uint32_t code_point);
+
+// The text with line (1-based, counted at line feeds) replaced by what mend makes of it; the
+// text as it was when mend gives nullopt (the line is left for its author).
+std::string mend_line(std::string_view text, int line,
+                      std::optional<std::string> (*mend)(std::string_view));
+
+// One line's mends, each nullopt when it would not give what a reader of the line sees: a settings
+// line whose key, once its invisible characters are gone, is one of the plugin's keys; a settings
+// value without its invisible characters; a day tag, or a countdown's date, that reads as one
+// once its invisible characters are gone.
+std::optional<std::string> mend_settings_key(std::string_view line);
+std::optional<std::string> mend_settings_value(std::string_view line);
+std::optional<std::string> mend_day_tag(std::string_view line);
+std::optional<std::string> mend_countdown_date(std::string_view line);
 
 // Every carriage return with no line feed behind it made a line feed; CR LF kept as it is.
 std::string lone_cr_to_lf(std::string_view text);

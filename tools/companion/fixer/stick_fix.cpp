@@ -93,7 +93,35 @@ Mended mend(const std::string& bytes, const std::vector<checker::Finding>& findi
                 m.bytes = drop_invisible_before_star(m.bytes, f.line);
         if (m.bytes != was)
             m.rules.push_back("invisible-before-star");
+        // Each of these rules also names what only the author can mend (a one-digit tag, a key
+        // that is no key's typo): a line its mend cannot read as what was meant stays theirs.
+        using LineMend = std::optional<std::string> (*)(std::string_view);
+        const std::pair<const char*, LineMend> line_mends[] = {
+            {"unknown-key", mend_settings_key},
+            {"invisible-in-value", mend_settings_value},
+            {"day-tag-unread", mend_day_tag},
+            {"not-an-entry", mend_countdown_date},
+        };
+        for (const auto& [rule, line_mend] : line_mends) {
+            const std::string rule_was = m.bytes;
+            for (const checker::Finding& f : findings) {
+                if (f.rule != rule)
+                    continue;
+                const std::string line_was = m.bytes;
+                m.bytes = mend_line(m.bytes, f.line, line_mend);
+                if (m.bytes == line_was)
+                    left.push_back(f);
+            }
+            if (m.bytes != rule_was)
+                m.rules.push_back(rule);
+        }
         m.shown = was;
+    } else {
+        // Lines of the text before it was converted: check the converted file, and --fix again.
+        for (const checker::Finding& f : findings)
+            if (f.rule != "utf16-file" && f.rule != "shift-jis-file" && f.rule != "cr-line-ends" &&
+                f.rule != "lone-cr")
+                left.push_back(f);
     }
     const bool cr_found = named("cr-line-ends") != nullptr || named("lone-cr") != nullptr;
     if (cr_found || converted) {
