@@ -95,6 +95,17 @@ TEST_F(StackBudget, RecursionDynamicFramesAndUnknownCalleesAreErrors) {
     EXPECT_EQ(depth("nothing").error, "no function nothing in the call graph");
 }
 
+TEST_F(StackBudget, AWeakDefinitionTitledWithItsFileIsFoundByItsPlainName) {
+    std::string caller = "graph: { title: \"m.cpp\"\n" + node("_Z4loopv", "void loop()", 40) +
+                         external("_Z4loadv") + edge("_Z4loopv", "_Z4loadv") + "}\n";
+    std::string weak = "graph: { title: \"w.cpp\"\n" +
+                       node("w.cpp:_Z4loadv", "void load()", 72) + "}\n";
+    load(caller, weak, "thread t 1024 loop\nmargin 256\n");
+    StackDepth d = depth("loop");
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.bytes, 40u + 72u);
+}
+
 TEST(BudgetList, ReadsThreadsCallbacksAndRejectsBadLines) {
     BudgetList list = parse_budget_list(
         "thread update_thread 4000 update_thread power_callback # callback\nmargin 256\n"

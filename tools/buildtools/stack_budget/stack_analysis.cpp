@@ -60,6 +60,17 @@ std::vector<std::size_t> definitions_of(const CallGraph& graph, const FunctionNo
         if (graph.functions[i->second].unit == caller.unit)
             same_unit.push_back(i->second);
     }
+    if (all.empty()) {
+        // The compiler titles a weak definition with its file ("day_messages.cpp:_Z…v"), as it
+        // does a local one; a call by the plain name from another file reaches it, and no local
+        // function can have that plain name (theirs carry _ZL or _GLOBAL__N_), so it is the one.
+        const std::string suffix = ":" + title;
+        for (const auto& [t, index] : graph.by_title) {
+            if (t.size() > suffix.size() &&
+                t.compare(t.size() - suffix.size(), suffix.size(), suffix) == 0)
+                all.push_back(index);
+        }
+    }
     return same_unit.empty() ? all : same_unit;
 }
 
