@@ -7,7 +7,6 @@
 #include <fstream>
 #include <memory>
 #include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +47,12 @@ const StickCase stick_cases[] = {
                     "\xEF\xBC\x8Ag\n \xE2\x80\x8B*h\n[03]\n*x[04]\n[04]\n*i\n"}}},
     {"countdown dates", {{"msg_cd.txt", "[１２/２５]Xmas\n\xE3\x80\x80[12/24]Eve\n[+5/20]May\n[13/01]No\n"
                                         "[1/5]Short\n"}}},
+    {"numbers read otherwise than written",
+     {{"dayplate.ini", "TEXT_COLOR1 = ccff\nTEXT_COLOR2 = 12345O78\nTEXT_COLOR3 = 00ff,00\n"
+                       "BACK_COLOR1 = 1234567\nBACK_COLOR2 = #\nFADEIN_SPEED = 1O\n"
+                       "FADEOUT_SPEED = 2.5\nOFFSET = x\n"},
+      {"msg05.txt", "[15]\n*Payday\n"}}},
+    {"a speed of a carriage return", {{"dayplate.ini", "FADEIN_SPEED =\r\nOFFSET = 1,5\n"}}},
 };
 
 struct Said {
@@ -104,14 +109,6 @@ TEST(TwoLanguages, TheSameFindingsAtTheSameLinesWithTheSameRules) {
         for (std::size_t i = 0; i < english.size(); ++i) {
             EXPECT_EQ(japanese[i].where, english[i].where) << english[i].message;
             EXPECT_EQ(japanese[i].rule, english[i].rule) << english[i].message;
-            // The settings file's findings about colours and numbers read otherwise than written
-            // are still said in English.
-            static const std::set<std::string> english_yet = {
-                "no-digits", "crlf-line-ends", "invisible-colour", "colour-too-short",
-                "number-ends-early"};
-            if (english[i].where.starts_with("dayplate.ini") && english_yet.count(english[i].rule)) {
-                continue;
-            }
             EXPECT_NE(japanese[i].message, english[i].message) << english[i].where;
             std::smatch left;
             const std::string rest = without_names(japanese[i].message);

@@ -51,8 +51,9 @@ std::string rows_text(std::uint32_t rows) {
     return i18n::trn("{1} row", "{1} rows", rows, {std::to_string(rows)});
 }
 
-std::string digits_text(int digits, const char* kind) {
-    return std::to_string(digits) + " " + kind + (digits == 1 ? " digit" : " digits");
+std::string hex_digits_text(int digits) {
+    return i18n::trn("{1} hexadecimal digit", "{1} hexadecimal digits", static_cast<unsigned long long>(digits),
+                     {std::to_string(digits)});
 }
 
 // Where a number stops with more of the value behind it (a Windows line end aside).
@@ -75,12 +76,12 @@ NumberStop stop_of(std::string_view value, const ParsedNumber& n) {
     const char first = rest[0];
     stop.likely_unmeant = true;
     if (first == 'O' || first == 'o' || first == 'l' || first == 'I') {
-        stop.words = "the letter " + std::string(1, first);
-        stop.digit = first == 'O' || first == 'o' ? "the digit 0" : "the digit 1";
+        stop.words = i18n::tr("the letter {1}", {std::string(1, first)});
+        stop.digit = i18n::tr("the digit {1}", {first == 'O' || first == 'o' ? "0" : "1"});
     } else if (first == ',') {
-        stop.words = "a comma";
+        stop.words = i18n::tr("a comma");
     } else if (first == '.') {
-        stop.words = "a full stop";
+        stop.words = i18n::tr("a full stop");
     } else {
         stop.likely_unmeant = false;
         stop.words = c.valid && c.code_point > 0x20 && c.code_point < 0x7F
@@ -320,18 +321,26 @@ class SettingsChecker : FileFindings {
         }
     }
 
-    // The start of a message for a value that parsed as 0 with no digits, or "" otherwise.
-    static std::string no_digits(const Key& key, std::string_view value, const ParsedNumber& n,
-                                 const char* what) {
+    // A value that parsed as 0 with no digits: said, and true. A carriage return alone is a
+    // Windows line end behind "KEY="; `fix` is what to write instead of anything else.
+    bool report_no_digits(const Key& key, std::string_view value, const ParsedNumber& n,
+                          const std::string& becomes, const std::string& fix, int number) {
         if (n.digits != 0) {
-            return "";
+            return false;
         }
         if (value == "\r") {
-            return std::string("the value is only a carriage return (a Windows line end): ") +
-                   key.name + " becomes " + what + " instead of staying as it was";
+            add(number, Severity::warning,
+                i18n::tr("the value is only a carriage return (a Windows line end): {1} becomes {2} "
+                         "instead of staying as it was; save the file with LF line ends",
+                         {key.name, becomes}),
+                "crlf-line-ends");
+        } else {
+            add(number, Severity::warning,
+                i18n::tr("{1} = {2} has no digits: it becomes {3}; {4}",
+                         {key.name, in_quotes(value), becomes, fix}),
+                "no-digits");
         }
-        return std::string(key.name) + " = " + in_quotes(value) + " has no digits: it becomes " +
-               what;
+        return true;
     }
 
     void apply_colour(const Key& key, std::string_view value, int number) {
@@ -340,15 +349,30 @@ class SettingsChecker : FileFindings {
         std::uint32_t* palette = text ? settings_.text_palette : settings_.back_palette;
         palette[key.index] = n.value;
         const std::string becomes = hex8(n.value);
-        const char* consequence =
-            text ? "invisible text, and while it is selected the messages stop changing"
-                 : "an invisible box, and while it is selected the messages stop changing";
-        if (std::string start = no_digits(key, value, n, "00000000"); !start.empty()) {
-            std::string fix = value == "\r"     ? "; save the file with LF line ends"
-                              : value[0] == '#' ? "; write the digits without '#', e.g. " +
-                                                      std::string(value.substr(1))
-                                                : "; write AABBGGRR in hexadecimal, e.g. ccffffff";
-            add(number, Severity::warning, start + " (" + consequence + ")" + fix, value == "\r" ? "crlf-line-ends" : "no-digits");
+        const std::string consequence =
+            text ? i18n::tr("invisible text, and while it is selected the messages stop changing")
+                 : i18n::tr("an invisible box, and while it is selected the messages stop changing");
+        if (n.digits == 0) {
+            if (value == "\r") {
+                add(number, Severity::warning,
+                    i18n::tr("the value is only a carriage return (a Windows line end): {1} becomes "
+                             "00000000 instead of staying as it was ({2}); save the file with LF "
+                             "line ends",
+                             {key.name, consequence}),
+                    "crlf-line-ends");
+            } else if (value[0] == '#') {
+                add(number, Severity::warning,
+                    i18n::tr("{1} = {2} has no digits: it becomes 00000000 ({3}); write the digits "
+                             "without '#', e.g. {4}",
+                             {key.name, in_quotes(value), consequence, std::string(value.substr(1))}),
+                    "no-digits");
+            } else {
+                add(number, Severity::warning,
+                    i18n::tr("{1} = {2} has no digits: it becomes 00000000 ({3}); write AABBGGRR in "
+                             "hexadecimal, e.g. ccffffff",
+                             {key.name, in_quotes(value), consequence}),
+                    "no-digits");
+            }
             return;
         }
         if (n.overflow) {
@@ -367,9 +391,9 @@ class SettingsChecker : FileFindings {
         const std::uint32_t alpha = n.value >> 24;
         if (alpha == 0 && n.digits >= 8) {
             add(number, Severity::warning,
-                std::string(key.name) + " = " + becomes +
-                    ": its alpha byte (the first two digits) is 00, which gives " + consequence +
-                    "; the colour is AABBGGRR, e.g. cc" + lower(becomes.substr(2)),
+                i18n::tr("{1} = {2}: its alpha byte (the first two digits) is 00, which gives {3}; "
+                         "the colour is AABBGGRR, e.g. cc{4}",
+                         {key.name, becomes, consequence, lower(becomes.substr(2))}),
                 "invisible-colour");
             return;
         }
@@ -378,23 +402,39 @@ class SettingsChecker : FileFindings {
         }
         // Fewer than 8 digits: the alpha byte is made of what was meant as the colour's top.
         const NumberStop stop = stop_of(value, n);
-        const std::string read =
-            (stop.words.empty()
-                 ? " has " + digits_text(n.digits, "hexadecimal") + ", not 8"
-                 : " ends at " + stop.words + " after " + digits_text(n.digits, "hexadecimal")) +
-            ", so the plugin reads " + becomes + ": its alpha byte is " + becomes.substr(0, 2);
-        const std::string effect =
-            alpha == 0 ? std::string(", which gives ") + consequence
-                       : " (" + std::to_string(alpha) + " of 255), which makes " +
-                             (text ? "the whole overlay, frame, weekday and message,"
-                                   : "the box behind the text") +
-                             " faint, all but invisible, while this colour is selected";
         const std::string fix =
-            !stop.digit.empty() ? "; write " + stop.digit + " for " + stop.words
-            : n.digits <= 6     ? "; the colour is AABBGGRR, e.g. cc" + lower(becomes.substr(2))
-                                : "; write all 8 digits, AABBGGRR";
-        add(number, Severity::warning,
-            std::string(key.name) + " = " + in_quotes(value) + read + effect + fix, "colour-too-short");
+            !stop.digit.empty() ? i18n::tr("write {1} for {2}", {stop.digit, stop.words})
+            : n.digits <= 6     ? i18n::tr("the colour is AABBGGRR, e.g. cc{1}", {lower(becomes.substr(2))})
+                                : i18n::tr("write all 8 digits, AABBGGRR");
+        const std::string shown = key.name;
+        const std::string digits = hex_digits_text(n.digits);
+        const std::string alpha_byte = becomes.substr(0, 2);
+        const std::string faint = text ? i18n::tr("the whole overlay, frame, weekday and message,")
+                                       : i18n::tr("the box behind the text");
+        std::string message;
+        if (stop.words.empty() && alpha == 0) {
+            message = i18n::tr("{1} = {2} has {3}, not 8, so the plugin reads {4}: its alpha byte is "
+                               "{5}, which gives {6}; {7}",
+                               {shown, in_quotes(value), digits, becomes, alpha_byte, consequence, fix});
+        } else if (stop.words.empty()) {
+            message = i18n::tr("{1} = {2} has {3}, not 8, so the plugin reads {4}: its alpha byte is "
+                               "{5} ({6} of 255), which makes {7} faint, all but invisible, while "
+                               "this colour is selected; {8}",
+                               {shown, in_quotes(value), digits, becomes, alpha_byte,
+                                std::to_string(alpha), faint, fix});
+        } else if (alpha == 0) {
+            message = i18n::tr("{1} = {2} ends at {3} after {4}, so the plugin reads {5}: its alpha "
+                               "byte is {6}, which gives {7}; {8}",
+                               {shown, in_quotes(value), stop.words, digits, becomes, alpha_byte,
+                                consequence, fix});
+        } else {
+            message = i18n::tr("{1} = {2} ends at {3} after {4}, so the plugin reads {5}: its alpha "
+                               "byte is {6} ({7} of 255), which makes {8} faint, all but invisible, "
+                               "while this colour is selected; {9}",
+                               {shown, in_quotes(value), stop.words, digits, becomes, alpha_byte,
+                                std::to_string(alpha), faint, fix});
+        }
+        add(number, Severity::warning, message, "colour-too-short");
     }
 
     // A decimal number that ends at a letter like a digit or at a decimal separator: what the
@@ -406,12 +446,12 @@ class SettingsChecker : FileFindings {
             return false;
         }
         const std::string fix = !stop.digit.empty()
-                                    ? "write " + stop.digit + " for " + stop.words
-                                    : "write a whole number from " + range_text(key);
+                                    ? i18n::tr("write {1} for {2}", {stop.digit, stop.words})
+                                    : i18n::tr("write a whole number from {1}", {range_text(key)});
         add(number, Severity::warning,
-            std::string(key.name) + " = " + in_quotes(value) + ": the number ends at " +
-                stop.words + ", so the plugin reads " + std::to_string(n.value) + " and " +
-                key.name + " becomes " + becomes + "; " + fix,
+            i18n::tr("{1} = {2}: the number ends at {3}, so the plugin reads {4} and {5} becomes {6}; {7}",
+                     {key.name, in_quotes(value), stop.words, std::to_string(n.value), key.name,
+                      becomes, fix}),
             "number-ends-early");
         return true;
     }
@@ -425,11 +465,8 @@ class SettingsChecker : FileFindings {
                                                   : settings_.fade_out_speed) = stored;
         const std::string fallback = std::to_string(key.fallback);
         const std::string range = range_text(key);
-        if (std::string start = no_digits(key, value, n, fallback.c_str()); !start.empty()) {
-            add(number, Severity::warning,
-                start + (value == "\r" ? "; save the file with LF line ends"
-                                       : "; write a number from " + range),
-                value == "\r" ? "crlf-line-ends" : "no-digits");
+        if (report_no_digits(key, value, n, fallback,
+                             i18n::tr("write a number from {1}", {range}), number)) {
             return;
         }
         if (report_stop(key, value, n, std::to_string(stored), number) ||
@@ -455,11 +492,8 @@ class SettingsChecker : FileFindings {
             bytes > key.max * bytes_per_row ? key.fallback * bytes_per_row : bytes;
         settings_.y_offset = stored;
         const std::string fallback = std::to_string(key.fallback);
-        if (std::string start = no_digits(key, value, n, fallback.c_str()); !start.empty()) {
-            add(number, Severity::warning,
-                start + (value == "\r" ? "; save the file with LF line ends"
-                                       : "; write a number of rows from " + range_text(key)),
-                value == "\r" ? "crlf-line-ends" : "no-digits");
+        if (report_no_digits(key, value, n, fallback,
+                             i18n::tr("write a number of rows from {1}", {range_text(key)}), number)) {
             return;
         }
         const std::string becomes =
