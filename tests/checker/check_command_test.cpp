@@ -14,6 +14,7 @@
 #include "tests/command_run.h"
 #include "tests/temp_folder.h"
 #include "tools/companion/checker/check_command.h"
+#include "tools/companion/i18n/words.h"
 
 namespace {
 
@@ -286,6 +287,13 @@ TEST(AgendaCommand, EscapesAndMarkersCannotBeTakenForMessages) {
                      "  \" lead\"\n"
                      "  \"\\\"quoted\\\"\"\n"
                      "2024-04-11 Thu 木 (no messages)\n");
+
+    // In Japanese the marker of an empty day is said in Japanese; a message is as written.
+    i18n::set_language(i18n::Language::japanese);
+    r = run_command(agenda_command, {root.path().string(), "--from", "2024-04-10", "--days", "2"});
+    i18n::set_language(i18n::Language::english);
+    EXPECT_TRUE(r.out.starts_with("2024-04-10 Wed 水\n  (no messages)\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("2024-04-11 Thu 木 (メッセージなし)\n")) << r.out;
 }
 
 } // namespace

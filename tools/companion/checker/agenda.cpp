@@ -12,6 +12,7 @@
 #include "tools/companion/checker/file_form_check.h"
 #include "tools/companion/checker/plugin_readback.h"
 #include "tools/companion/checker/text_display.h"
+#include "tools/companion/i18n/words.h"
 
 namespace checker {
 
@@ -95,7 +96,7 @@ std::string format_agenda_day(const AgendaDay& day) {
     const int weekday = sceRtcGetDayOfWeek(day.date.year, day.date.month, day.date.day);
     // The marker for an empty day stands on the date line: only messages are indented.
     std::string out = iso_date(day.date) + " " + weekday_words[weekday] + " " +
-                      weekday_names[weekday] + (day.messages.empty() ? " (no messages)" : "") +
+                      weekday_names[weekday] + (day.messages.empty() ? std::string(" ") + i18n::tr("(no messages)") : "") +
                       "\n";
     for (const std::string& message : day.messages) {
         out += "  " + shown_message(message) + "\n";
