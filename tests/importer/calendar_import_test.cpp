@@ -6,6 +6,7 @@
 
 #include "tests/importer/import_stick.h"
 #include "tools/companion/checker/agenda.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/importer/calendar_file.h"
 #include "tools/companion/importer/owned_region.h"
 
@@ -379,6 +380,23 @@ TEST(CalendarImport, AroundAShortWindowEachKindIsSaidOnce) {
                   ": note: 3 cancelled events, outside the window 2025-06-01 to 2025-08-31 (they begin "
                   "from 2023-03-01 to 2026-01-01): not imported [cancelled-event]",
                   ":47: note: a cancelled event: not imported [cancelled-event]"}));
+
+    // In Japanese, the same lines with the same rules, the window and dates as they are.
+    ImportStick japanese;
+    const std::string japanese_path = japanese.calendar(vcalendar(components));
+    i18n::set_language(i18n::Language::japanese);
+    const auto japanese_report = japanese.import(japanese_path, {2025, 6, 1}, 3);
+    i18n::set_language(i18n::Language::english);
+    EXPECT_EQ(printed(japanese_report, japanese_path),
+              (std::vector<std::string>{
+                  ": warning: 2件の予定がすべて取り込み期間 2025-06-01から2025-08-31 より前にある (開始は "
+                  "2024-01-01 から 2024-02-01): 取り込まない。期間は --from と --months で決まる [outside-window]",
+                  ": warning: 繰り返す予定 2件が、取り込み期間 2025-06-01から2025-08-31 の前後にはあるのに期間内"
+                  "には一度も当たらない (開始は 2020-12-25 から 2021-12-24): 取り込まない。期間は --from と "
+                  "--months で決まる [outside-window]",
+                  ": note: 取り込み期間 2025-06-01から2025-08-31 の外にある取り消された予定 3件 (開始は 2023-03-01 "
+                  "から 2026-01-01): 取り込まない [cancelled-event]",
+                  ":47: note: 取り消された予定: 取り込まない [cancelled-event]"}));
 }
 
 TEST(CalendarImport, BadInputStopsWithTheLineAndTouchesNothing) {

@@ -12,6 +12,7 @@
 
 #include "tools/companion/checker/agenda.h"
 #include "tools/companion/checker/text_display.h"
+#include "tools/companion/i18n/words.h"
 
 namespace importer {
 
@@ -217,7 +218,13 @@ struct OutsideEvents {
         last = before(last, day) ? day : last;
     }
 
-    void report(const std::string& path, const std::string& many, const std::string& span,
+    // Said of many: what they are, once with the span of their first days, once with their one day.
+    struct Words {
+        const char* from_to;
+        const char* on;
+    };
+
+    void report(const std::string& path, const Words& many, const std::string& span,
                 std::vector<Finding>& findings) const {
         if (count == 0) {
             return;
@@ -225,30 +232,34 @@ struct OutsideEvents {
         if (count == 1) {
             findings.push_back(
                 {path, line, Severity::warning,
-                 recurring ? "no occurrence of this event falls in the window, " + span +
-                                 ": nothing imported"
-                           : "the event is on " + iso_date(first) + ", outside the window, " +
-                                 span + ": not imported", "outside-window"});
+                 recurring ? i18n::tr("no occurrence of this event falls in the window, {1}: nothing "
+                                      "imported",
+                                      {span})
+                           : i18n::tr("the event is on {1}, outside the window, {2}: not imported",
+                                      {iso_date(first), span}),
+                 "outside-window"});
             return;
         }
-        const std::string dates = before(first, last) ? "from " + iso_date(first) + " to " +
-                                                            iso_date(last)
-                                                      : "on " + iso_date(first);
-        findings.push_back({path, 0, Severity::warning,
-                            std::to_string(count) + many + span + " (they begin " + dates +
-                                "): not imported; --from and --months set the window", "outside-window"});
+        findings.push_back(
+            {path, 0, Severity::warning,
+             before(first, last)
+                 ? i18n::tr(many.from_to, {std::to_string(count), span, iso_date(first), iso_date(last)})
+                 : i18n::tr(many.on, {std::to_string(count), span, iso_date(first)}),
+             "outside-window"});
     }
 
     // Cancelled events outside the window: said once for all of them.
     void report_cancelled(const std::string& path, const std::string& span, std::vector<Finding>& findings) const {
         if (count == 1) {
             findings.push_back({path, line, Severity::note,
-                                "a cancelled event, outside the window " + span + ": not imported", "cancelled-event"});
+                                i18n::tr("a cancelled event, outside the window {1}: not imported", {span}),
+                                "cancelled-event"});
         } else if (count > 1) {
             findings.push_back({path, 0, Severity::note,
-                                std::to_string(count) + " cancelled events, outside the window " + span +
-                                    " (they begin from " + iso_date(first) + " to " + iso_date(last) +
-                                    "): not imported", "cancelled-event"});
+                                i18n::tr("{1} cancelled events, outside the window {2} (they begin from {3} "
+                                         "to {4}): not imported",
+                                         {std::to_string(count), span, iso_date(first), iso_date(last)}),
+                                "cancelled-event"});
         }
     }
 };
@@ -291,13 +302,18 @@ bool read_series(const CalendarComponent& c, Expander& x, Series& out, Finding& 
     }
     if (!out.start.is_date && out.start.zone == nullptr &&
         icalproperty_get_first_parameter(start_property, ICAL_TZID_PARAMETER) != nullptr) {
-        x.warn("DTSTART", "the time zone of this event is not in the calendar nor in the "
-                          "system's zone database: its times are taken as the console's", "unknown-time-zone");
+        x.warn("DTSTART",
+               i18n::tr("the time zone of this event is not in the calendar nor in the system's zone "
+                        "database: its times are taken as the console's"),
+               "unknown-time-zone");
     }
     out.cancelled = icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
     icaltimetype end = icalcomponent_get_dtend(event);
     if (!out.cancelled && !icaltime_is_null_time(end) && !real_date(end)) {
-        x.warn("DTEND", "the end names no real day or time: the event is taken to last no longer than its start", "bad-end");
+        x.warn("DTEND",
+               i18n::tr("the end names no real day or time: the event is taken to last no longer than "
+                        "its start"),
+               "bad-end");
         end = icaltime_null_time();
     }
     out.span = span_of(out.start, real_date(end) ? end : icaltime_null_time());
@@ -322,9 +338,11 @@ void read_date_until(icalrecurrencetype& rule, bool zoned, const icaltimetype& s
         return;
     }
     const std::string day = iso_date(date_of(rule.until));
-    x.warn("RRULE", "the rule's UNTIL is a date, " + day + ", though the event starts at a time of "
-                    "day: read as the end of " + day + " in the event's time zone, so an occurrence "
-                    "on " + day + " is imported", "date-until");
+    x.warn("RRULE",
+           i18n::tr("the rule's UNTIL is a date, {1}, though the event starts at a time of day: read as "
+                    "the end of {1} in the event's time zone, so an occurrence on {1} is imported",
+                    {day}),
+           "date-until");
     rule.until.is_date = 0;
     rule.until.hour = 23;
     rule.until.minute = 59;
@@ -409,7 +427,7 @@ void add_rdates(Series& series, Expander& x) {
         const bool period = icaltime_is_null_time(rdate.time);
         const icaltimetype t = with_zone(period ? rdate.period.start : rdate.time, p, event);
         if (!real_date(t)) {
-            x.warn("RDATE", "an RDATE that names no real day or time is left out", "bad-rdate");
+            x.warn("RDATE", i18n::tr("an RDATE that names no real day or time is left out"), "bad-rdate");
             continue;
         }
         Span span = series.span;
@@ -656,7 +674,7 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
     }
     link_overrides(all, bounds);
 
-    const std::string span = iso_date(window.first) + " to " + iso_date(last_day(window));
+    const std::string span = i18n::tr("{1} to {2}", {iso_date(window.first), iso_date(last_day(window))});
     OutsideEvents earlier;
     OutsideEvents later;
     OutsideEvents around; // repeating events that fall before and after the window, not in it
@@ -675,15 +693,18 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
             if (out.days.empty()) {
                 cancelled.add(c.line_of("STATUS"), laid.any ? laid.first : date_of(s.start), false);
             } else {
-                findings.push_back({path, c.line_of("STATUS"), Severity::note, "a cancelled event: not imported", "cancelled-event"});
+                findings.push_back({path, c.line_of("STATUS"), Severity::note,
+                                    i18n::tr("a cancelled event: not imported"), "cancelled-event"});
             }
             continue;
         }
         if (!out.in_window) {
             const bool repeats = s.instances.size() > 1 || s.rules > 0;
             if (!laid.any) {
-                Expander{c, findings, path}.warn("DTSTART", "no occurrence of this event falls in the window, " +
-                                                                span + ": nothing imported", "outside-window");
+                Expander{c, findings, path}.warn(
+                    "DTSTART",
+                    i18n::tr("no occurrence of this event falls in the window, {1}: nothing imported", {span}),
+                    "outside-window");
             } else if (before(laid.last, window.first) && !s.continues_after) {
                 earlier.add(c.line_of("DTSTART"), laid.first, repeats);
             } else if (!before(laid.first, window.end)) {
@@ -694,10 +715,26 @@ bool expand_events(const Calendar& calendar, const Window& window, icaltimezone*
         }
         events.push_back(std::move(out));
     }
-    earlier.report(path, " events lie wholly before the window, ", span, findings);
-    later.report(path, " events lie wholly after the window, ", span, findings);
-    around.report(path, " repeating events have no occurrence in the window, though they occur "
-                        "before and after it, ", span, findings);
+    earlier.report(path,
+                   {N_("{1} events lie wholly before the window, {2} (they begin from {3} to {4}): not "
+                       "imported; --from and --months set the window"),
+                    N_("{1} events lie wholly before the window, {2} (they begin on {3}): not imported; "
+                       "--from and --months set the window")},
+                   span, findings);
+    later.report(path,
+                 {N_("{1} events lie wholly after the window, {2} (they begin from {3} to {4}): not "
+                     "imported; --from and --months set the window"),
+                  N_("{1} events lie wholly after the window, {2} (they begin on {3}): not imported; "
+                     "--from and --months set the window")},
+                 span, findings);
+    around.report(path,
+                  {N_("{1} repeating events have no occurrence in the window, though they occur before "
+                      "and after it, {2} (they begin from {3} to {4}): not imported; --from and "
+                      "--months set the window"),
+                   N_("{1} repeating events have no occurrence in the window, though they occur before "
+                      "and after it, {2} (they begin on {3}): not imported; --from and --months set "
+                      "the window")},
+                  span, findings);
     cancelled.report_cancelled(path, span, findings);
     return true;
 }
