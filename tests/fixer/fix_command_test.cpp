@@ -71,6 +71,16 @@ TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
         {"day-tag-unread", "[0\u200B4]\n*a\n[\u2060""04\u200D]\n*b\n", none, {"a"}},
         // "stands in the date [05/04], so the plugin does not read it": the line is ignored
         {"not-an-entry", "[05/\u200B04]x\n", none, {"きょうは x です"}, nullptr, "msg_cd.txt"},
+        // "the plugin reads only ASCII brackets and digits, [04]"
+        {"day-tag-unread", "［０４］\n*a\n", none, {"a"}},
+        {"day-tag-unread", "[０4]\n*a\n", none, {"a"}},
+        // "the date is written in full-width characters": the line is ignored
+        {"not-an-entry", "［０５／０４］x\n", none, {"きょうは x です"}, nullptr, "msg_cd.txt"},
+        // "a full-width asterisk ... a day's entries end above it"
+        {"full-width-star", "[04]\n*a\n＊b\n*c\n", {"a"}, {"a", "b", "c"}},
+        // "reads a value with no digits as 0": full-width digits are none to it
+        {"no-digits", "FADEIN_SPEED=２０\r\nFADEOUT_SPEED=３\n", {"fade in 15", "fade out 15"},
+         {"fade in 20", "fade out 3"}, nullptr, "dayplate.ini"},
     };
     for (const Case& c : cases) {
         ImportStick stick;
@@ -88,7 +98,8 @@ TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
         EXPECT_EQ(stick.read(c.file + ".bak"), c.bytes) << c.rule;
         const CommandRun again = run({stick.root()});
         for (const char* rule : {"cr-line-ends", "lone-cr", "utf16-file", "shift-jis-file",
-                                 "invisible-in-value", "unknown-key", "day-tag-unread", "not-an-entry"})
+                                 "invisible-in-value", "unknown-key", "day-tag-unread", "not-an-entry",
+                                 "full-width-star", "no-digits"})
             EXPECT_FALSE(has_rule(again.out, path, rule)) << c.rule << "\n" << again.out;
     }
 }
@@ -124,6 +135,10 @@ TEST(CheckFix, WhatOnlyTheAuthorCanMendIsLeft) {
         {"msg05.txt", "[4]\n*a\n", "day-tag-unread"},
         {"dayplate.ini", "FADE\u200BIN_SPED=20\n", "unknown-key"},
         {"msg_cd.txt", "[5/\u200B04]x\n", "not-an-entry"},
+        {"msg05.txt", "【04】\n*a\n", "day-tag-unread"},
+        {"msg05.txt", "[04]\n ＊a\n"},
+        {"dayplate.ini", "FADEIN_SPEED=二十\n", "no-digits"},
+        {"dayplate.ini", "FADEIN_SPEED=1O\n", "number-ends-early"},
     };
     for (const Case& c : cases) {
         ImportStick stick;

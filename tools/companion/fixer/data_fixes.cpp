@@ -15,7 +15,8 @@ namespace fixer {
 bool can_fix(std::string_view rule) {
     return rule == "utf16-file" || rule == "shift-jis-file" || rule == "cr-line-ends" ||
            rule == "lone-cr" || rule == "invisible-before-star" || rule == "invisible-in-value" ||
-           rule == "unknown-key" || rule == "day-tag-unread" || rule == "not-an-entry";
+           rule == "unknown-key" || rule == "day-tag-unread" || rule == "not-an-entry" ||
+           rule == "full-width-star" || rule == "no-digits";
 }
 
 bool shows_as_space(std::uint32_t cp) {
@@ -26,6 +27,16 @@ namespace {
 
 bool hidden(const checker::Utf8Char& c) {
     return c.valid && checker::is_invisible(c.code_point) && !shows_as_space(c.code_point);
+}
+
+// The ASCII character a full-width digit, bracket, slash or asterisk is written for, or 0. The
+// lenticular brackets a reader may take for a tag's are left: they may be the author's own.
+char full_width_ascii(const checker::Utf8Char& c) {
+    if (!c.valid)
+        return 0;
+    if (c.code_point == 0xFF0A)
+        return '*';
+    return c.code_point >= 0xFF00 ? checker::ascii_lookalike(c.code_point) : 0;
 }
 
 // The text without its invisible characters, or nullopt when it has none.
@@ -41,7 +52,8 @@ std::optional<std::string> without_hidden(std::string_view text) {
     return dropped ? std::optional<std::string>(out) : std::nullopt;
 }
 
-// The line's start read as a person reads it, invisible characters left out, for as many ASCII
+// The line's start read as a person reads it, invisible characters left out and full-width ones
+// written in ASCII, for as many ASCII
 // characters as form fits; the line with that start written in them, when it matches form ('9'
 // for a digit) and something was left out.
 std::optional<std::string> read_start(std::string_view line, std::string_view form) {
@@ -52,14 +64,14 @@ std::optional<std::string> read_start(std::string_view line, std::string_view fo
             dropped = true;
             continue;
         }
-        const std::size_t at = read.size();
-        const char want = form[at];
-        const bool fits = c.valid && c.code_point < 0x80 &&
-                          (want == '9' ? c.code_point >= '0' && c.code_point <= '9'
-                                       : c.code_point == static_cast<unsigned char>(want));
+        const char want = form[read.size()];
+        const char ascii = c.valid && c.code_point < 0x80 ? static_cast<char>(c.code_point)
+                                                          : full_width_ascii(c);
+        const bool fits = want == '9' ? ascii >= '0' && ascii <= '9' : ascii == want;
         if (!fits)
             return std::nullopt;
-        read += static_cast<char>(c.code_point);
+        dropped = dropped || ascii != static_cast<char>(c.code_point);
+        read += ascii;
         if (read.size() == form.size()) {
             if (!dropped)
                 return std::nullopt;
@@ -120,6 +132,33 @@ std::optional<std::string> mend_day_tag(std::string_view line) {
 
 std::optional<std::string> mend_countdown_date(std::string_view line) {
     return read_start(line, "[99/99]");
+}
+
+std::optional<std::string> mend_full_width_star(std::string_view line) {
+    return read_start(line, "*");
+}
+
+std::optional<std::string> mend_full_width_digits(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    std::string_view value = line.substr(equals + 1);
+    const bool cr = !value.empty() && value.back() == '\r';
+    if (cr)
+        value.remove_suffix(1);
+    std::string digits;
+    bool full_width = false;
+    for (const checker::Utf8Char& c : checker::Utf8Chars(value)) {
+        const char ascii = c.valid && c.code_point < 0x80 ? static_cast<char>(c.code_point)
+                                                          : full_width_ascii(c);
+        if (ascii < '0' || ascii > '9')
+            return std::nullopt; // a number in other words: which one is the author's to say
+        full_width = full_width || c.code_point >= 0x80;
+        digits += ascii;
+    }
+    if (!full_width)
+        return std::nullopt;
+    return std::string(line.substr(0, equals + 1)) + digits + (cr ? "\r" : "");
 }
 
 std::optional<std::string> to_utf8(std::string_view bytes, checker::TextEncoding encoding) {

@@ -37,11 +37,15 @@ std::string mend_line(std::string_view text, int line,
 // One line's mends, each nullopt when it would not give what a reader of the line sees: a settings
 // line whose key, once its invisible characters are gone, is one of the plugin's keys; a settings
 // value without its invisible characters; a day tag, or a countdown's date, that reads as one
-// once its invisible characters are gone.
+// once its invisible characters are gone and its full-width digits, brackets and slash are ASCII.
 std::optional<std::string> mend_settings_key(std::string_view line);
 std::optional<std::string> mend_settings_value(std::string_view line);
 std::optional<std::string> mend_day_tag(std::string_view line);
 std::optional<std::string> mend_countdown_date(std::string_view line);
+// Full-width characters where the plugin reads ASCII ones: the asterisk that starts an entry, and
+// a settings value written in digits only, some of them full-width.
+std::optional<std::string> mend_full_width_star(std::string_view line);
+std::optional<std::string> mend_full_width_digits(std::string_view line);
 
 // Every carriage return with no line feed behind it made a line feed; CR LF kept as it is.
 std::string lone_cr_to_lf(std::string_view text);
