@@ -21,9 +21,9 @@
 #include "tools/companion/checker/region_window.h"
 #include "tools/companion/checker/data_file.h"
 #include "tools/companion/checker/settings_check.h"
-#include "tools/companion/sim/menu_picture.h"
-#include "tools/companion/sim/plugin_boot.h"
-#include "tools/companion/sim/state_trace.h"
+#include "tools/companion/preview/menu_picture.h"
+#include "tools/companion/preview/plugin_boot.h"
+#include "tools/companion/preview/state_trace.h"
 #include "web/page_result.h"
 
 namespace {

@@ -26,7 +26,7 @@ build/tools/buildtools/wallpaper_png/wallpaper_png out/emu/wallpaper.png
 timeout 1800 node tools/proof/emu/prove.mjs --out out/emu --require-match yes \
     --loader build-loader/loader.elf --loader-half-rate build-loader/loader_half_rate.elf \
     --plugin out/console/dayplate.prx --plugin-kanji out/console/dayplate-kanji.prx \
-    --sim build/tools/companion/sim/dayplate \
+    --sim build/tools/companion/command/dayplate \
     --wallpaper out/emu/wallpaper.png tools/proof/emu/cases/*.json | tee out/emu/prove.log
 # The services' timings and the drift, for the build's figures page.
 awk '/^=== emulator against simulator, pixel differences/ { exit } /^=== / { on = 1 } on' out/emu/prove.log |

@@ -82,8 +82,8 @@ node scripts/no-build-paths.mjs "$root" "$PWD" "$cache" "$(cd "$cache" 2>/dev/nu
 echo "--- a stick installed from the release passes the doctor"
 mkdir -p "$work/stick/PSP" "$work/stick/seplugins"
 printf 'ms0:/seplugins/other.prx 1\r\n' >"$work/stick/seplugins/vsh.txt"
-build/tools/companion/sim/dayplate install "$work/stick" --module "$root/seplugins/dayplate.prx" \
+build/tools/companion/command/dayplate install "$work/stick" --module "$root/seplugins/dayplate.prx" \
     --example "$root/seplugins/dayplate" || fail "install from the release"
-build/tools/companion/sim/dayplate doctor "$work/stick" || fail "doctor on the installed stick"
+build/tools/companion/command/dayplate doctor "$work/stick" || fail "doctor on the installed stick"
 [ $failed -eq 0 ] || exit 1
 echo "release: $zip checked"

@@ -60,9 +60,9 @@ TEST(EditionOption, MissingOrUnknownNamesAreErrors) {
 }
 
 TEST(EditionProgram, TheEditionsBuildStandsBesideThisOne) {
-    EXPECT_EQ(edition::edition_program_path("/b/tools/companion/sim/dayplate", "dayplate",
+    EXPECT_EQ(edition::edition_program_path("/b/tools/companion/command/dayplate", "dayplate",
                                             Edition::kanji),
-              "/b/tools/companion/sim/dayplate-kanji");
+              "/b/tools/companion/command/dayplate-kanji");
     EXPECT_EQ(edition::edition_program_path("/b/dayplate-kanji", "dayplate",
                                             Edition::standard),
               "/b/dayplate");

@@ -4,7 +4,7 @@
 
 #include "tests/command_run.h"
 #include "tests/importer/import_stick.h"
-#include "tools/companion/sim/commands.h"
+#include "tools/companion/command/commands.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "tests/command_run.h"
 #include "tests/installer/stick_fixture.h"
-#include "tools/companion/sim/commands.h"
+#include "tools/companion/command/commands.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/companion/sim/state_trace.h"
+#include "tools/companion/preview/state_trace.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 
 #include "platform/host/sim_console.h"
 #include "tests/temp_folder.h"
-#include "tools/companion/sim/plugin_boot.h"
+#include "tools/companion/preview/plugin_boot.h"
 
 inline constexpr std::uint64_t ms = 1000;
 inline constexpr std::uint64_t seconds = 1000000;

@@ -12,7 +12,7 @@
 #include "content/message_list.h"
 #include "platform/host/sim_console.h"
 #include "runtime/overlay_state.h"
-#include "tools/companion/sim/plugin_boot.h"
+#include "tools/companion/preview/plugin_boot.h"
 
 using Texts = std::vector<std::string>;
 using Date = std::tuple<int, int, int>; // year, month, day

@@ -16,7 +16,7 @@
 #include "tests/render/reference_blend.h"
 #include "tests/runtime/console_fixture.h"
 #include "tools/companion/checker/glyph_check.h"
-#include "tools/companion/sim/plugin_boot.h"
+#include "tools/companion/preview/plugin_boot.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "tests/runtime/console_fixture.h"
-#include "tools/companion/sim/commands.h"
-#include "tools/companion/sim/screen_image.h"
+#include "tools/companion/command/commands.h"
+#include "tools/companion/preview/screen_image.h"
 
 namespace {
 

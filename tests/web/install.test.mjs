@@ -10,7 +10,7 @@ import path from "node:path";
 import { spawnSync } from "node:child_process";
 import { launch, openPage, root, serve, tempFolder, webRequire } from "./browser.mjs";
 
-const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/sim/dayplate");
+const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/command/dayplate");
 const module = path.join(root, "out/console/dayplate.prx");
 const example = path.join(root, "examples/stick/seplugins/dayplate");
 

@@ -7,7 +7,7 @@ import { root, tempFolder } from "./browser.mjs";
 import { encodePng } from "../../tools/proof/emu/png.mjs";
 import { writePng } from "./png_files.mjs";
 
-export const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/sim/dayplate");
+export const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/command/dayplate");
 
 // The simulator program's displayed buffer at a moment, as 32-bit words.
 export function simWords(args, stick = path.join(root, "examples/stick")) {

@@ -24,7 +24,7 @@
 #include "runtime/overlay_state.h"
 #include "tools/companion/edition/edition_program.h"
 #include "tools/companion/edition/glyph_file.h"
-#include "tools/companion/sim/screen_image.h"
+#include "tools/companion/preview/screen_image.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // memory stick) at a chosen local date-time, plays a pad timeline and power events and writes,
 // for each capture, the framebuffer on show as raw 512x272 AABBGGRR words (NAME.raw) and the
 // emulator's own screen output (NAME.screen.png); for each span of frames NAME.span (the format
-// of tools/companion/sim/frame_span.h); and DIR/run.json: the blanks each step and capture took, when each
+// of tools/companion/preview/frame_span.h); and DIR/run.json: the blanks each step and capture took, when each
 // power event was delivered, and the loader's timings of the console's file services.
 //
 //   node tools/proof/emu/run.mjs --scenario S.json --loader loader.elf --plugin dayplate.prx --out DIR
@@ -47,7 +47,7 @@ const BUTTONS = ["cross", "square", "circle", "triangle", "l", "r", "start", "se
 class UsageError extends Error {}
 
 // Vertical blank k begins k * 1001000 / 60 us after the plugin's start, rounded down (the
-// simulated console's timing, tools/companion/sim and platform/host/scheduler.cpp).
+// simulated console's timing, platform/host/scheduler.cpp).
 export function blankTimeUs(k) {
     return Math.floor((k * 1001000) / 60);
 }

@@ -1,4 +1,4 @@
-// Spans of frames (the format of tools/companion/sim/frame_span.h: per frame its blank, the count of
+// Spans of frames (the format of tools/companion/preview/frame_span.h: per frame its blank, the count of
 // words changed since the frame before, then (index, value) pairs) read back into whole frames,
 // and two spans compared frame by frame over the visible screen.
 import fs from "node:fs";

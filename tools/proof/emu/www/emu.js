@@ -2,7 +2,7 @@
 // the pad timeline and the power events and stops the emulation at each capture, all counted in
 // the console's own vertical blanks since the plugin's start (read from the loader's report in
 // console memory), so that runs do not depend on the speed of the machine. Spans of frames are
-// recorded without stopping, as the changes from frame to frame (format: tools/companion/sim/frame_span.h).
+// recorded without stopping, as the changes from frame to frame (format: tools/companion/preview/frame_span.h).
 // The runner (run.mjs) drives it through window.emu.
 "use strict";
 

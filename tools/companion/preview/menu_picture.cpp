@@ -1,5 +1,5 @@
 // A picture laid out as the home menu's frame.
-#include "tools/companion/sim/menu_picture.h"
+#include "tools/companion/preview/menu_picture.h"
 
 #include <cstddef>
 

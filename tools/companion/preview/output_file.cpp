@@ -1,6 +1,6 @@
 // O_NONBLOCK makes opening a FIFO fail (ENXIO) or return at once instead of waiting for a
 // reader; the descriptor is then held to a regular file before anything is written.
-#include "tools/companion/sim/output_file.h"
+#include "tools/companion/preview/output_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Writing a run of frames as the changes from one frame to the next.
-#include "tools/companion/sim/frame_span.h"
+#include "tools/companion/preview/frame_span.h"
 
-#include "tools/companion/sim/output_file.h"
+#include "tools/companion/preview/output_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tools/companion/checker/rules.h"
 #include "tools/companion/edition/edition_program.h"
 #include "tools/companion/i18n/words.h"
-#include "tools/companion/sim/commands.h"
+#include "tools/companion/command/commands.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The trace compares the state record with its last snapshot whenever a thread gives up the
 // CPU. Virtual time stands still while a thread runs, so each entry carries the exact virtual
 // time of its change.
-#include "tools/companion/sim/state_trace.h"
+#include "tools/companion/preview/state_trace.h"
 
 #include <cinttypes>
 #include <cstdint>

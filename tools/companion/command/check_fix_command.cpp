@@ -6,7 +6,7 @@
 #include "tools/companion/checker/check_command.h"
 #include "tools/companion/fixer/stick_fix.h"
 #include "tools/companion/i18n/words.h"
-#include "tools/companion/sim/commands.h"
+#include "tools/companion/command/commands.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tools/companion/edition/glyph_file.h"
 #include "tools/companion/installer/doctor.h"
 #include "tools/companion/installer/install.h"
-#include "tools/companion/sim/commands.h"
+#include "tools/companion/command/commands.h"
 
 namespace {
 

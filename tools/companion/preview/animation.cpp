@@ -1,13 +1,13 @@
 // An animated WebP picture through libwebp's animation encoder. Lossless, so that a frame's
 // pixels can be checked against the still PNG of the same moment.
-#include "tools/companion/sim/animation.h"
+#include "tools/companion/preview/animation.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>
 
 #include <cstdio>
 
-#include "tools/companion/sim/output_file.h"
+#include "tools/companion/preview/output_file.h"
 
 struct Animation::Encoder {
     WebPAnimEncoder* encoder = nullptr;

@@ -5,16 +5,16 @@
 #include <map>
 #include <optional>
 
-#include "tools/companion/sim/animation.h"
-#include "tools/companion/sim/commands.h"
-#include "tools/companion/sim/frame_span.h"
-#include "tools/companion/sim/output_file.h"
-#include "tools/companion/sim/plugin_boot.h"
-#include "tools/companion/sim/scenario.h"
-#include "tools/companion/sim/screen_image.h"
-#include "tools/companion/sim/session_options.h"
-#include "tools/companion/sim/state_trace.h"
-#include "tools/companion/sim/text_values.h"
+#include "tools/companion/preview/animation.h"
+#include "tools/companion/command/commands.h"
+#include "tools/companion/preview/frame_span.h"
+#include "tools/companion/preview/output_file.h"
+#include "tools/companion/preview/plugin_boot.h"
+#include "tools/companion/preview/scenario.h"
+#include "tools/companion/preview/screen_image.h"
+#include "tools/companion/command/session_options.h"
+#include "tools/companion/preview/state_trace.h"
+#include "tools/companion/preview/text_values.h"
 
 namespace {
 

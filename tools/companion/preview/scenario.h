@@ -11,7 +11,7 @@
 //   capture FILE.png          the visible screen at that moment (FILE.raw: the whole buffer)
 //   frames N FILE             N frames in a row, from the first vertical blank at or after that
 //                             moment, each as it stands at the end of its frame, just before the
-//                             next blank (tools/companion/sim/frame_span.h)
+//                             next blank (tools/companion/preview/frame_span.h)
 #pragma once
 
 #include <cstdint>

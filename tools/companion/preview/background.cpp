@@ -1,10 +1,10 @@
 // The home menu's frame under the overlay.
-#include "tools/companion/sim/background.h"
+#include "tools/companion/preview/background.h"
 
 #include "platform/host/sim_console.h"
-#include "tools/companion/sim/menu_picture.h"
-#include "tools/companion/sim/screen_image.h"
-#include "tools/companion/sim/text_values.h"
+#include "tools/companion/preview/menu_picture.h"
+#include "tools/companion/preview/screen_image.h"
+#include "tools/companion/preview/text_values.h"
 
 std::string menu_frame_for(const std::string& choice, int buffer_width,
                            std::vector<std::uint32_t>& frame) {

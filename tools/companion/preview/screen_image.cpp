@@ -1,6 +1,6 @@
 // Pictures of the simulated screen through libpng: written with its simplified interface, read
 // with its full one, which puts every kind of PNG it takes (Adam7 at 16 bits included) in place.
-#include "tools/companion/sim/screen_image.h"
+#include "tools/companion/preview/screen_image.h"
 
 #include <png.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/host/sim_console.h"
-#include "tools/companion/sim/output_file.h"
+#include "tools/companion/preview/output_file.h"
 #include "tools/companion/stickfs/limits.h"
 #include "tools/companion/stickfs/stick_read.h"
 

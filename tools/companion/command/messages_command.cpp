@@ -5,10 +5,10 @@
 #include "runtime/overlay_state.h"
 #include "tools/companion/checker/agenda.h"
 #include "tools/companion/checker/check_stick.h"
-#include "tools/companion/sim/commands.h"
-#include "tools/companion/sim/plugin_boot.h"
-#include "tools/companion/sim/session_options.h"
-#include "tools/companion/sim/state_trace.h"
+#include "tools/companion/command/commands.h"
+#include "tools/companion/preview/plugin_boot.h"
+#include "tools/companion/command/session_options.h"
+#include "tools/companion/preview/state_trace.h"
 
 namespace {
 

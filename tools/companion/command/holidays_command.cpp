@@ -1,47 +1,47 @@
-// dayplate import: the command line of the calendar import; the work is tools/companion/importer/.
+// dayplate holidays: the command line of the holidays command; the work is tools/companion/holidays/.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 
 #include "tools/companion/checker/check_stick.h"
-#include "tools/companion/importer/calendar_import.h"
-#include "tools/companion/importer/import_summary.h"
-#include "tools/companion/sim/commands.h"
+#include "tools/companion/checker/region_window.h"
+#include "tools/companion/edition/edition.h"
+#include "tools/companion/holidays/holidays_summary.h"
+#include "tools/companion/holidays/japan_holidays.h"
+#include "tools/companion/holidays/write_holidays.h"
+#include "tools/companion/command/commands.h"
 
 namespace {
 
-constexpr const char* name = "import";
+constexpr const char* name = "holidays";
 constexpr const char default_stick[] = "examples/stick";
 
 void print_help() {
     std::printf(
-        "usage: dayplate import CALENDAR.ics [STICK] [OPTIONS]\n"
-        "Writes the calendar's events over a window of months into the stick's monthly files\n"
-        "(and yearly ones into the countdown file), inside the import's own marked region;\n"
-        "the old files are kept as NAME.bak. A re-import rewrites the region for the new window.\n\n"
+        "usage: dayplate holidays JP [STICK] [OPTIONS]\n"
+        "Writes Japan's national holidays over a window of months into the stick's monthly\n"
+        "files, inside the holidays' own marked region (apart from a calendar import's); the\n"
+        "old files are kept as NAME.bak. Run it again for a new window. Names in kana; with\n"
+        "--edition kanji, in kanji. Years %d to %d.\n\n"
         "  STICK                 memory-stick folder (default %s)\n"
         "  --plugin-folder NAME  plugin folder on the stick, holding dayplate/ (default %s)\n"
-        "  --from YYYY-MM-DD     first day of the window (default today on the console's clock)\n"
+        "  --from YYYY-MM-DD     first day of the window (default today)\n"
         "  --months N            months in the window, 1 to 12 (default 12)\n"
-        "  --tz ZONE             the console's time zone, such as Asia/Tokyo (default the PC's)\n"
-        "  --countdown           yearly events also become countdown entries\n"
-        "  --ages                a yearly event's monthly entries say the age the day marks,\n"
-        "                        counted from the year of its first occurrence\n"
-        "  --age-template TEXT   the words of --ages: {text} the summary, {age} the age\n"
-        "                        (default \"%s\")\n"
         "  --dry-run             print the changes as a unified diff and write nothing\n\n"
         "Exit status: 0 written, 1 the proof with the plugin's loaders or a write failed,\n"
         "2 bad input or command line; nothing is written unless the status is 0.\n",
-        default_stick, checker::default_plugin_folder, importer::default_age_template);
+        holidays::first_year, holidays::last_year, default_stick, checker::default_plugin_folder);
 }
 
 } // namespace
 
-int import_command(const CommandArgs& args) {
-    importer::ImportOptions options;
+int holidays_command(const CommandArgs& args) {
+    holidays::HolidaysOptions options;
     options.stick = default_stick;
     options.plugin_folder = checker::default_plugin_folder;
+    options.request.from = checker::pc_today();
+    options.request.kanji = edition::linked_edition() == edition::Edition::kanji;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -63,31 +63,19 @@ int import_command(const CommandArgs& args) {
         } else if (arg == "--from") {
             if (!value("a date YYYY-MM-DD", v))
                 return 2;
-            // libical's times begin in 1900.
             const std::optional<checker::Date> date = checker::parse_iso_date(v);
-            if (!date || date->year < 1900)
+            if (!date)
                 return command_error(name, "--from " + v + " is not a date YYYY-MM-DD");
-            options.from = *date;
+            options.request.from = *date;
         } else if (arg == "--months") {
             if (!value("a number of months", v))
                 return 2;
             char* end = nullptr;
             const long n = std::strtol(v.c_str(), &end, 10);
-            if (end == v.c_str() || *end != '\0' || n < 1 || n > importer::max_window_months)
+            if (end == v.c_str() || *end != '\0' || n < 1 || n > holidays::max_window_months)
                 return command_error(name, "--months " + v + " is not a number from 1 to 12 "
                                                               "(a day of a monthly file shows every year)");
-            options.months = static_cast<int>(n);
-        } else if (arg == "--tz") {
-            if (!value("a zone name such as Asia/Tokyo", options.zone))
-                return 2;
-        } else if (arg == "--countdown") {
-            options.countdown = true;
-        } else if (arg == "--ages") {
-            options.ages = true;
-        } else if (arg == "--age-template") {
-            if (!value("a template such as \"{text} {age}\"", options.age_template))
-                return 2;
-            options.ages = true;
+            options.request.months = static_cast<int>(n);
         } else if (arg == "--dry-run") {
             options.dry_run = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -97,12 +85,12 @@ int import_command(const CommandArgs& args) {
         }
     }
     if (positional.empty() || positional.size() > 2)
-        return command_error(name, "give the calendar file and at most one memory-stick folder");
-    options.calendar = positional[0];
+        return command_error(name, "give the country (JP) and at most one memory-stick folder");
+    options.request.country = positional[0];
     if (positional.size() == 2)
         options.stick = positional[1];
 
-    const importer::ImportReport report = importer::import_calendar(options);
+    const holidays::HolidaysReport report = holidays::write_holidays(options);
     for (const std::string& note : report.notes)
         std::cerr << note << "\n";
     for (const checker::Finding& f : report.findings)
@@ -113,6 +101,6 @@ int import_command(const CommandArgs& args) {
         return report.status;
     std::cout << report.diff;
     std::cout.flush();
-    std::cerr << importer::import_summary(report, options.dry_run) << "\n";
+    std::cerr << holidays::holidays_summary(report, options.dry_run) << "\n";
     return std::cout ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // Reading command-line and scenario values; nothing here throws.
-#include "tools/companion/sim/text_values.h"
+#include "tools/companion/preview/text_values.h"
 
 #include <cctype>
 #include <ctime>

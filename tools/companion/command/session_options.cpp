@@ -1,10 +1,10 @@
 // Options every simulator command shares.
-#include "tools/companion/sim/session_options.h"
+#include "tools/companion/command/session_options.h"
 
 #include <filesystem>
 
-#include "tools/companion/sim/background.h"
-#include "tools/companion/sim/text_values.h"
+#include "tools/companion/preview/background.h"
+#include "tools/companion/preview/text_values.h"
 
 const char* const session_options_help =
     "  --stick DIR        folder that stands for the memory stick (default examples/stick)\n"

@@ -1,11 +1,11 @@
 // Reading scenario timelines and scheduling their steps on the simulated console.
-#include "tools/companion/sim/scenario.h"
+#include "tools/companion/preview/scenario.h"
 
 #include <cstdlib>
 #include <sstream>
 
 #include "platform/host/sim_console.h"
-#include "tools/companion/sim/text_values.h"
+#include "tools/companion/preview/text_values.h"
 #include "tools/companion/stickfs/limits.h"
 #include "tools/companion/stickfs/stick_read.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/companion/sim/screen_image.h"
+#include "tools/companion/preview/screen_image.h"
 
 class Animation {
   public:

@@ -1,5 +1,5 @@
 // Booting the plugin on a fresh simulated console.
-#include "tools/companion/sim/plugin_boot.h"
+#include "tools/companion/preview/plugin_boot.h"
 
 #include <algorithm>
 #include <cstring>
