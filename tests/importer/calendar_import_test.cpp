@@ -319,6 +319,50 @@ TEST(CalendarImport, EachLossIsReportedAtItsLine) {
     }
 }
 
+// In Japanese, a loss is said at the same line in a sentence of its own, what a program reads
+// (dates, file names, tags, quoted texts) as it is.
+TEST(CalendarImport, LossesAreSaidInJapaneseToo) {
+    struct Case {
+        const char* name;
+        std::string components;
+        const char* user_january; // msg01.txt, or nullptr
+        int line;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a day the user's own tag holds", "BEGIN:VEVENT\nUID:h\nDTSTART;VALUE=DATE:20250113\nSUMMARY:B\nEND:VEVENT\n",
+         "x\n[13]\n*mine\n", 6,
+         "2025-01-13: msg01.txt には自分で書いた [13] があり (2行目)、プラグインはファイルの最初の [13] しか読まない: "
+         "取り込まない。表示するには、自分の [13] の下に * で始まる行として書き足すこと"},
+        {"a day tag in the text", "BEGIN:VEVENT\nUID:t\nDTSTART;VALUE=DATE:20250102\nSUMMARY:Due [15]\nEND:VEVENT\n",
+         nullptr, 7, "文中の [05] のような日付タグはその日の項目の始まりになってしまう: 〔 〕 で書く"},
+        {"a text too long", "BEGIN:VEVENT\nUID:l\nDTSTART;VALUE=DATE:20250102\nSUMMARY:" + std::string(400, 'a') +
+                                "bcd\nEND:VEVENT\n",
+         nullptr, 7, ""},
+        {"outside the window", "BEGIN:VEVENT\nUID:o\nDTSTART;VALUE=DATE:20240501\nSUMMARY:old\nEND:VEVENT\n",
+         nullptr, 6, "予定は 2024-05-01 で、取り込み期間 2025-01-01から2025-12-31 の外にある: 取り込まない"},
+    };
+    for (const Case& c : cases) {
+        ImportStick stick;
+        if (c.user_january != nullptr) {
+            stick.write("msg01.txt", c.user_january);
+        }
+        const std::string path = stick.calendar(vcalendar(c.components));
+        i18n::set_language(i18n::Language::japanese);
+        const auto report = stick.import(path, {2025, 1, 1});
+        i18n::set_language(i18n::Language::english);
+        ASSERT_EQ(report.status, 0) << c.name << findings_text(report);
+        bool found = false;
+        for (const Finding& f : report.findings) {
+            found = found || (f.file == path && f.line == c.line &&
+                              (c.message.empty() ? f.rule == "text-cut" &&
+                                                       f.message.starts_with("メッセージに収まるよう文を切る (")
+                                                 : f.message == c.message));
+        }
+        EXPECT_TRUE(found) << c.name << findings_text(report);
+    }
+}
+
 // An export of many years: what lies wholly outside the window is said in a line a side, with
 // the span of the events' first days; an event that could have shown and did not keeps its own
 // finding at its line.

@@ -21,6 +21,7 @@
 #include "tools/companion/checker/file_form_check.h"
 #include "tools/companion/checker/month_check.h"
 #include "tools/companion/checker/text_display.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/importer/calendar_file.h"
 #include "tools/companion/importer/entry_text.h"
 #include "tools/companion/importer/file_set_write.h"
@@ -109,18 +110,20 @@ std::string options_fault(const ImportOptions& options) {
 std::string taken_day(const StickFile& f, std::size_t at, const Date& date) {
     const std::string tag = "[" + two_digits(date.day) + "]";
     const std::size_t in_file = f.in_file(at);
-    const std::string line = " (line " + std::to_string(f.user_line(at)) + "), and the plugin reads only the first " +
-                             tag + " of a file: not imported; ";
+    const std::string file = f.path.filename().string();
+    const std::string line = std::to_string(f.user_line(at));
     // The holidays command's tag is no tag of the user's: its region is rewritten by that
     // command, so a line added below it would not stay.
     for (const HolidaysRegion& r : holidays_regions(f.bytes)) {
         if (in_file >= r.begin && in_file < r.end) {
-            return iso_date(date) + ": " + f.path.filename().string() + " has the holidays command's " + tag + line +
-                   "the holiday shows on that day";
+            return i18n::tr("{1}: {2} has the holidays command's {3} (line {4}), and the plugin reads only "
+                            "the first {3} of a file: not imported; the holiday shows on that day",
+                            {iso_date(date), file, tag, line});
         }
     }
-    return iso_date(date) + ": " + f.path.filename().string() + " has a " + tag + " of your own" + line +
-           "to see it, add it below your " + tag + " as a line beginning with *";
+    return i18n::tr("{1}: {2} has a {3} of your own (line {4}), and the plugin reads only the first {3} of a "
+                    "file: not imported; to see it, add it below your {3} as a line beginning with *",
+                    {iso_date(date), file, tag, line});
 }
 
 // The event's countdown entry, or a note on why a yearly rule gets none.

@@ -12,6 +12,7 @@
 #include "tools/companion/checker/message_fit.h"
 #include "tools/companion/checker/text_display.h"
 #include "tools/companion/edition/edition.h"
+#include "tools/companion/i18n/words.h"
 
 namespace importer {
 
@@ -83,10 +84,10 @@ bool break_day_tags(std::string& text) {
 
 void report_cleaning(const Cleaned& c, EntryText& out) {
     if (c.invalid) {
-        out.notes.push_back({"summary-not-utf8", "the summary holds bytes that are not UTF-8: each is written as a box"});
+        out.notes.push_back({"summary-not-utf8", i18n::tr("the summary holds bytes that are not UTF-8: each is written as a box")});
     }
     if (c.controls) {
-        out.notes.push_back({"summary-line-breaks", "line breaks and tabs in the summary are written as spaces"});
+        out.notes.push_back({"summary-line-breaks", i18n::tr("line breaks and tabs in the summary are written as spaces")});
     }
     const checker::GlyphReport missing = checker::check_glyphs(c.drawable);
     if (!missing.missing.empty()) {
@@ -103,14 +104,17 @@ void fit(EntryText& out, std::size_t capacity) {
     if (!fitted.lost.empty()) {
         // A long loss is quoted by its start: a picture held in a summary is megabytes.
         const std::vector<checker::Utf8Char> lost = checker::decode_utf8(fitted.lost);
-        const std::string quoted =
-            lost.size() <= max_quoted_loss
-                ? checker::in_quotes(fitted.lost)
-                : checker::in_quotes(fitted.lost.substr(0, lost[max_quoted_loss].offset)) + "… (" +
-                      std::to_string(fitted.lost.size()) + " bytes in all)";
-        out.warnings.push_back({"text-cut", "the text is cut to fit a message (" + std::to_string(capacity) +
-                                                " bytes): it ends " + checker::in_quotes(checker::ending(fitted.kept, 12)) +
-                                                ", and " + quoted + " is left out"});
+        const std::string bytes = std::to_string(capacity);
+        const std::string ends = checker::in_quotes(checker::ending(fitted.kept, 12));
+        out.warnings.push_back(
+            {"text-cut",
+             lost.size() <= max_quoted_loss
+                 ? i18n::tr("the text is cut to fit a message ({1} bytes): it ends {2}, and {3} is left out",
+                            {bytes, ends, checker::in_quotes(fitted.lost)})
+                 : i18n::tr("the text is cut to fit a message ({1} bytes): it ends {2}, and {3}… ({4} "
+                            "bytes in all) is left out",
+                            {bytes, ends, checker::in_quotes(fitted.lost.substr(0, lost[max_quoted_loss].offset)),
+                             std::to_string(fitted.lost.size())})});
         out.text = fitted.kept;
     }
 }
@@ -123,8 +127,8 @@ EntryText month_entry_text(std::string_view summary, int start_minute) {
     out.text = c.text;
     report_cleaning(c, out);
     if (break_day_tags(out.text)) {
-        out.notes.push_back({"tag-in-text", "a day tag such as [05] inside the text would start that day's "
-                                            "entries: written with 〔 〕"});
+        out.notes.push_back({"tag-in-text", i18n::tr("a day tag such as [05] inside the text would start that "
+                                                     "day's entries: written with 〔 〕")});
     }
     if (start_minute >= 0) {
         char time[8];
@@ -146,7 +150,7 @@ EntryText countdown_entry_text(std::string_view summary) {
     fit(out, countdown_text_capacity);
     const std::string on_the_day = std::string(today_before) + out.text + today_after;
     if (const std::string wide = checker::width_message(on_the_day); !wide.empty()) {
-        out.warnings.push_back({"too-wide", "countdown entry: " + wide});
+        out.warnings.push_back({"too-wide", i18n::tr("countdown entry: {1}", {wide})});
     }
     return out;
 }
