@@ -81,6 +81,13 @@ TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
         // "reads a value with no digits as 0": full-width digits are none to it
         {"no-digits", "FADEIN_SPEED=２０\r\nFADEOUT_SPEED=３\n", {"fade in 15", "fade out 15"},
          {"fade in 20", "fade out 3"}, nullptr, "dayplate.ini"},
+        // "a character that looks like a space but is not one to the plugin ... remove it"
+        {"unknown-key", "FADEIN_SPEED\u3000=20\nFADEOUT_SPEED\u00A0=5\n", {"fade in 15", "fade out 15"},
+         {"fade in 20", "fade out 5"}, nullptr, "dayplate.ini"},
+        {"invisible-in-value", "FADEIN_SPEED=\u200320\nFADEOUT_SPEED=\u00A05\u3000\r\n",
+         {"fade in 15", "fade out 15"}, {"fade in 20", "fade out 5"}, nullptr, "dayplate.ini"},
+        {"no-digits", "FADEIN_SPEED=\u300020\n", {"fade in 15", "fade out 15"},
+         {"fade in 20", "fade out 15"}, nullptr, "dayplate.ini"},
     };
     for (const Case& c : cases) {
         ImportStick stick;
@@ -139,6 +146,8 @@ TEST(CheckFix, WhatOnlyTheAuthorCanMendIsLeft) {
         {"msg05.txt", "[04]\n ＊a\n"},
         {"dayplate.ini", "FADEIN_SPEED=二十\n", "no-digits"},
         {"dayplate.ini", "FADEIN_SPEED=1O\n", "number-ends-early"},
+        // A blank inside a number: 1 or 100?
+        {"dayplate.ini", "FADEIN_SPEED=1\u200300\n", "invisible-in-value"},
     };
     for (const Case& c : cases) {
         ImportStick stick;

@@ -30,10 +30,10 @@ const Rule rules[] = {
     {"long-line", data, W, "reads only the first 127 bytes of a settings or countdown line", "shorten the line", false},
     {"indented-comment", data, N, "starts a comment only with '#' in the first column", "put '#' in the first column", false},
     // The settings file.
-    {"unknown-key", data, W, "ignores a line whose key is not one of its own, exactly as written", "write the key as the list of keys has it; a fix only takes away invisible characters from a key: which key a typo meant is for you to say", true},
+    {"unknown-key", data, W, "ignores a line whose key is not one of its own, exactly as written", "write the key as the list of keys has it; a fix only takes away invisible characters and look-alike blanks (U+3000, U+00A0, the typographic spaces) from a key: which key a typo meant is for you to say", true},
     {"empty-value", data, W, "changes nothing for a key with no value", "write a value, or remove the line", false},
-    {"invisible-in-value", data, W, "reads a number only up to an invisible character", "remove the invisible character", true},
-    {"no-digits", data, W, "reads a value with no digits as 0", "write the value in digits; a fix only writes full-width digits in ASCII: a number in words is for you to write", true},
+    {"invisible-in-value", data, W, "reads a number only up to an invisible character", "remove the invisible character; a fix leaves a look-alike blank inside a number: whether 1 00 meant 1 or 100 is for you to say", true},
+    {"no-digits", data, W, "reads a value with no digits as 0", "write the value in digits; a fix only writes full-width digits in ASCII and takes away look-alike blanks at the value's ends: a number in words is for you to write", true},
     {"colour-too-long", data, W, "reads more than 8 hexadecimal digits as FFFFFFFF", "write 8 digits AABBGGRR", false},
     {"colour-too-short", data, W, "reads a colour of fewer than 8 digits with what was meant as the colour in its alpha byte", "write all 8 digits, AABBGGRR", false},
     {"number-ends-early", data, W, "reads a number only up to the first character that is not a digit (a letter O, a comma)", "write the number in digits only", false},

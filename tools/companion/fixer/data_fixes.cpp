@@ -39,6 +39,29 @@ char full_width_ascii(const checker::Utf8Char& c) {
     return c.code_point >= 0xFF00 ? checker::ascii_lookalike(c.code_point) : 0;
 }
 
+// A character a reader takes for a blank: those that show as a space, and the ideographic one.
+bool looks_blank(const checker::Utf8Char& c) {
+    return c.valid && (shows_as_space(c.code_point) || c.code_point == 0x3000);
+}
+
+// The text without the look-alike blanks at its two ends (its ASCII ones are the plugin's to
+// skip, those inside it the author's: "1 00" may be 1 or 100); nullopt when there are none.
+std::optional<std::string> without_edge_blanks(std::string_view text) {
+    std::size_t first = text.size();
+    std::size_t last = 0;
+    for (const checker::Utf8Char& c : checker::Utf8Chars(text)) {
+        if (!looks_blank(c)) {
+            first = std::min(first, c.offset);
+            last = c.offset + c.length;
+        }
+    }
+    if (first == text.size())
+        return std::nullopt;
+    if (first == 0 && last == text.size())
+        return std::nullopt;
+    return std::string(text.substr(first, last - first));
+}
+
 // The text without its invisible characters, or nullopt when it has none.
 std::optional<std::string> without_hidden(std::string_view text) {
     std::string out;
@@ -103,12 +126,16 @@ std::optional<std::string> mend_settings_key(std::string_view line) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
-    const std::optional<std::string> key = without_hidden(line.substr(0, equals));
-    if (!key)
+    // A key has no blank in it: a look-alike one anywhere, beside an invisible one, is not meant.
+    std::string key;
+    for (const checker::Utf8Char& c : checker::Utf8Chars(line.substr(0, equals)))
+        if (!hidden(c) && !looks_blank(c))
+            key += line.substr(c.offset, c.length);
+    if (key.size() == equals)
         return std::nullopt;
     for (const SettingKey& k : setting_keys)
-        if (*key == k.name)
-            return *key + std::string(line.substr(equals));
+        if (key == k.name)
+            return key + std::string(line.substr(equals));
     return std::nullopt;
 }
 
@@ -116,10 +143,15 @@ std::optional<std::string> mend_settings_value(std::string_view line) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
-    const std::optional<std::string> value = without_hidden(line.substr(equals + 1));
-    if (!value)
+    std::string_view value = line.substr(equals + 1);
+    const bool cr = !value.empty() && value.back() == '\r';
+    if (cr)
+        value.remove_suffix(1);
+    const std::optional<std::string> visible = without_hidden(value);
+    const std::optional<std::string> trimmed = without_edge_blanks(visible ? *visible : value);
+    if (!visible && !trimmed)
         return std::nullopt;
-    return std::string(line.substr(0, equals + 1)) + *value;
+    return std::string(line.substr(0, equals + 1)) + (trimmed ? *trimmed : *visible) + (cr ? "\r" : "");
 }
 
 std::optional<std::string> mend_day_tag(std::string_view line) {
@@ -146,8 +178,11 @@ std::optional<std::string> mend_full_width_digits(std::string_view line) {
     const bool cr = !value.empty() && value.back() == '\r';
     if (cr)
         value.remove_suffix(1);
+    const std::optional<std::string> trimmed = without_edge_blanks(value);
+    if (trimmed)
+        value = *trimmed;
     std::string digits;
-    bool full_width = false;
+    bool full_width = trimmed.has_value();
     for (const checker::Utf8Char& c : checker::Utf8Chars(value)) {
         const char ascii = c.valid && c.code_point < 0x80 ? static_cast<char>(c.code_point)
                                                           : full_width_ascii(c);

@@ -35,15 +35,16 @@ std::string mend_line(std::string_view text, int line,
                       std::optional<std::string> (*mend)(std::string_view));
 
 // One line's mends, each nullopt when it would not give what a reader of the line sees: a settings
-// line whose key, once its invisible characters are gone, is one of the plugin's keys; a settings
-// value without its invisible characters; a day tag, or a countdown's date, that reads as one
+// line whose key, once its invisible characters and look-alike blanks (U+3000, U+00A0, the
+// typographic spaces) are gone, is one of the plugin's keys; a settings value without its
+// invisible characters and the look-alike blanks at its ends; a day tag, or a countdown's date, that reads as one
 // once its invisible characters are gone and its full-width digits, brackets and slash are ASCII.
 std::optional<std::string> mend_settings_key(std::string_view line);
 std::optional<std::string> mend_settings_value(std::string_view line);
 std::optional<std::string> mend_day_tag(std::string_view line);
 std::optional<std::string> mend_countdown_date(std::string_view line);
 // Full-width characters where the plugin reads ASCII ones: the asterisk that starts an entry, and
-// a settings value written in digits only, some of them full-width.
+// a settings value written in digits only, some of them full-width, or behind a look-alike blank.
 std::optional<std::string> mend_full_width_star(std::string_view line);
 std::optional<std::string> mend_full_width_digits(std::string_view line);
 
