@@ -6,22 +6,36 @@
 // and the count is the list's; the draw only asks for a message within the count (the
 // ticker's index may lie beyond it for a moment after a reload).
 // Every frame's end (draw_thread's wait for the next blank) and every call of message_at are
-// seen through the linker's wrap of the symbol.
+// seen through the linker's wrap of the symbol. Built for the kanji edition as well
+// (GLYPH_FILE names its glyph file): the stick holds it, the messages hold characters only it
+// draws, and after every frame each of the list's characters has its glyph, read for that list.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "content/message_list.h"
 #include "platform/host/sim_console.h"
+#include "render/font/find_glyph.h"
+#include "render/font/standard_glyphs.h"
 #include "runtime/overlay_state.h"
 #include "tests/runtime/console_fixture.h"
 #include "tests/runtime/day_lists.h"
 
 namespace {
+
+// Whether this build is the kanji edition's, whose stick holds the glyph file.
+#ifdef GLYPH_FILE
+constexpr const char* glyph_file = GLYPH_FILE;
+#else
+constexpr const char* glyph_file = nullptr;
+#endif
+constexpr bool glyphs_checked = glyph_file != nullptr;
 
 // The per-frame check's state for the seed that runs.
 const std::map<Date, Texts>* expected_lists = nullptr;
@@ -53,6 +67,21 @@ void check_frame() {
     const int count = overlay.message_count.load(relaxed);
     if (count != static_cast<int>(texts.size()))
         violation("count " + std::to_string(count) + " for " + std::to_string(texts.size()));
+    if (!glyphs_checked)
+        return;
+    const char* const box = find_glyph(0);
+    for (const std::string& text : texts) {
+        for (std::size_t i = 0; i + 2 < text.size();
+             i += static_cast<unsigned char>(text[i]) < 0x80 ? 1 : 3) {
+            if (static_cast<unsigned char>(text[i]) < 0x80)
+                continue;
+            const std::uint32_t code = std::uint32_t{static_cast<unsigned char>(text[i])} << 16 |
+                                       std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
+                                       static_cast<unsigned char>(text[i + 2]);
+            if (find_glyph(code) == box)
+                return violation("no glyph for a character of " + date_text(date) + "'s list");
+        }
+    }
 }
 
 } // namespace
@@ -105,10 +134,21 @@ std::string month_file(const std::string& entries, std::size_t size) {
 class ScheduleExploration : public ConsoleTest {
   protected:
     ScheduleExploration() {
-        stick.write_data("msg12.txt", month_file("[31]\n*eve a\n*eve b\n*eve c", 400000));
-        stick.write_data("msg01.txt", month_file("[01]\n*new year\n[02]\n*second a\n*second b\n"
-                                                 "[31]\n*last of january",
+        // In the kanji edition the texts hold level 2 kanji, symbols and half-width kana.
+        const auto k = [](const char* standard, const char* kanji) {
+            return glyphs_checked ? kanji : standard;
+        };
+        stick.write_data(
+            "msg12.txt",
+            month_file(std::string("[31]\n*eve a\n*eve ") + k("b", "珈琲★") + "\n*eve c", 400000));
+        stick.write_data("msg01.txt", month_file(std::string("[01]\n*new year") + k("", "ｶﾀｶﾅ①") +
+                                                     "\n[02]\n*second a\n*second " +
+                                                     k("b", "曖鬱") + "\n[31]\n*last of january",
                                                  200000));
+        if (glyphs_checked) {
+            std::ifstream in(glyph_file, std::ios::binary);
+            stick.write_data("glyphs.fnt", std::string(std::istreambuf_iterator<char>(in), {}));
+        }
         stick.write_data("msg_cd.txt", "[01/01]NewYear\n[01/02]Two\n[02/01]Feb\n[12/31]Eve\n"
                                        "[03/05]A\n[03/06]B\n[03/07]C\n[03/08]D\n[03/09]E\n"
                                        "[03/10]F\n[04/01]Apr\n");
