@@ -183,6 +183,10 @@ void free_day_glyphs() {
         block_free(old);
 }
 
+void forget_edition_blocks() {
+    day_glyphs = nullptr;
+}
+
 void load_day_glyphs() {
     free_day_glyphs();
     auto* g = static_cast<DayGlyphs*>(block_alloc(sizeof(DayGlyphs)));

@@ -34,6 +34,9 @@ static_assert(day_glyph_data_bytes % 4 == 0);
 
 // Frees the last day's block, if any: the lookup then finds no glyph of the file.
 void free_day_glyphs();
+// Drops the block without freeing it, for a simulated console whose reset has already taken
+// every block back; the simulator's reset of the plugin's state calls it in this edition.
+void forget_edition_blocks();
 // After the day's messages are loaded: takes the block and reads the glyphs of the list's
 // characters that the built-in font lacks. A missing, short, damaged or unreadable file, or a
 // refused block, gives fewer glyphs or none; those characters draw as the box.
