@@ -8,6 +8,7 @@
 #include "tests/importer/import_stick.h"
 #include "tools/companion/checker/region_window.h"
 #include "tools/companion/holidays/write_holidays.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/importer/owned_region.h"
 #include "tools/companion/stickfs/change.h"
 #include "tools/companion/stickfs/fault_hook.h"
@@ -141,6 +142,19 @@ TEST(WriteHolidays, ATagTakenElsewhereIsReportedAtItsLineAndLeftAlone) {
                   "as a line beginning with * [day-tag-taken]");
     EXPECT_EQ(stick.messages_on({2027, 1, 1}), std::vector<std::string>{"my new year"});
     EXPECT_EQ(stick.messages_on({2027, 1, 11}), std::vector<std::string>{"せいじんのひ"});
+
+    // In Japanese, the same line and rule, the date, name and tag as they are.
+    ImportStick japanese;
+    japanese.write("msg01.txt", "notes\n[01]\n*my new year\n");
+    i18n::set_language(i18n::Language::japanese);
+    const auto said = write(japanese, {2027, 1, 1}, 1);
+    i18n::set_language(i18n::Language::english);
+    ASSERT_EQ(said.findings.size(), 1u);
+    EXPECT_EQ(checker::format_finding(said.findings[0]),
+              japanese.file("msg01.txt").string() +
+                  ":2: warning: 2027-01-01 がんじつ: この行に自分で書いた [01] があり、プラグインはファイルの最初の "
+                  "[01] しか読まない: 祝日は書かない。表示するには、その [01] の下に * で始まる行として書き足すこと "
+                  "[day-tag-taken]");
 }
 
 // Each region's tag of a day holds the day against the other, and the words say whose it is.

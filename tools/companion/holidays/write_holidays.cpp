@@ -8,6 +8,7 @@
 #include "runtime/limits.h"
 #include "tools/companion/checker/agenda.h"
 #include "tools/companion/checker/region_window.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/importer/entry_text.h"
 #include "tools/companion/importer/file_set_write.h"
 #include "tools/companion/importer/region_steps.h"
@@ -50,23 +51,33 @@ importer::RegionCut country_cut(const importer::RegionMarkers& markers, const Co
     };
 }
 
-// Why a holiday's day is taken: by the calendar import's tag, another country's holidays' or the
-// user's own, and what the user can do.
-std::string taken_by(const StickFile& f, std::size_t at, const std::string& tag) {
+std::string unknown_country(const std::string& country) {
+    return i18n::tr("no holidays known for \"{1}\" (known: {2})", {country, known_countries_text()});
+}
+
+// Why a holiday's day is taken, said at the taking line: by the calendar import's tag, another
+// country's holidays' or the user's own, and what the user can do.
+std::string taken_by(const StickFile& f, std::size_t at, const std::string& tag, const std::string& day,
+                     const std::string& text) {
     const std::size_t in_file = f.in_file(at);
-    const std::string rest = ", and the plugin reads only the first " + tag + " of a file: the holiday is not written";
     std::string error;
     const auto calendar = importer::split_region(f.bytes, importer::calendar_markers, error);
     if (calendar && calendar->found && in_file >= calendar->before.size() &&
         in_file < calendar->before.size() + calendar->region.size()) {
-        return "the calendar import's " + tag + rest + "; the imported entries show on that day";
+        return i18n::tr("{1} {2}: this line holds the calendar import's {3}, and the plugin reads only the "
+                        "first {3} of a file: the holiday is not written; the imported entries show on that day",
+                        {day, text, tag});
     }
     for (const importer::HolidaysRegion& r : importer::holidays_regions(f.bytes)) {
         if (in_file >= r.begin && in_file < r.end) {
-            return "the holidays " + r.country + " command's " + tag + rest + "; that holiday shows on that day";
+            return i18n::tr("{1} {2}: this line holds the holidays {3} command's {4}, and the plugin reads only "
+                            "the first {4} of a file: the holiday is not written; that holiday shows on that day",
+                            {day, text, r.country, tag});
         }
     }
-    return "a " + tag + " of your own" + rest + "; to see it, add it below that " + tag + " as a line beginning with *";
+    return i18n::tr("{1} {2}: this line holds a {3} of your own, and the plugin reads only the first {3} of a "
+                    "file: the holiday is not written; to see it, add it below that {3} as a line beginning with *",
+                    {day, text, tag});
 }
 
 // The entries of the plan by month, with a finding for each holiday left out: its day's tag is
@@ -82,7 +93,7 @@ std::vector<std::vector<PlannedDay>> plan_days(const std::vector<CountryDay>& en
         // Only a tag the loader reads shows its entries, and ours in front would hide them.
         if (const std::size_t at = f.user_tag[static_cast<std::size_t>(h.date.day)]; at != std::string::npos) {
             findings.push_back({f.path.string(), f.user_line(at), Severity::warning,
-                                iso_date(h.date) + " " + text + ": this line holds " + taken_by(f, at, tag),
+                                taken_by(f, at, tag, iso_date(h.date), text),
                                 "day-tag-taken"});
             continue;
         }
@@ -92,8 +103,9 @@ std::vector<std::vector<PlannedDay>> plan_days(const std::vector<CountryDay>& en
             }) - dates.begin());
         if (i < dates.size() && user.all[i].size() >= static_cast<std::size_t>(max_messages)) {
             findings.push_back({f.path.string(), 0, Severity::warning,
-                                iso_date(h.date) + " would hold more than " + std::to_string(max_messages) +
-                                    " messages, the most a day's list holds: " + text + " is not written",
+                                i18n::tr("{1} would hold more than {2} messages, the most a day's list holds: {3} "
+                                         "is not written",
+                                         {iso_date(h.date), std::to_string(max_messages), text}),
                                 "day-full"});
             continue;
         }
@@ -155,7 +167,7 @@ HolidaysPlan plan_files(std::vector<StickFile>& files, const Country& country, c
         return plan;
     };
     if (request.months < 1 || request.months > max_window_months) {
-        return fail(2, "the window is 1 to 12 months: a monthly file's day shows every year");
+        return fail(2, i18n::tr("the window is 1 to 12 months: a monthly file's day shows every year"));
     }
     const Date last = window_last_day(request.from, request.months);
     std::vector<CountryDay> entries;
@@ -198,11 +210,11 @@ Date window_last_day(const Date& first, int months) {
 bool holiday_entries(const HolidaysRequest& request, std::vector<HolidayEntry>& out, std::string& error) {
     const Country* country = find_country(request.country);
     if (country == nullptr) {
-        error = "no holidays known for \"" + request.country + "\" (known: " + known_countries_text() + ")";
+        error = unknown_country(request.country);
         return false;
     }
     if (request.months < 1 || request.months > max_window_months) {
-        error = "the window is 1 to 12 months: a monthly file's day shows every year";
+        error = i18n::tr("the window is 1 to 12 months: a monthly file's day shows every year");
         return false;
     }
     std::vector<CountryDay> days;
@@ -221,7 +233,7 @@ HolidaysPlan plan_holidays(const DataFiles& files, const HolidaysRequest& reques
     if (country == nullptr) {
         HolidaysPlan plan;
         plan.status = 2;
-        plan.error = "no holidays known for \"" + request.country + "\" (known: " + known_countries_text() + ")";
+        plan.error = unknown_country(request.country);
         return plan;
     }
     return plan_country_holidays(files, *country, request, plugin_folder);
@@ -245,8 +257,7 @@ HolidaysReport write_under_change(const HolidaysOptions& options,
     };
     const Country* country = options.country != nullptr ? options.country : find_country(options.request.country);
     if (country == nullptr) {
-        return fail(2, "no holidays known for \"" + options.request.country + "\" (known: " +
-                           known_countries_text() + ")");
+        return fail(2, unknown_country(options.request.country));
     }
     fs::path folder;
     if (std::string why = importer::region_data_folder(options.stick, options.plugin_folder, folder); !why.empty()) {
