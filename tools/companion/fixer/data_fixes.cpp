@@ -139,7 +139,12 @@ std::optional<std::string> mend_settings_key(std::string_view line) {
     return std::nullopt;
 }
 
-std::optional<std::string> mend_settings_value(std::string_view line) {
+namespace {
+
+// A settings line with its value (behind the first '=', before a Windows line end) mended, or
+// nullopt when it has no '=' or mend makes nothing of the value.
+std::optional<std::string> with_value(std::string_view line,
+                                      std::optional<std::string> (*mend)(std::string_view)) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
@@ -147,11 +152,20 @@ std::optional<std::string> mend_settings_value(std::string_view line) {
     const bool cr = !value.empty() && value.back() == '\r';
     if (cr)
         value.remove_suffix(1);
-    const std::optional<std::string> visible = without_hidden(value);
-    const std::optional<std::string> trimmed = without_edge_blanks(visible ? *visible : value);
-    if (!visible && !trimmed)
+    const std::optional<std::string> mended = mend(value);
+    if (!mended)
         return std::nullopt;
-    return std::string(line.substr(0, equals + 1)) + (trimmed ? *trimmed : *visible) + (cr ? "\r" : "");
+    return std::string(line.substr(0, equals + 1)) + *mended + (cr ? "\r" : "");
+}
+
+} // namespace
+
+std::optional<std::string> mend_settings_value(std::string_view line) {
+    return with_value(line, [](std::string_view value) -> std::optional<std::string> {
+        const std::optional<std::string> visible = without_hidden(value);
+        const std::optional<std::string> trimmed = without_edge_blanks(visible ? *visible : value);
+        return trimmed ? trimmed : visible;
+    });
 }
 
 std::optional<std::string> mend_day_tag(std::string_view line) {
@@ -171,29 +185,22 @@ std::optional<std::string> mend_full_width_star(std::string_view line) {
 }
 
 std::optional<std::string> mend_full_width_digits(std::string_view line) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos)
-        return std::nullopt;
-    std::string_view value = line.substr(equals + 1);
-    const bool cr = !value.empty() && value.back() == '\r';
-    if (cr)
-        value.remove_suffix(1);
-    const std::optional<std::string> trimmed = without_edge_blanks(value);
-    if (trimmed)
-        value = *trimmed;
-    std::string digits;
-    bool full_width = trimmed.has_value();
-    for (const checker::Utf8Char& c : checker::Utf8Chars(value)) {
-        const char ascii = c.valid && c.code_point < 0x80 ? static_cast<char>(c.code_point)
-                                                          : full_width_ascii(c);
-        if (ascii < '0' || ascii > '9')
-            return std::nullopt; // a number in other words: which one is the author's to say
-        full_width = full_width || c.code_point >= 0x80;
-        digits += ascii;
-    }
-    if (!full_width)
-        return std::nullopt;
-    return std::string(line.substr(0, equals + 1)) + digits + (cr ? "\r" : "");
+    return with_value(line, [](std::string_view value) -> std::optional<std::string> {
+        const std::optional<std::string> trimmed = without_edge_blanks(value);
+        if (trimmed)
+            value = *trimmed;
+        std::string digits;
+        bool full_width = trimmed.has_value();
+        for (const checker::Utf8Char& c : checker::Utf8Chars(value)) {
+            const char ascii = c.valid && c.code_point < 0x80 ? static_cast<char>(c.code_point)
+                                                              : full_width_ascii(c);
+            if (ascii < '0' || ascii > '9')
+                return std::nullopt; // a number in other words: which one is the author's to say
+            full_width = full_width || c.code_point >= 0x80;
+            digits += ascii;
+        }
+        return full_width ? std::optional<std::string>(digits) : std::nullopt;
+    });
 }
 
 std::optional<std::string> to_utf8(std::string_view bytes, checker::TextEncoding encoding) {
@@ -232,22 +239,8 @@ std::optional<std::string> to_utf8(std::string_view bytes, checker::TextEncoding
 }
 
 std::string drop_invisible_before_star(std::string_view text, int line) {
-    std::size_t start = 0;
-    for (int n = 1; n < line; ++n) {
-        start = text.find('\n', start);
-        if (start == std::string_view::npos)
-            return std::string(text);
-        ++start;
-    }
-    std::size_t star = start;
-    for (const checker::Utf8Char& c : checker::Utf8Chars(text.substr(start))) {
-        if (!hidden(c))
-            break;
-        star = start + c.offset + c.length;
-    }
-    if (star == start || star >= text.size() || text[star] != '*')
-        return std::string(text);
-    return std::string(text.substr(0, start)) + std::string(text.substr(star));
+    // The same reading as a full-width '*': the invisible characters in front of it left out.
+    return mend_line(text, line, mend_full_width_star);
 }
 
 std::string lone_cr_to_lf(std::string_view text) {
