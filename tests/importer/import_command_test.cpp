@@ -5,6 +5,7 @@
 #include "tests/command_run.h"
 #include "tests/importer/import_stick.h"
 #include "tools/companion/command/commands.h"
+#include "tools/companion/i18n/words.h"
 
 namespace {
 
@@ -47,6 +48,14 @@ TEST(ImportCommand, DryRunPrintsTheDiffOnStdoutAndTheFindingsOnStderr) {
     EXPECT_NE(r.err.find("1 entry, 0 countdown entries, 1 warning; a dry run: nothing written"), std::string::npos)
         << r.err;
     EXPECT_FALSE(stick.exists("msg01.txt"));
+
+    // The closing line in Japanese, with the files it would change as they are.
+    i18n::set_language(i18n::Language::japanese);
+    const CommandRun japanese = run({ics, stick.root(), "--from", "2025-01-01", "--tz", "UTC", "--dry-run"});
+    i18n::set_language(i18n::Language::english);
+    EXPECT_NE(japanese.err.find("項目 1件、カウントダウンの項目 0件、警告 1件。試しの実行なので何も書かない。変わるファイル:\n  "),
+              std::string::npos)
+        << japanese.err;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tools/companion/importer/file_set_write.h"
 
 #include "tools/companion/checker/check_stick.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/importer/unified_diff.h"
 
 namespace importer {
@@ -33,10 +34,16 @@ std::string written_summary(const std::vector<checker::Finding>& findings,
     std::string files;
     for (const std::string& f : changed)
         files += "\n  " + f;
-    return std::to_string(warnings) + (warnings == 1 ? " warning; " : " warnings; ") +
-           (changed.empty() ? "no file changes"
-            : dry_run       ? "a dry run: nothing written; it would change:" + files
-                            : "written (the old files kept as NAME.bak):" + files);
+    const unsigned long long n = static_cast<unsigned long long>(warnings);
+    const std::string count = std::to_string(warnings);
+    if (changed.empty()) {
+        return i18n::trn("{1} warning; no file changes", "{1} warnings; no file changes", n, {count});
+    }
+    return (dry_run ? i18n::trn("{1} warning; a dry run: nothing written; it would change:",
+                                "{1} warnings; a dry run: nothing written; it would change:", n, {count})
+                    : i18n::trn("{1} warning; written (the old files kept as NAME.bak):",
+                                "{1} warnings; written (the old files kept as NAME.bak):", n, {count})) +
+           files;
 }
 
 std::string region_data_folder(const std::filesystem::path& stick, const std::string& plugin_folder,
