@@ -2,7 +2,7 @@
 // data files, run as a user runs the program, on sticks with a month or countdown file of 1, 4
 // and 31 MiB (the largest file the commands read is 32 MiB). Each command is its own process,
 // so its peak memory is the whole program's; the figures go with the machine's load.
-//   build/tests/sim/large_file_bench [MiB ...]       (default 1 4 31)
+//   build/tests/command/large_file_bench [MiB ...]       (default 1 4 31)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
