@@ -220,6 +220,22 @@ TEST(CheckFindings, NumbersReadOtherwiseThanWritten) {
          {"warning: FADEOUT_SPEED = \"2,5\": the number ends at a comma, so the plugin reads 2 and "
           "FADEOUT_SPEED becomes 2; write a whole number from 1 to 30 [number-ends-early]"}},
         {"a unit is read as meant", "dayplate.ini", "FADEIN_SPEED=10ms\n", {}},
+        // An ASCII digit and then full-width ones: the plugin stops at the first of those.
+        {"a full-width digit in a speed", "dayplate.ini", "FADEOUT_SPEED=1０\n",
+         {"warning: FADEOUT_SPEED = \"1０\": the number ends at the full-width digit U+FF10 ０, so "
+          "the plugin reads 1 and FADEOUT_SPEED becomes 1; write 10 in ASCII digits [number-ends-early]"}},
+        {"a full-width digit in the offset", "dayplate.ini", "OFFSET=2４\r\n",
+         {"warning: OFFSET = \"2４\\r\": the number ends at the full-width digit U+FF14 ４, so the "
+          "plugin reads 2 and OFFSET becomes 2 rows; write 24 in ASCII digits [number-ends-early]"}},
+        {"a full-width number out of range", "dayplate.ini", "FADEIN_SPEED=5０\n",
+         {"warning: FADEIN_SPEED = \"5０\": the number ends at the full-width digit U+FF10 ０, so "
+          "the plugin reads 5 and FADEIN_SPEED becomes 5; write a whole number from 1 to 30 "
+          "[number-ends-early]"}},
+        {"full-width letters in a colour", "dayplate.ini", "TEXT_COLOR1=ccｆｆｆｆｆｆ\n",
+         {"warning: TEXT_COLOR1 = \"ccｆｆｆｆｆｆ\" ends at the full-width letter U+FF46 ｆ after 2 "
+          "hexadecimal digits, so the plugin reads 000000CC: its alpha byte is 00, which gives "
+          "invisible text, and while it is selected the messages stop changing; write ccffffff in "
+          "ASCII digits [colour-too-short]"}},
         {"a negative offset", "dayplate.ini", "OFFSET=-1\n",
          {"warning: OFFSET = \"-1\" has a '-' sign: the plugin reads it as 4294967295 rows, more "
           "than 209, so it becomes 0 (the top of the screen); write a number of rows from 0 to "

@@ -2,6 +2,8 @@
 // was meant, and nothing else; a dry run writes nothing; a set the loaders refuse is not written.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/command_run.h"
 #include "tests/importer/import_stick.h"
 #include "tools/companion/command/commands.h"
@@ -25,12 +27,22 @@ bool has_rule(const std::string& printed, const std::string& file, const std::st
 
 const checker::Date may_4{2027, 5, 4};
 
-// What the plugin's loaders give for the file: May 4th's messages, or the settings it reads.
+// What the plugin's loaders give for the file: May 4th's messages, or the settings it reads
+// (the fades, and the offset and the first text colour where they are not the defaults).
 std::vector<std::string> shown(const ImportStick& stick, const std::string& file) {
     if (file != "dayplate.ini")
         return stick.messages_on(may_4);
     const checker::SettingsModel s = checker::plugin_settings(stick.root(), "seplugins");
-    return {"fade in " + std::to_string(s.fade_in_speed), "fade out " + std::to_string(s.fade_out_speed)};
+    std::vector<std::string> read = {"fade in " + std::to_string(s.fade_in_speed),
+                                     "fade out " + std::to_string(s.fade_out_speed)};
+    if (s.y_offset != checker::SettingsModel{}.y_offset)
+        read.push_back("offset " + std::to_string(s.y_offset / 2048) + " rows");
+    if (s.text_palette[0] != checker::SettingsModel{}.text_palette[0]) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(s.text_palette[0]));
+        read.push_back(std::string("text colour ") + hex);
+    }
+    return read;
 }
 
 TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
@@ -88,6 +100,14 @@ TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
          {"fade in 15", "fade out 15"}, {"fade in 20", "fade out 5"}, nullptr, "dayplate.ini"},
         {"no-digits", "FADEIN_SPEED=\u300020\n", {"fade in 15", "fade out 15"},
          {"fade in 20", "fade out 15"}, nullptr, "dayplate.ini"},
+        // "the number ends at the full-width digit U+FF10 ０, so the plugin reads 1 ...; write 10"
+        {"number-ends-early", "FADEOUT_SPEED = 1０\r\nOFFSET=2４\n", {"fade in 15", "fade out 1", "offset 2 rows"},
+         {"fade in 15", "fade out 10", "offset 24 rows"}, nullptr, "dayplate.ini"},
+        // "... so the plugin reads 000000CC ...; write ccffffff"; a full-width one first is no digit
+        {"no-digits", "TEXT_COLOR1=ｃｃ０ｆｆｆｆｆ\n", {"fade in 15", "fade out 15", "text colour 00000000"},
+         {"fade in 15", "fade out 15", "text colour CC0FFFFF"}, nullptr, "dayplate.ini"},
+        {"colour-too-short", "TEXT_COLOR1=ccｆｆ００ｆｆ\n", {"fade in 15", "fade out 15", "text colour 000000CC"},
+         {"fade in 15", "fade out 15", "text colour CCFF00FF"}, nullptr, "dayplate.ini"},
     };
     for (const Case& c : cases) {
         ImportStick stick;
@@ -106,7 +126,7 @@ TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
         const CommandRun again = run({stick.root()});
         for (const char* rule : {"cr-line-ends", "lone-cr", "utf16-file", "shift-jis-file",
                                  "invisible-in-value", "unknown-key", "day-tag-unread", "not-an-entry",
-                                 "full-width-star", "no-digits"})
+                                 "full-width-star", "no-digits", "number-ends-early", "colour-too-short"})
             EXPECT_FALSE(has_rule(again.out, path, rule)) << c.rule << "\n" << again.out;
     }
 }
@@ -146,6 +166,11 @@ TEST(CheckFix, WhatOnlyTheAuthorCanMendIsLeft) {
         {"msg05.txt", "[04]\n ＊a\n"},
         {"dayplate.ini", "FADEIN_SPEED=二十\n", "no-digits"},
         {"dayplate.ini", "FADEIN_SPEED=1O\n", "number-ends-early"},
+        // Full-width digits that give a number the plugin does not keep, or a colour a digit short.
+        {"dayplate.ini", "FADEIN_SPEED=5０\n", "number-ends-early"},
+        {"dayplate.ini", "FADEIN_SPEED=５０\n", "no-digits"},
+        {"dayplate.ini", "TEXT_COLOR1=ccｆｆｆｆｆ\n", "colour-too-short"},
+        {"dayplate.ini", "OFFSET=-1０\n", "number-ends-early"},
         // A blank inside a number: 1 or 100?
         {"dayplate.ini", "FADEIN_SPEED=1\u200300\n", "invisible-in-value"},
     };

@@ -56,14 +56,29 @@ std::string hex_digits_text(int digits) {
                      {std::to_string(digits)});
 }
 
+// The digit a full-width character stands for in the base ('０'-'９', and 'Ａ'-'Ｆ' 'ａ'-'ｆ' in
+// base 16), or 0.
+char full_width_digit(const Utf8Char& c, int base) {
+    if (!c.valid)
+        return 0;
+    if (c.code_point >= 0xFF10 && c.code_point <= 0xFF19)
+        return static_cast<char>('0' + (c.code_point - 0xFF10));
+    if (base == 16 && c.code_point >= 0xFF21 && c.code_point <= 0xFF26)
+        return static_cast<char>('A' + (c.code_point - 0xFF21));
+    if (base == 16 && c.code_point >= 0xFF41 && c.code_point <= 0xFF46)
+        return static_cast<char>('a' + (c.code_point - 0xFF41));
+    return 0;
+}
+
 // Where a number stops with more of the value behind it (a Windows line end aside).
 struct NumberStop {
     std::string words;           // the character, in a finding's words; "" when nothing follows
     std::string digit;           // the digit a letter most likely stands for, or ""
-    bool likely_unmeant = false; // a letter like a digit or a decimal separator; not a unit
+    bool likely_unmeant = false; // a letter like a digit, a full-width digit or a decimal
+                                 // separator; not a unit
 };
 
-NumberStop stop_of(std::string_view value, const ParsedNumber& n) {
+NumberStop stop_of(std::string_view value, const ParsedNumber& n, int base) {
     std::string_view rest = value.substr(std::min(n.end, value.size()));
     if (!rest.empty() && rest.back() == '\r') {
         rest.remove_suffix(1);
@@ -82,6 +97,10 @@ NumberStop stop_of(std::string_view value, const ParsedNumber& n) {
         stop.words = i18n::tr("a comma");
     } else if (first == '.') {
         stop.words = i18n::tr("a full stop");
+    } else if (const char d = full_width_digit(c, base); d >= '0' && d <= '9') {
+        stop.words = i18n::tr("the full-width digit {1}", {describe_char(c, rest)});
+    } else if (d != 0) {
+        stop.words = i18n::tr("the full-width letter {1}", {describe_char(c, rest)});
     } else {
         stop.likely_unmeant = false;
         stop.words = c.valid && c.code_point > 0x20 && c.code_point < 0x7F
@@ -321,6 +340,12 @@ class SettingsChecker : FileFindings {
         }
     }
 
+    // What to write: the value in ASCII digits when that is plainly what was meant, else fix.
+    static std::string or_meant(const Key& key, std::string_view value, std::string fix) {
+        const std::string meant = meant_number(key, value);
+        return meant.empty() ? fix : i18n::tr("write {1} in ASCII digits", {meant});
+    }
+
     // A value that parsed as 0 with no digits: said, and true. A carriage return alone is a
     // Windows line end behind "KEY="; `fix` is what to write instead of anything else.
     bool report_no_digits(const Key& key, std::string_view value, const ParsedNumber& n,
@@ -368,9 +393,10 @@ class SettingsChecker : FileFindings {
                     "no-digits");
             } else {
                 add(number, Severity::warning,
-                    i18n::tr("{1} = {2} has no digits: it becomes 00000000 ({3}); write AABBGGRR in "
-                             "hexadecimal, e.g. ccffffff",
-                             {key.name, in_quotes(value), consequence}),
+                    i18n::tr("{1} = {2} has no digits: it becomes 00000000 ({3}); {4}",
+                             {key.name, in_quotes(value), consequence,
+                              or_meant(key, value,
+                                       i18n::tr("write AABBGGRR in hexadecimal, e.g. ccffffff"))}),
                     "no-digits");
             }
             return;
@@ -401,11 +427,12 @@ class SettingsChecker : FileFindings {
             return; // the alpha as written
         }
         // Fewer than 8 digits: the alpha byte is made of what was meant as the colour's top.
-        const NumberStop stop = stop_of(value, n);
-        const std::string fix =
+        const NumberStop stop = stop_of(value, n, 16);
+        const std::string fix = or_meant(
+            key, value,
             !stop.digit.empty() ? i18n::tr("write {1} for {2}", {stop.digit, stop.words})
             : n.digits <= 6     ? i18n::tr("the colour is AABBGGRR, e.g. cc{1}", {lower(becomes.substr(2))})
-                                : i18n::tr("write all 8 digits, AABBGGRR");
+                                : i18n::tr("write all 8 digits, AABBGGRR"));
         const std::string shown = key.name;
         const std::string digits = hex_digits_text(n.digits);
         const std::string alpha_byte = becomes.substr(0, 2);
@@ -437,17 +464,19 @@ class SettingsChecker : FileFindings {
         add(number, Severity::warning, message, "colour-too-short");
     }
 
-    // A decimal number that ends at a letter like a digit or at a decimal separator: what the
+    // A decimal number that ends at a letter like a digit, a full-width digit or a decimal
+    // separator: what the
     // plugin reads, and what the key becomes. False when the number ends as meant.
     bool report_stop(const Key& key, std::string_view value, const ParsedNumber& n,
                      const std::string& becomes, int number) {
-        const NumberStop stop = stop_of(value, n);
+        const NumberStop stop = stop_of(value, n, 10);
         if (!stop.likely_unmeant) {
             return false;
         }
-        const std::string fix = !stop.digit.empty()
-                                    ? i18n::tr("write {1} for {2}", {stop.digit, stop.words})
-                                    : i18n::tr("write a whole number from {1}", {range_text(key)});
+        const std::string fix = or_meant(
+            key, value,
+            !stop.digit.empty() ? i18n::tr("write {1} for {2}", {stop.digit, stop.words})
+                                : i18n::tr("write a whole number from {1}", {range_text(key)}));
         add(number, Severity::warning,
             i18n::tr("{1} = {2}: the number ends at {3}, so the plugin reads {4} and {5} becomes {6}; {7}",
                      {key.name, in_quotes(value), stop.words, std::to_string(n.value), key.name,
@@ -466,7 +495,8 @@ class SettingsChecker : FileFindings {
         const std::string fallback = std::to_string(key.fallback);
         const std::string range = range_text(key);
         if (report_no_digits(key, value, n, fallback,
-                             i18n::tr("write a number from {1}", {range}), number)) {
+                             or_meant(key, value, i18n::tr("write a number from {1}", {range})),
+                             number)) {
             return;
         }
         if (report_stop(key, value, n, std::to_string(stored), number) ||
@@ -493,7 +523,9 @@ class SettingsChecker : FileFindings {
         settings_.y_offset = stored;
         const std::string fallback = std::to_string(key.fallback);
         if (report_no_digits(key, value, n, fallback,
-                             i18n::tr("write a number of rows from {1}", {range_text(key)}), number)) {
+                             or_meant(key, value,
+                                      i18n::tr("write a number of rows from {1}", {range_text(key)})),
+                             number)) {
             return;
         }
         const std::string becomes =
@@ -545,6 +577,33 @@ class SettingsChecker : FileFindings {
 };
 
 } // namespace
+
+std::string meant_number(const SettingKey& key, std::string_view value) {
+    if (!value.empty() && value.back() == '\r')
+        value.remove_suffix(1);
+    const int base = key.kind == SettingKind::colour ? 16 : 10;
+    std::string ascii;
+    int digits = 0;
+    for (const Utf8Char& c : Utf8Chars(value)) {
+        if (c.valid && (c.code_point == ' ' || c.code_point == '\t')) {
+            ascii += static_cast<char>(c.code_point); // the plugin's reader drops them
+            continue;
+        }
+        char d = full_width_digit(c, base);
+        if (d == 0 && c.valid && c.code_point < 0x80)
+            d = static_cast<char>(c.code_point);
+        const bool of_base = (d >= '0' && d <= '9') ||
+                             (base == 16 && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F')));
+        if (!of_base)
+            return ""; // a sign, a letter, a number in other words: which one is the author's
+        ascii += d;
+        ++digits;
+    }
+    if (key.kind == SettingKind::colour)
+        return digits == 8 ? ascii : "";
+    const ParsedNumber n = parse_unsigned(ascii, 10);
+    return !n.overflow && n.value >= key.min && n.value <= key.max ? ascii : "";
+}
 
 SettingsModel check_settings(const DataFile& file, std::vector<Finding>& findings) {
     return SettingsChecker(file, findings).run();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/settings_keys.h"
+#include "tools/companion/checker/settings_check.h"
 #include "tools/companion/checker/text_display.h"
 
 namespace fixer {
@@ -16,7 +17,8 @@ bool can_fix(std::string_view rule) {
     return rule == "utf16-file" || rule == "shift-jis-file" || rule == "cr-line-ends" ||
            rule == "lone-cr" || rule == "invisible-before-star" || rule == "invisible-in-value" ||
            rule == "unknown-key" || rule == "day-tag-unread" || rule == "not-an-entry" ||
-           rule == "full-width-star" || rule == "no-digits";
+           rule == "full-width-star" || rule == "no-digits" || rule == "number-ends-early" ||
+           rule == "colour-too-short";
 }
 
 bool shows_as_space(std::uint32_t cp) {
@@ -143,8 +145,8 @@ namespace {
 
 // A settings line with its value (behind the first '=', before a Windows line end) mended, or
 // nullopt when it has no '=' or mend makes nothing of the value.
-std::optional<std::string> with_value(std::string_view line,
-                                      std::optional<std::string> (*mend)(std::string_view)) {
+template <typename Mend>
+std::optional<std::string> with_value(std::string_view line, const Mend& mend) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
@@ -185,21 +187,25 @@ std::optional<std::string> mend_full_width_star(std::string_view line) {
 }
 
 std::optional<std::string> mend_full_width_digits(std::string_view line) {
-    return with_value(line, [](std::string_view value) -> std::optional<std::string> {
+    // The key as the plugin's reader leaves it, its blanks dropped.
+    std::string name;
+    for (char c : line.substr(0, line.find('=')))
+        if (c != ' ' && c != '\t')
+            name += c;
+    const SettingKey* key = nullptr;
+    for (const SettingKey& k : setting_keys)
+        if (name == k.name)
+            key = &k;
+    if (key == nullptr)
+        return std::nullopt;
+    return with_value(line, [key](std::string_view value) -> std::optional<std::string> {
         const std::optional<std::string> trimmed = without_edge_blanks(value);
-        if (trimmed)
-            value = *trimmed;
-        std::string digits;
-        bool full_width = trimmed.has_value();
-        for (const checker::Utf8Char& c : checker::Utf8Chars(value)) {
-            const char ascii = c.valid && c.code_point < 0x80 ? static_cast<char>(c.code_point)
-                                                              : full_width_ascii(c);
-            if (ascii < '0' || ascii > '9')
-                return std::nullopt; // a number in other words: which one is the author's to say
-            full_width = full_width || c.code_point >= 0x80;
-            digits += ascii;
-        }
-        return full_width ? std::optional<std::string>(digits) : std::nullopt;
+        const std::string kept = trimmed ? *trimmed : std::string(value);
+        // The checker's own reading of what was meant, so that the mend writes what it said.
+        const std::string meant = checker::meant_number(*key, kept);
+        if (meant.empty() || (!trimmed && meant == value))
+            return std::nullopt; // a number in other words, or out of range: the author's to say
+        return meant;
     });
 }
 

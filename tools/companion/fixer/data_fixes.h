@@ -44,7 +44,8 @@ std::optional<std::string> mend_settings_value(std::string_view line);
 std::optional<std::string> mend_day_tag(std::string_view line);
 std::optional<std::string> mend_countdown_date(std::string_view line);
 // Full-width characters where the plugin reads ASCII ones: the asterisk that starts an entry, and
-// a settings value written in digits only, some of them full-width, or behind a look-alike blank.
+// a settings value written in digits only, some of them full-width, or behind a look-alike blank,
+// when the plugin then keeps it as written (a speed or an offset in range, a colour of 8 digits).
 std::optional<std::string> mend_full_width_star(std::string_view line);
 std::optional<std::string> mend_full_width_digits(std::string_view line);
 

@@ -103,6 +103,8 @@ Mended mend(const std::string& bytes, const std::vector<checker::Finding>& findi
             {"not-an-entry", mend_countdown_date},
             {"full-width-star", mend_full_width_star},
             {"no-digits", mend_full_width_digits},
+            {"number-ends-early", mend_full_width_digits},
+            {"colour-too-short", mend_full_width_digits},
         };
         for (const auto& [rule, line_mend] : line_mends) {
             const std::string rule_was = m.bytes;
