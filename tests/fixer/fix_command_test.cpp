@@ -7,6 +7,7 @@
 #include "tests/command_run.h"
 #include "tests/importer/import_stick.h"
 #include "tools/companion/command/commands.h"
+#include "tools/companion/stickfs/change.h"
 
 namespace {
 
@@ -214,6 +215,32 @@ TEST(CheckFix, AMendedSetTheLoadersWouldRefuseIsNotWritten) {
     EXPECT_NE(fix.err.find("nothing was written: msg05.txt would be"), std::string::npos) << fix.err;
     EXPECT_EQ(stick.read("msg05.txt"), bytes);
     EXPECT_FALSE(stick.exists("msg05.txt.bak"));
+}
+
+// Another run holds the stick: the fix writes nothing, says who holds it, and stops as the other
+// writing commands do.
+TEST(CheckFix, AStickHeldByAnotherRunIsLeftAsItWas) {
+    ImportStick stick;
+    const std::string bytes = "[04]\r*a\r";
+    stick.write("msg05.txt", bytes);
+    std::string why;
+    auto held = stickfs::Change::begin(stick.root(), why);
+    ASSERT_TRUE(held) << why;
+    const CommandRun fix = run({stick.root(), "--fix"});
+    const CommandRun holidays = run_command(
+        holidays_command, {"JP", stick.root(), "--from", "2027-05-01", "--months", "1"});
+    EXPECT_EQ(fix.status, 2) << fix.err;
+    EXPECT_EQ(fix.status, holidays.status) << holidays.err;
+    EXPECT_NE(fix.err.find("dayplate.lock: another dayplate command (process "), std::string::npos)
+        << fix.err;
+    EXPECT_NE(fix.err.find("nothing was changed"), std::string::npos) << fix.err;
+    EXPECT_EQ(fix.err.find("mended"), std::string::npos) << fix.err;
+    held.reset();
+    EXPECT_EQ(stick.read("msg05.txt"), bytes);
+    EXPECT_FALSE(stick.exists("msg05.txt.bak"));
+    // Once it is free, the same fix is made.
+    EXPECT_EQ(run({stick.root(), "--fix"}).status, 0);
+    EXPECT_EQ(stick.read("msg05.txt"), "[04]\n*a\n");
 }
 
 TEST(CheckFix, BadCommandLinesExitTwo) {
