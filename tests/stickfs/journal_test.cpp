@@ -2,6 +2,8 @@
 // program did not write is refused whole, by name, and nothing on or off the stick is touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,66 @@ TEST(Journal, TakingBackAJournalFromTheStickSetsAsideWhatItWouldDelete) {
     ASSERT_TRUE(change) << why;
     EXPECT_FALSE(fs::exists(w.stick / "seplugins" / "dayplate"));
     EXPECT_EQ(read(w.stick / "seplugins" / "dayplate.dayplate-unused" / "msg05.txt"), "[05]\n*mine\n");
+}
+
+// The web page puts a file in place by writing it, and removes the new copies only when every
+// target holds its own: a target equal to its new copy is the change's, so finishing leaves it
+// and taking back gives back the old bytes, and neither takes it for an edit to set aside.
+TEST(Journal, APageChangeStoppedWhilePuttingFilesInPlaceIsSettledWhole) {
+    const std::string backup = "seplugins/dayplate/.msg05.txt.dayplate-tmp-backup-7-1-abcdefgh";
+    const std::string new_cd = "seplugins/dayplate/.msg_cd.txt.dayplate-tmp-new-7-2-abcdefgh";
+    const struct {
+        const char* name;
+        bool undo;
+        bool msg05_copied, cd_copied; // the target already written with its new copy's bytes
+        const char* pending;          // what doctor, check and agenda say meanwhile
+    } cases[] = {
+        {"finish, one put in place", false, true, false,
+         "finishes it. Until then the console reads the change's new seplugins/dayplate/msg05.txt, and "
+         "seplugins/dayplate/msg_cd.txt as they were"},
+        {"finish, both put in place", false, true, true, "finishes it"},
+        {"finish, none put in place", false, false, false, "finishes it"},
+        {"take back, one put in place", true, true, false, "takes it back"},
+        {"take back, both put in place", true, true, true, "takes it back"},
+    };
+    for (const auto& c : cases) {
+        World w;
+        const fs::path data = w.stick / "seplugins" / "dayplate";
+        write(w.stick / backup, "[05]\n*mine\n");
+        write(w.stick / new_cd, "[12/25]new countdown\n");
+        if (c.msg05_copied)
+            write(data / "msg05.txt", "planted new May");
+        if (c.cd_copied)
+            write(data / "msg_cd.txt", "[12/25]new countdown\n");
+        std::string error;
+        write(w.stick / stickfs::journal_name,
+              std::string(head) + "file\tseplugins/dayplate/msg05.txt\t" + new_msg05 + "\t" + backup +
+                  "\nfile\tseplugins/dayplate/msg_cd.txt\t" + new_cd + "\t\nready\n" + (c.undo ? "undo\n" : ""));
+        const std::optional<stickfs::Journal> read_back = stickfs::read_journal(w.stick, error);
+        ASSERT_TRUE(read_back) << c.name << ": " << error;
+        const std::string pending = stickfs::pending_words(w.stick, *read_back);
+        EXPECT_NE(pending.find(c.pending), std::string::npos) << c.name << ": " << pending;
+        std::string why;
+        auto change = Change::begin(w.stick, why);
+        ASSERT_TRUE(change) << c.name << ": " << why;
+        std::string notes;
+        for (const std::string& n : change->notes())
+            notes += n + "\n";
+        EXPECT_EQ(notes.find("dayplate-unused"), std::string::npos) << c.name << ": " << notes;
+        EXPECT_EQ(read(data / "msg05.txt"), c.undo ? "[05]\n*mine\n" : "planted new May") << c.name;
+        EXPECT_EQ(fs::exists(data / "msg_cd.txt"), !c.undo) << c.name;
+        if (!c.undo) {
+            EXPECT_EQ(read(data / "msg_cd.txt"), "[12/25]new countdown\n") << c.name;
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(data))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (c.undo ? std::vector<std::string>{"msg05.txt"}
+                                : std::vector<std::string>{"msg05.txt", "msg_cd.txt"}))
+            << c.name;
+        EXPECT_FALSE(fs::exists(w.stick / stickfs::journal_name)) << c.name;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,41 @@ TEST(StickLock, ALockLeftByAProcessThatIsGoneIsTakenOver) {
         EXPECT_TRUE(c) << text << ": " << why;
         EXPECT_NE(read(temp.path() / stickfs::lock_name).find("pid " + std::to_string(::getpid())),
                   std::string::npos);
+    }
+}
+
+// The web page's lock names no process: it holds while its time is recent, and a page closed
+// part way leaves one that is taken over once it is page_lock_seconds old.
+TEST(StickLock, APagesLockHoldsTheStickUntilItIsOldThenIsTakenOver) {
+    const long long now = static_cast<long long>(std::time(nullptr));
+    const long long age = stickfs::page_lock_seconds;
+    const struct {
+        long long time;
+        bool held;
+    } cases[] = {{now, true}, {now - age + 5, true}, {now - age - 1, false}, {now + 3 * age, false}};
+    for (const auto& c : cases) {
+        TempFolder temp("dayplate-lock");
+        const std::string text = "dayplate lock\npage 4fz9q2\ntime " + std::to_string(c.time) + "\n";
+        write(temp.path() / stickfs::lock_name, text);
+        const std::vector<stickfs::LockState> said = stickfs::StickLock::describe(temp.path());
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].kind, c.held ? stickfs::LockState::Kind::held : stickfs::LockState::Kind::left)
+            << c.time - now;
+        std::string why;
+        Change::Refusal refusal = Change::Refusal::none;
+        auto change = Change::begin(temp.path(), why, &refusal);
+        EXPECT_EQ(!change, c.held) << c.time - now << ": " << why;
+        if (c.held) {
+            EXPECT_EQ(refusal, Change::Refusal::busy);
+            EXPECT_NE(why.find("dayplate.lock: the dayplate web page (its lock renewed "), std::string::npos) << why;
+            EXPECT_NE(why.find("is changing this memory stick; nothing was changed"), std::string::npos) << why;
+            EXPECT_EQ(read(temp.path() / stickfs::lock_name), text) << "the page's lock stays";
+        } else {
+            EXPECT_NE(said[0].message.find("left by a web page closed part way"), std::string::npos)
+                << said[0].message;
+            EXPECT_NE(read(temp.path() / stickfs::lock_name).find("pid " + std::to_string(::getpid())),
+                      std::string::npos);
+        }
     }
 }
 

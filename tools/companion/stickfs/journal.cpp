@@ -93,6 +93,13 @@ void keep_users(const fs::path& stick, const JournalEntry& e, const fs::path& fr
                                          " (delete it if you do not want it)"));
 }
 
+// The target already holds its new copy's bytes, the copy still beside it: the web page puts a
+// file in place by writing it (it has no rename) and removes the copies only once every target
+// holds its own, so such a target is the change's and not an edit made since.
+bool put_in_by_copy(const JournalEntry& e) {
+    return e.kind == JournalEntry::Kind::file && present(e.temp) && same_bytes(e.target, e.temp);
+}
+
 // Every target not yet replaced gets its new copy, when it is still what the change planned
 // over: a file as its backup holds it, or nothing where the change made a new one.
 std::string finish(const fs::path& stick, const Journal& j, std::vector<std::string>& notes) {
@@ -103,6 +110,10 @@ std::string finish(const fs::path& stick, const Journal& j, std::vector<std::str
                 return why;
         if (!present(e.temp))
             continue;
+        if (put_in_by_copy(e)) {
+            remove_file_quietly(e.temp);
+            continue;
+        }
         if (e.kind == JournalEntry::Kind::file &&
             (e.backup.empty() ? present(e.target) : !same_bytes(e.target, e.backup))) {
             keep_users(stick, e, e.temp,
@@ -132,20 +143,24 @@ std::string take_back(const fs::path& stick, const Journal& j, bool own_run,
                            notes);
         };
         if (file) {
-            if (!moved_in) {
+            const bool copied = put_in_by_copy(e);
+            if (!moved_in && !copied) {
                 // Never replaced: the target stays as it is, edits and all.
                 remove_file_quietly(e.temp);
                 remove_file_quietly(e.backup);
                 continue;
             }
+            // A copied target holds exactly the change's bytes, so nothing of the user's goes.
             if (!e.backup.empty() && present(e.backup)) {
-                if (!own_run)
+                if (!own_run && !copied)
                     drop_target();
                 if (std::string why = rename_over(e.backup, e.target); !why.empty())
                     return why;
             } else if (e.backup.empty()) {
-                drop_target();
+                copied ? remove_file_quietly(e.target) : drop_target();
             }
+            if (copied)
+                remove_file_quietly(e.temp);
             continue;
         }
         if (e.backup.empty()) {
@@ -287,7 +302,7 @@ std::string pending_words(const fs::path& stick, const Journal& j) {
     std::string changed, old;
     for (const JournalEntry& e : j.entries) {
         // Its new copy moved in (nothing is moved in before "ready").
-        const bool moved = j.ready && !present(e.temp);
+        const bool moved = j.ready && (!present(e.temp) || put_in_by_copy(e));
         (moved ? changed : old) += std::string((moved ? changed : old).empty() ? "" : ", ") +
                                    relative_text(stick, e.target);
     }

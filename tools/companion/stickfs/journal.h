@@ -11,7 +11,9 @@
 //   undo                                     a replacement failed: the change is being taken back
 //
 // Without "ready" nothing was replaced: the temporaries are removed. With "ready" and without
-// "undo" the change is finished; with "undo" it is taken back.
+// "undo" the change is finished; with "undo" it is taken back. A command puts a file in place by
+// renaming its temporary; the web page, which cannot rename, writes the target and removes the
+// temporaries once every target holds its bytes: a target equal to its temporary is put in place.
 #pragma once
 
 #include <filesystem>

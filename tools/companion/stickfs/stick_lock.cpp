@@ -3,9 +3,11 @@
 // stale cannot both remove it and each take the stick.
 #include "tools/companion/stickfs/stick_lock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstring>
 #include <fcntl.h>
 #include <sstream>
@@ -23,6 +25,8 @@ struct Holder {
     long pid = 0;
     std::string boot;
     std::string start; // the process's start time since boot, in clock ticks
+    std::string page;  // the web page's lock: its token (no process)
+    long long time = 0; // when the page last wrote it, seconds since the epoch
 };
 
 std::string first_line(const fs::path& path) {
@@ -68,13 +72,26 @@ bool parse_holder(const std::string& text, Holder& h) {
             in >> h.boot;
         else if (key == "start")
             in >> h.start;
+        else if (key == "page")
+            in >> h.page;
+        else if (key == "time")
+            in >> h.time;
     }
-    return h.pid > 0;
+    return h.pid > 0 || (!h.page.empty() && h.time > 0);
+}
+
+// Seconds since the page last wrote its lock (negative: written "later" than now).
+long long page_age(const Holder& h) {
+    return static_cast<long long>(std::time(nullptr)) - h.time;
 }
 
 // The holder's process has ended: another boot, no such process, or another process that got
 // the same id since.
 bool holder_gone(const Holder& h) {
+    // A page's lock is held for a stated while after its time; one dated far ahead of the clock
+    // would otherwise stand for good.
+    if (h.pid <= 0)
+        return page_age(h) >= page_lock_seconds || page_age(h) <= -page_lock_seconds;
     if (!h.boot.empty() && !boot_id().empty() && h.boot != boot_id())
         return true;
     if (::kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH)
@@ -126,6 +143,20 @@ Judged judge(const fs::path& path) {
     return j;
 }
 
+// Who holds a live lock, in words.
+std::string holder_words(const Holder& h) {
+    if (h.pid > 0)
+        return "another dayplate command (process " + std::to_string(h.pid) + ")";
+    const long long age = std::max(0LL, page_age(h));
+    return "the dayplate web page (its lock renewed " + std::to_string(age) + " s ago)";
+}
+
+// What a closed page's lock becomes, for one the page holds.
+std::string page_remedy(const Holder& h) {
+    return h.pid > 0 ? "" : "; a lock a page closed part way left is taken over " +
+                                std::to_string(page_lock_seconds) + " s after it was renewed";
+}
+
 // The words for a lock or breaker that no command can take over: what it is and what to do.
 std::string blocking_words(const fs::path& path, const Judged& j) {
     if (j.kind == Judged::Kind::unreadable)
@@ -164,7 +195,7 @@ fs::path breaker_of(const fs::path& lock) {
 bool break_stale(const fs::path& path, const std::string& stale_text, std::string& why) {
     const fs::path breaker = breaker_of(path);
     int error = 0;
-    Holder me{static_cast<long>(::getpid()), boot_id(), start_time(::getpid())};
+    Holder me{static_cast<long>(::getpid()), boot_id(), start_time(::getpid()), "", 0};
     if (!create_exclusively(breaker, holder_text(me), error)) {
         // A run killed while it took a lock over leaves the breaker behind, written or not:
         // judged like a lock.
@@ -186,7 +217,7 @@ bool break_stale(const fs::path& path, const std::string& stale_text, std::strin
 
 std::optional<StickLock> StickLock::take(const fs::path& stick, Refusal& refusal, std::string& why) {
     const fs::path path = stick / lock_name;
-    const Holder me{static_cast<long>(::getpid()), boot_id(), start_time(::getpid())};
+    const Holder me{static_cast<long>(::getpid()), boot_id(), start_time(::getpid()), "", 0};
     for (int attempt = 0; attempt < 50; ++attempt) {
         int error = 0;
         if (create_exclusively(path, holder_text(me), error)) {
@@ -206,10 +237,9 @@ std::optional<StickLock> StickLock::take(const fs::path& stick, Refusal& refusal
             continue; // removed meanwhile: try again
         if (held.kind == Judged::Kind::live) {
             refusal = Refusal::busy;
-            why = path.string() + ": another dayplate command (process " +
-                  std::to_string(held.holder.pid) +
-                  ") is changing this memory stick; nothing was changed: run again when it has "
-                  "finished";
+            why = path.string() + ": " + holder_words(held.holder) +
+                  " is changing this memory stick; nothing was changed: run again when it has "
+                  "finished" + page_remedy(held.holder);
             return std::nullopt;
         }
         if (held.kind != Judged::Kind::gone) {
@@ -251,17 +281,25 @@ std::vector<LockState> StickLock::describe(const fs::path& stick) {
         case Judged::Kind::absent: break;
         case Judged::Kind::live:
             out.push_back({path, LockState::Kind::held,
-                           (lock ? "the stick's lock is held by process "
-                                 : "a run is taking a lock over: process ") +
-                               std::to_string(j.holder.pid) +
-                               ": a command is changing the stick now, so what follows may be "
-                               "out of date"});
+                           j.holder.pid > 0
+                               ? (lock ? "the stick's lock is held by process "
+                                       : "a run is taking a lock over: process ") +
+                                     std::to_string(j.holder.pid) +
+                                     ": a command is changing the stick now, so what follows may "
+                                     "be out of date"
+                               : "the stick's lock is held by " + holder_words(j.holder) +
+                                     ": the page is writing the stick now, so what follows may be "
+                                     "out of date" + page_remedy(j.holder)});
             break;
         case Judged::Kind::gone:
             out.push_back({path, LockState::Kind::left,
                            std::string(lock ? "a lock" : "what a run left while it took a lock over") +
-                               " left by a run that was killed (" +
+                               (j.holder.pid <= 0 && !j.holder.page.empty()
+                                    ? " left by a web page closed part way ("
+                                    : " left by a run that was killed (") +
                                (j.holder.pid > 0 ? "process " + std::to_string(j.holder.pid) + ", gone"
+                                : !j.holder.page.empty() ? "its lock renewed " +
+                                                               std::to_string(page_age(j.holder)) + " s ago"
                                                  : std::string(j.text.empty() ? "empty" : "not a lock's text")) +
                                "); the next install, uninstall, import or holidays " +
                                (lock ? "takes it over" : "removes it")});

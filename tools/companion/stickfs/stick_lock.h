@@ -2,6 +2,11 @@
 // the stick and removed when it ends. It names its process (pid, the PC's boot id and the
 // process's start time), so that a lock left by a killed run is known as stale and taken over,
 // while a live one makes a second command stop at once.
+//
+// The web page writes a lock of its own form: it has no process to name, so it names itself and
+// the time it wrote the lock ("page TOKEN", "time SECONDS" since the epoch), writes it again
+// while it works, and its lock counts as held for page_lock_seconds after that time. A command
+// neither takes it over nor writes while it is held.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +19,9 @@ namespace stickfs {
 namespace fs = std::filesystem;
 
 inline constexpr const char* lock_name = "dayplate.lock";
+// How long a lock the page wrote counts as held after its time: a page renews it far more often
+// while it writes, so one older than this was left by a page closed part way.
+inline constexpr long page_lock_seconds = 60;
 
 // A lock or its breaker as doctor reports it: the file and a whole sentence about it.
 struct LockState {
