@@ -322,6 +322,10 @@ TEST(CalendarImport, EachLossIsReportedAtItsLine) {
 // In Japanese, a loss is said at the same line in a sentence of its own, what a program reads
 // (dates, file names, tags, quoted texts) as it is.
 TEST(CalendarImport, LossesAreSaidInJapaneseToo) {
+    std::string crowded;
+    for (int i = 0; i < 258; ++i) {
+        crowded += "BEGIN:VEVENT\nUID:c" + std::to_string(i) + "\nDTSTART;VALUE=DATE:20250301\nSUMMARY:x\nEND:VEVENT\n";
+    }
     struct Case {
         const char* name;
         std::string components;
@@ -341,6 +345,17 @@ TEST(CalendarImport, LossesAreSaidInJapaneseToo) {
          nullptr, 7, ""},
         {"outside the window", "BEGIN:VEVENT\nUID:o\nDTSTART;VALUE=DATE:20240501\nSUMMARY:old\nEND:VEVENT\n",
          nullptr, 6, "予定は 2024-05-01 で、取り込み期間 2025-01-01から2025-12-31 の外にある: 取り込まない"},
+        {"not an event", "BEGIN:VJOURNAL\nUID:j\nSUMMARY:diary\nEND:VJOURNAL\n", nullptr, 4,
+         "日誌 (VJOURNAL) は予定ではない: 取り込まない"},
+        {"a rule libical cannot expand",
+         "BEGIN:VEVENT\nUID:r\nDTSTART;VALUE=DATE:20250102\nRRULE:FREQ=MONTHLY;BYWEEKNO=3\nSUMMARY:r\nEND:VEVENT\n",
+         nullptr, 7,
+         "カレンダーライブラリーが展開できない繰り返しの規則 \"FREQ=MONTHLY;BYWEEKNO=3\": 予定の最初の日付だけを取り込む"},
+        {"characters the font lacks", "BEGIN:VEVENT\nUID:g\nDTSTART;VALUE=DATE:20250102\nSUMMARY:漢の日\nEND:VEVENT\n",
+         nullptr, 7, "標準版: "},
+        {"a day over 255 messages", crowded, nullptr, 4 + 255 * 5 + 2,
+         "2025-03-01 のメッセージが1日の一覧に入る最大の 255 件を超える: この回とその日の順で後の 2 回、合わせて 3 "
+         "回を取り込まない"},
     };
     for (const Case& c : cases) {
         ImportStick stick;
@@ -354,10 +369,14 @@ TEST(CalendarImport, LossesAreSaidInJapaneseToo) {
         ASSERT_EQ(report.status, 0) << c.name << findings_text(report);
         bool found = false;
         for (const Finding& f : report.findings) {
+            // The glyph finding's own words are the checker's: only the edition's part is this one's.
             found = found || (f.file == path && f.line == c.line &&
-                              (c.message.empty() ? f.rule == "text-cut" &&
-                                                       f.message.starts_with("メッセージに収まるよう文を切る (")
-                                                 : f.message == c.message));
+                              (c.message.empty()  ? f.rule == "text-cut" &&
+                                                        f.message.starts_with("メッセージに収まるよう文を切る (")
+                               : c.message == "標準版: " ? f.rule == "missing-glyph" &&
+                                                             f.message.starts_with(c.message) &&
+                                                             f.message.find("edition") == std::string::npos
+                                                       : f.message == c.message));
         }
         EXPECT_TRUE(found) << c.name << findings_text(report);
     }

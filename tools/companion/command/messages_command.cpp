@@ -6,6 +6,7 @@
 #include "tools/companion/checker/agenda.h"
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/command/commands.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/preview/plugin_boot.h"
 #include "tools/companion/command/session_options.h"
 #include "tools/companion/preview/state_trace.h"
@@ -16,12 +17,12 @@ constexpr const char* name = "messages";
 constexpr std::uint64_t start_up_limit_us = 60000000;
 
 void print_help() {
-    std::printf("usage: dayplate messages [OPTIONS]\n"
-                "Boots the plugin, waits for its first frame to load the day's list, and prints\n"
-                "one message per line, bytes as stored. The trace goes to stderr, and so does the\n"
-                "checker's finding for a file of the day that is UTF-16 or Shift-JIS text, or\n"
-                "that cannot be read (then the exit status is 2).\n\n%s",
-                session_options_help);
+    std::printf("%s\n%s\n\n%s", i18n::tr("usage: {1}", {"dayplate messages [OPTIONS]"}).c_str(),
+                i18n::tr("Boots the plugin, waits for its first frame to load the day's list, and "
+                         "prints\none message per line, bytes as stored. The trace goes to stderr, "
+                         "and so does the\nchecker's finding for a file of the day that is UTF-16 "
+                         "or Shift-JIS text, or\nthat cannot be read (then the exit status is 2)."),
+                session_options_help().c_str());
 }
 
 } // namespace
@@ -38,7 +39,7 @@ int messages_command(const CommandArgs& args) {
         if (r == OptionResult::error)
             return command_error(name, error);
         if (r == OptionResult::not_mine)
-            return command_error(name, "unknown option \"" + args[i] + "\"");
+            return command_error(name, i18n::tr("unknown option \"{1}\"", {args[i]}));
     }
     std::string error;
     const sim::Config config = console_config(options, error);
@@ -52,7 +53,7 @@ int messages_command(const CommandArgs& args) {
     if (options.trace)
         stop_trace();
     if (!loaded)
-        return command_error(name, "the plugin loaded no list within 60 s of virtual time", 1);
+        return command_error(name, i18n::tr("the plugin loaded no list within 60 s of virtual time"), 1);
 
     const int count = overlay.message_count.load(relaxed);
     for (int n = 1; n <= count; ++n)

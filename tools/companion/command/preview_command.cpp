@@ -7,6 +7,7 @@
 
 #include "tools/companion/preview/animation.h"
 #include "tools/companion/command/commands.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/preview/frame_span.h"
 #include "tools/companion/preview/output_file.h"
 #include "tools/companion/preview/plugin_boot.h"
@@ -41,23 +42,33 @@ struct PreviewOptions {
 };
 
 void print_help() {
-    std::printf(
-        "usage: dayplate preview [OPTIONS]\n"
-        "Boots the plugin as the module loader would and writes the visible 480x272 screen.\n\n"
-        "  --for SECONDS      when to take the still picture, counted from module start\n"
-        "                     (default 3.1: the first message at full strength); the run goes\n"
-        "                     on as long as the scenario or the animation needs, at most 3600 s\n"
-        "                     (a later moment: set the clock with --at or a scenario)\n"
-        "  --png FILE         the screen at that moment as PNG (default preview.png when no\n"
-        "                     other output is named)\n"
-        "  --raw FILE         the whole displayed buffer at that moment: 512x272 32-bit words,\n"
-        "                     little-endian\n"
-        "  --animate FILE     an animated WebP of a span of time\n"
-        "  --from SECONDS     start of that span (default 3.0)\n"
-        "  --to SECONDS       end of that span (default 6.5 s after --from)\n"
-        "  --fps N            frames per second of the animation, 1 to 60 (default 20)\n"
-        "  --scenario FILE    a timeline of pad, clock, power and capture steps\n%s",
-        session_options_help);
+    // The options' names and their columns stay; what they do is in the user's language.
+    std::printf("%s\n%s\n\n", i18n::tr("usage: {1}", {"dayplate preview [OPTIONS]"}).c_str(),
+                i18n::tr("Boots the plugin as the module loader would and writes the visible "
+                         "480x272 screen."));
+    struct Row {
+        const char* option;
+        const char* what;
+    };
+    static constexpr Row rows[] = {
+        {"--for SECONDS      ",
+         N_("when to take the still picture, counted from module start\n"
+            "                     (default 3.1: the first message at full strength); the run goes\n"
+            "                     on as long as the scenario or the animation needs, at most 3600 s\n"
+            "                     (a later moment: set the clock with --at or a scenario)")},
+        {"--png FILE         ", N_("the screen at that moment as PNG (default preview.png when no\n"
+                                   "                     other output is named)")},
+        {"--raw FILE         ", N_("the whole displayed buffer at that moment: 512x272 32-bit words,\n"
+                                   "                     little-endian")},
+        {"--animate FILE     ", N_("an animated WebP of a span of time")},
+        {"--from SECONDS     ", N_("start of that span (default 3.0)")},
+        {"--to SECONDS       ", N_("end of that span (default 6.5 s after --from)")},
+        {"--fps N            ", N_("frames per second of the animation, 1 to 60 (default 20)")},
+        {"--scenario FILE    ", N_("a timeline of pad, clock, power and capture steps")},
+    };
+    for (const Row& row : rows)
+        std::printf("  %s%s\n", row.option, i18n::tr(row.what));
+    std::fputs(session_options_help().c_str(), stdout);
 }
 
 bool parse_options(const CommandArgs& args, PreviewOptions& o, std::string& error) {
@@ -73,7 +84,7 @@ bool parse_options(const CommandArgs& args, PreviewOptions& o, std::string& erro
             if (!option_value(args, i, value, error))
                 return false;
             if (!parse_seconds(value, us)) {
-                error = option + " wants seconds, not \"" + value + "\"";
+                error = i18n::tr("{1} wants seconds, not \"{2}\"", {option, value});
                 return false;
             }
             return true;
@@ -96,11 +107,11 @@ bool parse_options(const CommandArgs& args, PreviewOptions& o, std::string& erro
         else if (option == "--fps") {
             ok = option_value(args, i, value, error);
             if (ok && !parse_int(value, 1, 60, o.fps)) {
-                error = "--fps wants a number from 1 to 60, not \"" + value + "\"";
+                error = i18n::tr("--fps wants a number from 1 to 60, not \"{1}\"", {value});
                 ok = false;
             }
         } else {
-            error = "unknown option \"" + option + "\" (see: dayplate help preview)";
+            error = i18n::tr("unknown option \"{1}\" (see: dayplate help preview)", {option});
             ok = false;
         }
         if (!ok)
@@ -110,7 +121,7 @@ bool parse_options(const CommandArgs& args, PreviewOptions& o, std::string& erro
         o.png = "preview.png";
     const std::uint64_t to = o.to_us.value_or(o.from_us + default_animation_span_us);
     if (!o.animation.empty() && to <= o.from_us) {
-        error = "--to must come after --from";
+        error = i18n::tr("--to must come after --from");
         return false;
     }
     o.to_us = to;
@@ -186,13 +197,20 @@ int preview_command(const CommandArgs& args) {
         end_us = std::max(end_us, scenario.steps.back().at_us);
     if (!o.animation.empty())
         end_us = std::max(end_us, *o.to_us);
-    if (end_us > max_run_us)
-        return command_error(name, std::string(end_us == o.run_us ? "--for: " : "") +
-                                       "the run would cover " + std::to_string(end_us / 1000000) +
-                                       " s of console time; one run covers at most " +
-                                       std::to_string(max_run_us / 1000000) +
-                                       " s (to see a later moment, set the clock with --at or a "
-                                       "scenario's clock step)");
+    if (end_us > max_run_us) {
+        const std::string run = std::to_string(end_us / 1000000);
+        const std::string most = std::to_string(max_run_us / 1000000);
+        return command_error(
+            name, end_us == o.run_us
+                      ? i18n::tr("--for: the run would cover {1} s of console time; one run covers "
+                                 "at most {2} s (to see a later moment, set the clock with --at or "
+                                 "a scenario's clock step)",
+                                 {run, most})
+                      : i18n::tr("the run would cover {1} s of console time; one run covers at "
+                                 "most {2} s (to see a later moment, set the clock with --at or a "
+                                 "scenario's clock step)",
+                                 {run, most}));
+    }
 
     // Every output is checked before the run, as the inputs are, so none waits or is lost late.
     std::vector<std::string> outputs{o.png, o.raw, o.animation};

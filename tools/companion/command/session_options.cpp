@@ -4,25 +4,35 @@
 #include <filesystem>
 
 #include "tools/companion/preview/background.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/preview/text_values.h"
 
-const char* const session_options_help =
-    "  --stick DIR        folder that stands for the memory stick (default examples/stick)\n"
-    "  --at DATE[@TIME]   local clock at module start, YYYY-MM-DD[@HH:MM:SS[.ffffff]]\n"
-    "                     (default now; a date alone means 12:00:00)\n"
-    "  --background B     menu beneath: wallpaper (default), #RRGGBB, or a PNG file\n"
-    "  --free-memory BYTES\n"
-    "                     user memory free for the plugin's blocks (default 262144, the\n"
-    "                     floor assumed for the home menu: docs/user/checking.md)\n"
-    "  --trace            print every change of mode, message, list, offset, colour and\n"
-    "                     background with its virtual time\n"
-    "  --trace-steps      --trace, and every step of the turning frame and of the fades\n"
-    "                     (\"spinner N\", \"text alpha N\", \"back alpha N\")\n";
+std::string session_options_help() {
+    // The options' names and their columns stay; what they do is in the user's language.
+    return std::string("  --stick DIR        ") +
+           i18n::tr("folder that stands for the memory stick (default examples/stick)") +
+           "\n  --at DATE[@TIME]   " +
+           i18n::tr("local clock at module start, YYYY-MM-DD[@HH:MM:SS[.ffffff]]\n"
+                    "                     (default now; a date alone means 12:00:00)") +
+           "\n  --background B     " +
+           i18n::tr("menu beneath: wallpaper (default), #RRGGBB, or a PNG file") +
+           "\n  --free-memory BYTES\n                     " +
+           i18n::tr("user memory free for the plugin's blocks (default {1}, the\n"
+                    "                     floor assumed for the home menu: docs/user/checking.md)",
+                    {std::to_string(sim::home_menu_free_user_bytes)}) +
+           "\n  --trace            " +
+           i18n::tr("print every change of mode, message, list, offset, colour and\n"
+                    "                     background with its virtual time") +
+           "\n  --trace-steps      " +
+           i18n::tr("--trace, and every step of the turning frame and of the fades\n"
+                    "                     (\"spinner N\", \"text alpha N\", \"back alpha N\")") +
+           "\n";
+}
 
 bool option_value(const std::vector<std::string>& args, std::size_t& i, std::string& value,
                   std::string& error) {
     if (i + 1 >= args.size()) {
-        error = args[i] + " needs a value";
+        error = i18n::tr("{1} needs a value", {args[i]});
         return false;
     }
     value = args[++i];
@@ -47,8 +57,8 @@ OptionResult take_session_option(const std::vector<std::string>& args, std::size
                             value.find_first_not_of("0123456789") == std::string::npos;
         const unsigned long long bytes = digits ? std::stoull(value) : 0;
         if (bytes < 1 || bytes > 0xFFFFFFFFull) {
-            error = "--free-memory wants a number of bytes from 1 to 4294967295, not \"" + value +
-                    "\"";
+            error = i18n::tr("--free-memory wants a number of bytes from 1 to 4294967295, not \"{1}\"",
+                             {value});
             return OptionResult::error;
         }
         options.free_bytes = static_cast<std::uint32_t>(bytes);
@@ -61,7 +71,8 @@ OptionResult take_session_option(const std::vector<std::string>& args, std::size
         const std::string date = value.substr(0, at);
         const std::string time = at == std::string::npos ? "12:00:00" : value.substr(at + 1);
         if (!parse_date_time(date, time, options.start)) {
-            error = "--at wants YYYY-MM-DD[@HH:MM:SS], a real date and time, not \"" + value + "\"";
+            error = i18n::tr("--at wants YYYY-MM-DD[@HH:MM:SS], a real date and time, not \"{1}\"",
+                             {value});
             return OptionResult::error;
         }
         options.start_given = true;
@@ -73,9 +84,9 @@ sim::Config console_config(const SessionOptions& options, std::string& error) {
     sim::Config config;
     std::error_code ec;
     if (!std::filesystem::is_directory(options.stick, ec)) {
-        error = options.stick + (std::filesystem::exists(options.stick, ec)
-                                     ? ": not a folder (the memory stick is a folder)"
-                                     : ": no such folder (the memory stick)");
+        error = std::filesystem::exists(options.stick, ec)
+                    ? i18n::tr("{1}: not a folder (the memory stick is a folder)", {options.stick})
+                    : i18n::tr("{1}: no such folder (the memory stick)", {options.stick});
         return config;
     }
     config.memory_stick = options.stick;

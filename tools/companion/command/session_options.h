@@ -29,4 +29,4 @@ bool option_value(const std::vector<std::string>& args, std::size_t& i, std::str
 sim::Config console_config(const SessionOptions& options, std::string& error);
 
 // Help lines for the shared options.
-extern const char* const session_options_help;
+std::string session_options_help();

@@ -33,7 +33,7 @@ bool take_edition_option(std::vector<std::string>& args, std::optional<Edition>&
         std::string_view name;
         if (arg == option) {
             if (i + 1 >= args.size()) {
-                error = "--edition needs a name: " + edition_names();
+                error = i18n::tr("--edition needs a name: {1}", {edition_names()});
                 return false;
             }
             name = args[++i];
@@ -45,7 +45,7 @@ bool take_edition_option(std::vector<std::string>& args, std::optional<Edition>&
         }
         const std::optional<Edition> e = parse_edition(name);
         if (!e) {
-            error = "no edition \"" + std::string(name) + "\" (editions: " + edition_names() + ")";
+            error = i18n::tr("no edition \"{1}\" (editions: {2})", {std::string(name), edition_names()});
             return false;
         }
         chosen = e;

@@ -24,12 +24,15 @@ struct EditionInfo {
     const char* module_file;    // what scripts/build-console.sh writes into out/console/
     const char* program_suffix; // the edition's build of a program is named NAME + suffix
     const char* about;          // one line for help texts, in English: looked up with tr()
+    const char* drawn_by;       // "standard edition: {1}", a finding said of this edition's font
 };
 
 inline constexpr EditionInfo editions[] = {
-    {Edition::standard, "standard", "dayplate.prx", "", N_("ASCII, kana and the weekday kanji")},
+    {Edition::standard, "standard", "dayplate.prx", "", N_("ASCII, kana and the weekday kanji"),
+     N_("standard edition: {1}")},
     {Edition::kanji, "kanji", "dayplate-kanji.prx", "-kanji",
-     N_("the standard font and all of JIS X 0208, half-width kana and circled numbers")},
+     N_("the standard font and all of JIS X 0208, half-width kana and circled numbers"),
+     N_("kanji edition: {1}")},
 };
 
 const EditionInfo& info(Edition e);

@@ -29,8 +29,7 @@ void run_edition_program(const std::string& program_name, Edition e,
                          const std::vector<std::string>& args, std::string& error) {
     const std::string self = own_executable();
     if (self.empty()) {
-        error = "cannot tell where this program lies, to find its " +
-                std::string(info(e).name) + " edition";
+        error = i18n::tr("cannot tell where this program lies, to find its {1} edition", {info(e).name});
         return;
     }
     const std::string path = edition_program_path(self, program_name, e);
@@ -42,8 +41,7 @@ void run_edition_program(const std::string& program_name, Edition e,
     argv.push_back(nullptr);
     std::fflush(nullptr);
     execv(path.c_str(), argv.data());
-    error = "cannot run the " + std::string(info(e).name) + " edition's program " + path + ": " +
-            std::strerror(errno);
+    error = i18n::tr("cannot run the {1} edition's program {2}: {3}", {info(e).name, path, std::strerror(errno)});
 }
 
 int dispatch_edition(const std::string& program_name, std::vector<std::string>& args) {

@@ -2,6 +2,7 @@
 #include "tools/companion/holidays/country.h"
 
 #include "tools/companion/holidays/japan_holidays.h"
+#include "tools/companion/i18n/words.h"
 
 namespace holidays {
 
@@ -16,8 +17,8 @@ std::vector<CountryDay> japan_days(int year) {
 }
 
 constexpr Country countries[] = {
-    {"JP", "Japan's national holidays", "Japan's holidays", first_year, last_year,
-     "the equinox days beyond are not foreseen; the rules before differ", japan_days},
+    {"JP", N_("Japan's national holidays"), N_("Japan's holidays"), first_year, last_year,
+     N_("the equinox days beyond are not foreseen; the rules before differ"), japan_days},
 };
 
 bool earlier(const checker::Date& a, const checker::Date& b) {
@@ -25,6 +26,12 @@ bool earlier(const checker::Date& a, const checker::Date& b) {
 }
 
 } // namespace
+
+std::string years_outside(const std::string& holidays, int first_year, int last_year, const std::string& why,
+                          int year) {
+    return i18n::tr("{1} are reckoned here for {2} to {3} only ({4}): {5} is outside",
+                    {holidays, std::to_string(first_year), std::to_string(last_year), why, std::to_string(year)});
+}
 
 std::span<const Country> known_countries() { return countries; }
 
@@ -40,7 +47,7 @@ const Country* find_country(std::string_view code) {
 std::string known_countries_text() {
     std::string out;
     for (const Country& c : countries) {
-        out += (out.empty() ? "" : "; ") + std::string(c.code) + ", " + std::string(c.known_as);
+        out += (out.empty() ? "" : "; ") + std::string(c.code) + ", " + i18n::tr(c.known_as);
     }
     return out;
 }
@@ -52,10 +59,8 @@ bool country_holidays(const Country& country, const checker::Date& first, const 
             break; // the window ends with the year before
         }
         if (year < country.first_year || year > country.last_year) {
-            error = std::string(country.holidays_of) + " are reckoned here for " +
-                    std::to_string(country.first_year) + " to " + std::to_string(country.last_year) +
-                    " only (" + std::string(country.years_why) + "): " + std::to_string(year) +
-                    " is outside";
+            error = years_outside(i18n::tr(country.holidays_of), country.first_year, country.last_year,
+                                  i18n::tr(country.years_why), year);
             return false;
         }
         for (const CountryDay& d : country.days_of_year(year)) {

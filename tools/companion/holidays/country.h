@@ -26,11 +26,11 @@ struct CountryDay {
 
 struct Country {
     std::string_view code;        // "JP"
-    std::string_view known_as;    // "Japan's national holidays", in the list of known countries
-    std::string_view holidays_of; // "Japan's holidays", in findings
+    const char* known_as;         // "Japan's national holidays", in the list of known countries
+    const char* holidays_of;      // "Japan's holidays", in findings
     int first_year;
     int last_year;
-    std::string_view years_why;   // why no other years are reckoned
+    const char* years_why;        // why no other years are reckoned
     // The holidays of a year from first_year to last_year, in date order.
     std::vector<CountryDay> (*days_of_year)(int year);
 };
@@ -42,6 +42,9 @@ const Country* find_country(std::string_view code);
 
 // "JP, Japan's national holidays": the known countries, for an error.
 std::string known_countries_text();
+// Why a window's year has no holidays here: "Japan's holidays are reckoned here for …".
+std::string years_outside(const std::string& holidays, int first_year, int last_year, const std::string& why,
+                          int year);
 
 // The country's holidays first <= date < end, in date order; false with error set when the
 // window reaches a year outside its rules' years.

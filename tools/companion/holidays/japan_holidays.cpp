@@ -6,7 +6,9 @@
 #include <map>
 
 #include "tools/companion/checker/agenda.h"
+#include "tools/companion/holidays/country.h"
 #include "tools/companion/holidays/equinox_days.h"
+#include "tools/companion/i18n/words.h"
 
 namespace holidays {
 
@@ -175,9 +177,9 @@ bool japan_holidays(const Date& first, const Date& end, std::vector<Holiday>& ou
             break;
         }
         if (year < first_year || year > last_year) {
-            error = "Japan's holidays are reckoned here for " + std::to_string(first_year) + " to " +
-                    std::to_string(last_year) + " only (the equinox days beyond are not foreseen; "
-                    "the rules before differ): " + std::to_string(year) + " is outside";
+            const Country& japan = *find_country("JP");
+            error = years_outside(i18n::tr(japan.holidays_of), first_year, last_year, i18n::tr(japan.years_why),
+                                  year);
             return false;
         }
         for (const Holiday& h : japan_holidays_of_year(year)) {

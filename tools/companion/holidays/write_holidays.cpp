@@ -182,14 +182,14 @@ HolidaysPlan plan_files(std::vector<StickFile>& files, const Country& country, c
     const std::vector<Date> dates = importer::days_from(request.from, last);
     importer::UserLists user;
     if (const std::string why = importer::user_lists(files, plugin_folder, dates, user); !why.empty()) {
-        return fail(1, why + "; nothing was written");
+        return fail(1, importer::nothing_written(why));
     }
     const auto by_month = plan_days(entries, request.kanji, files, dates, user, plan.findings);
     const std::vector<std::string> new_bytes =
         new_month_bytes(files, by_month, markers.markers(), request.from, last, plan.entries);
     const std::string why = importer::prove(
         importer::files_after(files, new_bytes), plugin_folder, dates,
-        [&](std::size_t i) { return meant_on(i, dates[i], by_month, user); }, "the holidays");
+        [&](std::size_t i) { return meant_on(i, dates[i], by_month, user); }, N_("the holidays"));
     if (!why.empty()) {
         return fail(1, why);
     }

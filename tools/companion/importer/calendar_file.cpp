@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "tools/companion/checker/text_display.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/stick_read.h"
 
 namespace importer {
@@ -84,6 +85,19 @@ Finding error_at(const std::string& path, int line, const std::string& message, 
     return {path, line, Severity::error, message, rule};
 }
 
+std::string too_large(std::uintmax_t bytes) {
+    return i18n::tr("the file holds {1} MiB; the import reads calendars of at most {2} MiB",
+                    {std::to_string(bytes / (1024 * 1024)), std::to_string(max_calendar_bytes / (1024 * 1024))});
+}
+
+// What libical left out, with its own words quoted: a property by name, or a line it could not
+// take apart.
+std::string unreadable_property(const std::string& property, const std::string& said) {
+    return property.empty()
+               ? i18n::tr("the calendar library cannot read this line, so it is left out ({1})", {said})
+               : i18n::tr("the calendar library cannot read this {1}, so it is left out ({2})", {property, said});
+}
+
 struct OpenComponent {
     std::string name;
     int line;
@@ -95,12 +109,12 @@ bool scan_structure(const std::string& path, const std::string& bytes,
                     std::vector<CalendarComponent>& components, Finding& error) {
     if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
         const int line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
-        error = error_at(path, line, "a NUL byte: this is not a text file, so not an iCalendar file", "calendar-form");
+        error = error_at(path, line, i18n::tr("a NUL byte: this is not a text file, so not an iCalendar file"), "calendar-form");
         return false;
     }
     std::vector<LogicalLine> lines;
     if (int fold = unfold(bytes, lines); fold != 0) {
-        error = error_at(path, fold, "a folded line (beginning with a space) with no line before it to continue", "calendar-form");
+        error = error_at(path, fold, i18n::tr("a folded line (beginning with a space) with no line before it to continue"), "calendar-form");
         return false;
     }
     std::vector<OpenComponent> open;
@@ -111,28 +125,35 @@ bool scan_structure(const std::string& path, const std::string& bytes,
         }
         const std::string name = property_name(l.text);
         if (name.empty()) {
+            const std::string quoted = checker::in_quotes(checker::ending(l.text, 40));
             error = error_at(path, l.line,
-                             (seen_calendar ? "broken line " : "not an iCalendar file: ") +
-                                 checker::in_quotes(checker::ending(l.text, 40)) +
-                                 (seen_calendar ? ": a line is NAME:VALUE" : " is not BEGIN:VCALENDAR"), "calendar-form");
+                             seen_calendar ? i18n::tr("broken line {1}: a line is NAME:VALUE", {quoted})
+                                           : i18n::tr("not an iCalendar file: {1} is not BEGIN:VCALENDAR",
+                                                      {quoted}),
+                             "calendar-form");
             return false;
         }
         if (!seen_calendar && !(name == "BEGIN" && value_of(l.text) == "VCALENDAR")) {
-            error = error_at(path, l.line, "not an iCalendar file: it begins with " +
-                                               checker::in_quotes(checker::ending(l.text, 40)) +
-                                               ", not BEGIN:VCALENDAR", "calendar-form");
+            error = error_at(path, l.line,
+                             i18n::tr("not an iCalendar file: it begins with {1}, not BEGIN:VCALENDAR",
+                                      {checker::in_quotes(checker::ending(l.text, 40))}),
+                             "calendar-form");
             return false;
         }
         if (open.empty() && !(name == "BEGIN" && value_of(l.text) == "VCALENDAR")) {
-            error = error_at(path, l.line, checker::in_quotes(checker::ending(l.text, 40)) +
-                                               " stands outside BEGIN:VCALENDAR ... END:VCALENDAR", "calendar-form");
+            error = error_at(path, l.line,
+                             i18n::tr("{1} stands outside BEGIN:VCALENDAR ... END:VCALENDAR",
+                                      {checker::in_quotes(checker::ending(l.text, 40))}),
+                             "calendar-form");
             return false;
         }
         if (name == "BEGIN") {
             const std::string what = value_of(l.text);
             if (what == "VCALENDAR" && !open.empty()) {
-                error = error_at(path, l.line, "BEGIN:VCALENDAR inside another calendar (line " +
-                                                   std::to_string(open.front().line) + ")", "calendar-form");
+                error = error_at(path, l.line,
+                                 i18n::tr("BEGIN:VCALENDAR inside another calendar (line {1})",
+                                          {std::to_string(open.front().line)}),
+                                 "calendar-form");
                 return false;
             }
             seen_calendar = true;
@@ -143,9 +164,10 @@ bool scan_structure(const std::string& path, const std::string& bytes,
         } else if (name == "END") {
             const std::string what = value_of(l.text);
             if (open.back().name != what) {
-                error = error_at(path, l.line, "END:" + what + " does not close BEGIN:" +
-                                                   open.back().name + " of line " +
-                                                   std::to_string(open.back().line), "calendar-form");
+                error = error_at(path, l.line,
+                                 i18n::tr("END:{1} does not close BEGIN:{2} of line {3}",
+                                          {what, open.back().name, std::to_string(open.back().line)}),
+                                 "calendar-form");
                 return false;
             }
             open.pop_back();
@@ -154,12 +176,13 @@ bool scan_structure(const std::string& path, const std::string& bytes,
         }
     }
     if (!open.empty()) {
-        error = error_at(path, open.back().line, "BEGIN:" + open.back().name + " is never closed (END:" +
-                                                     open.back().name + " is missing)", "calendar-form");
+        error = error_at(path, open.back().line,
+                         i18n::tr("BEGIN:{1} is never closed (END:{1} is missing)", {open.back().name}),
+                         "calendar-form");
         return false;
     }
     if (!seen_calendar) {
-        error = error_at(path, 0, "not an iCalendar file: it is empty", "calendar-form");
+        error = error_at(path, 0, i18n::tr("not an iCalendar file: it is empty"), "calendar-form");
         return false;
     }
     return true;
@@ -230,9 +253,7 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
     Calendar calendar;
     calendar.path = path;
     if (bytes.size() > max_calendar_bytes) {
-        error = error_at(path, 0, "the file holds " + std::to_string(bytes.size() / (1024 * 1024)) +
-                                      " MiB; the import reads calendars of at most " +
-                                      std::to_string(max_calendar_bytes / (1024 * 1024)) + " MiB", "calendar-too-large");
+        error = error_at(path, 0, too_large(bytes.size()), "calendar-too-large");
         return std::nullopt;
     }
     if (!scan_structure(path, bytes, calendar.components, error)) {
@@ -258,7 +279,8 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
             if (next >= calendar.components.size() || kind == nullptr ||
                 upper(kind) != calendar.components[next].name) {
                 const int line = next < calendar.components.size() ? calendar.components[next].line : 0;
-                error = error_at(path, line, "the calendar library could not read this component", "calendar-library");
+                error = error_at(path, line, i18n::tr("the calendar library could not read this component"),
+                                 "calendar-library");
                 return std::nullopt;
             }
             calendar.components[next++].component = c;
@@ -266,7 +288,7 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
     }
     if (next != calendar.components.size()) {
         error = error_at(path, calendar.components[next].line,
-                         "the calendar library could not read this component", "calendar-library");
+                         i18n::tr("the calendar library could not read this component"), "calendar-library");
         return std::nullopt;
     }
     for (const CalendarComponent& c : calendar.components) {
@@ -279,10 +301,8 @@ std::optional<Calendar> parse_calendar(const std::string& path, const std::strin
                 continue; // the event's own check says it has no date
             }
             findings.push_back({path, property.empty() ? c.line : c.line_of(property), Severity::warning,
-                                "the calendar library cannot read this " +
-                                    (property.empty() ? std::string("line") : property) +
-                                    ", so it is left out (" +
-                                    checker::in_quotes(checker::ending(message, 160)) + ")", "calendar-library"});
+                                unreadable_property(property, checker::in_quotes(checker::ending(message, 160))),
+                                "calendar-library"});
         }
     }
     return calendar;
@@ -292,23 +312,21 @@ std::optional<Calendar> read_calendar(const std::string& path, Finding& error,
                                       std::vector<Finding>& findings) {
     stickfs::ReadResult file = stickfs::read_file(path, max_calendar_bytes);
     if (file.kind == stickfs::ReadResult::Kind::missing) {
-        error = error_at(path, 0, "no such file", "calendar-unreadable");
+        error = error_at(path, 0, i18n::tr("no such file"), "calendar-unreadable");
         return std::nullopt;
     }
     if (file.kind == stickfs::ReadResult::Kind::not_a_file) {
-        error = error_at(path, 0, "not a file (" + stickfs::kind_of(path) + ")", "calendar-unreadable");
+        error = error_at(path, 0, i18n::tr("not a file ({1})", {stickfs::kind_of(path)}), "calendar-unreadable");
         return std::nullopt;
     }
     std::error_code ec;
     if (file.kind == stickfs::ReadResult::Kind::too_large) {
         const auto size = std::filesystem::file_size(path, ec);
-        error = error_at(path, 0, "the file holds " + std::to_string(size / (1024 * 1024)) +
-                                      " MiB; the import reads calendars of at most " +
-                                      std::to_string(max_calendar_bytes / (1024 * 1024)) + " MiB", "calendar-too-large");
+        error = error_at(path, 0, too_large(size), "calendar-too-large");
         return std::nullopt;
     }
     if (!file.ok()) {
-        error = error_at(path, 0, "cannot be read", "calendar-unreadable");
+        error = error_at(path, 0, i18n::tr("cannot be read"), "calendar-unreadable");
         return std::nullopt;
     }
     const std::string& bytes = file.bytes;

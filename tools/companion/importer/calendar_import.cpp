@@ -97,11 +97,11 @@ class UniqueFindings {
 // The options' own faults (exit status 2), or "".
 std::string options_fault(const ImportOptions& options) {
     if (options.months < 1 || options.months > max_window_months) {
-        return "the window is 1 to 12 months: a monthly file's day shows every year";
+        return i18n::tr("the window is 1 to 12 months: a monthly file's day shows every year");
     }
     if (options.ages && options.age_template.find("{age}") == std::string::npos) {
-        return "the age template \"" + options.age_template + "\" has no {age}, where the age goes (the default is \"" +
-               default_age_template + "\")";
+        return i18n::tr("the age template \"{1}\" has no {age}, where the age goes (the default is \"{2}\")",
+                        {options.age_template, default_age_template});
     }
     return "";
 }
@@ -146,8 +146,9 @@ void plan_countdown(std::size_t e, const EventOccurrences& event, const std::str
     // means; say so for yearly rules that are not that.
     if (!event.days.empty() && rrule != nullptr && icalproperty_get_rrule(rrule).freq == ICAL_YEARLY_RECURRENCE) {
         findings.add({ics, c.line_of("RRULE"), Severity::note,
-                      "no countdown entry: a countdown entry repeats on one month and day every year, for ever, "
-                      "and this rule does not", "no-countdown-rule"});
+                      i18n::tr("no countdown entry: a countdown entry repeats on one month and day every year, "
+                               "for ever, and this rule does not"),
+                      "no-countdown-rule"});
     }
 }
 
@@ -158,7 +159,7 @@ void plan_event(std::size_t e, const EventOccurrences& event, const std::vector<
     const std::string& ics = options.calendar;
     const std::string summary = summary_of(c);
     if (summary.empty() && !event.days.empty()) {
-        findings.add({ics, c.line, Severity::warning, "an event without a summary: nothing to show, not imported",
+        findings.add({ics, c.line, Severity::warning, i18n::tr("an event without a summary: nothing to show, not imported"),
                       "no-summary"});
         return;
     }
@@ -202,24 +203,31 @@ void keep_within_limit(ImportPlan& plan, const std::vector<Date>& dates, const U
             }
         }
         std::size_t total = user.all[i].size() + (month ? month->size() : 0) + shown.size();
-        const std::string why = iso_date(d) + " would hold more than " + std::to_string(max_messages) +
-                                " messages, the most a day's list holds";
+        const std::string day = iso_date(d);
+        const std::string most = std::to_string(max_messages);
         for (std::size_t dropped = 1; total > limit && month != nullptr && !month->empty(); ++dropped, --total) {
             const int line = month->back().line;
             month->pop_back();
             if (total - 1 <= limit || month->empty()) {
                 findings.add({ics, line, Severity::warning,
-                              why + (dropped == 1 ? ": this occurrence is not imported"
-                                                  : ": " + std::to_string(dropped) + " occurrences are not imported, "
-                                                        "this one and the " + std::to_string(dropped - 1) +
-                                                        " after it in the day's order"),
+                              dropped == 1
+                                  ? i18n::tr("{1} would hold more than {2} messages, the most a day's list "
+                                             "holds: this occurrence is not imported",
+                                             {day, most})
+                                  : i18n::tr("{1} would hold more than {2} messages, the most a day's list "
+                                             "holds: {3} occurrences are not imported, this one and the {4} "
+                                             "after it in the day's order",
+                                             {day, most, std::to_string(dropped), std::to_string(dropped - 1)}),
                               "day-full"});
             }
         }
         for (; total > limit && !shown.empty(); --total, shown.pop_back()) {
             dropped_countdown[shown.back()] = true;
             findings.add({ics, events[plan.countdowns[shown.back()].event].source->line, Severity::warning,
-                          why + ": no countdown entry for this event", "day-full"});
+                          i18n::tr("{1} would hold more than {2} messages, the most a day's list holds: no "
+                                   "countdown entry for this event",
+                                   {day, most}),
+                          "day-full"});
         }
     }
     for (std::size_t k = plan.countdowns.size(); k-- > 0;) {
@@ -333,8 +341,8 @@ ImportReport import_calendar(const ImportOptions& options) {
     }
     icaltimezone* zone = console_zone(options.zone);
     if (zone == nullptr) {
-        return fail(2, "no time zone \"" + (options.zone.empty() ? pc_zone_name() : options.zone) +
-                           "\" in the system's zone database (a name such as Asia/Tokyo)");
+        return fail(2, i18n::tr("no time zone \"{1}\" in the system's zone database (a name such as Asia/Tokyo)",
+                                {options.zone.empty() ? pc_zone_name() : options.zone}));
     }
     // Read: the stick is held from before its files are read until the new ones are in place.
     std::unique_ptr<stickfs::Change> change;
@@ -356,7 +364,7 @@ ImportReport import_calendar(const ImportOptions& options) {
     const Window window = window_of(options.from.value_or(Date{now.year, now.month, now.day}), options.months);
     std::vector<EventOccurrences> events;
     if (!calendar || !expand_events(*calendar, window, zone, events, error, report.findings)) {
-        error.message += "; nothing was written";
+        error.message = nothing_written(error.message);
         report.findings.push_back(error);
         report.status = 2;
         return report;
@@ -364,7 +372,7 @@ ImportReport import_calendar(const ImportOptions& options) {
     const std::vector<Date> dates = days_from(window.first, last_day(window));
     UserLists user;
     if (const std::string why = user_lists(files, options.plugin_folder, dates, user); !why.empty()) {
-        return fail(1, why + "; nothing was written");
+        return fail(1, nothing_written(why));
     }
     // Plan.
     UniqueFindings findings(report.findings);
@@ -382,7 +390,7 @@ ImportReport import_calendar(const ImportOptions& options) {
     const std::vector<std::string> new_bytes = new_bytes_of(files, plan, window, report);
     // Prove.
     if (const std::string why = prove(files_after(files, new_bytes), options.plugin_folder, dates,
-                                      [&](std::size_t i) { return meant_on(i, dates[i], plan, user); }, "the import");
+                                      [&](std::size_t i) { return meant_on(i, dates[i], plan, user); }, N_("the import"));
         !why.empty()) {
         return fail(1, why);
     }

@@ -94,8 +94,8 @@ void report_cleaning(const Cleaned& c, EntryText& out) {
         checker::GlyphReport report;
         report.missing = missing.missing;
         report.drawn = checker::check_glyphs(out.text).drawn;
-        out.warnings.push_back({"missing-glyph", std::string(edition::info(edition::linked_edition()).name) +
-                                                     " edition: " + checker::glyph_message(report)});
+        out.warnings.push_back({"missing-glyph", i18n::tr(edition::info(edition::linked_edition()).drawn_by,
+                                                          {checker::glyph_message(report)})});
     }
 }
 

@@ -53,12 +53,12 @@ std::string region_data_folder(const std::filesystem::path& stick, const std::st
     for (const auto& part : plugin)
         up = up || part == "..";
     if (up)
-        return "the plugin folder is a folder on the stick, without \"..\"";
+        return i18n::tr("the plugin folder is a folder on the stick, without \"..\"");
     folder = checker::data_folder(stick, plugin_folder);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        return folder.string() + ": no such folder (the memory stick's top folder, holding " +
-               plugin_folder + "/dayplate/)";
+        return i18n::tr("{1}: no such folder (the memory stick's top folder, holding {2}/dayplate/)",
+                        {folder.string(), plugin_folder});
     return "";
 }
 

@@ -4,6 +4,7 @@
 
 #include "tools/companion/checker/memory_fit.h"
 #include "tools/companion/checker/plugin_readback.h"
+#include "tools/companion/i18n/words.h"
 
 namespace importer {
 
@@ -22,11 +23,10 @@ std::string file_too_large(const DataFiles& files, const std::vector<checker::Da
         }
         if (read_on_the_dates &&
             checker::block_span(bytes.size() + layout.header_bytes, layout) > layout.free_bytes) {
-            return name + " would be " + std::to_string(bytes.size()) +
-                   " bytes, which do not fit the " + std::to_string(layout.free_bytes) +
-                   " bytes of free memory the plugin gets: the plugin could not read it, so "
-                   "none of its messages would show; make the file smaller (dayplate check "
-                   "names what it holds)";
+            return i18n::tr("{1} would be {2} bytes, which do not fit the {3} bytes of free memory the plugin "
+                            "gets: the plugin could not read it, so none of its messages would show; make the "
+                            "file smaller (dayplate check names what it holds)",
+                            {name, std::to_string(bytes.size()), std::to_string(layout.free_bytes)});
         }
     }
     return "";

@@ -292,12 +292,12 @@ bool read_series(const CalendarComponent& c, Expander& x, Series& out, Finding& 
     out.start = start_property != nullptr ? icalcomponent_get_dtstart(event) : icaltime_null_time();
     if (start_property == nullptr || icaltime_is_null_time(out.start)) {
         error = {x.path, c.line_of("DTSTART"), Severity::error,
-                 "an event without a date: it has no readable DTSTART", "event-without-date"};
+                 i18n::tr("an event without a date: it has no readable DTSTART"), "event-without-date"};
         return false;
     }
     if (!real_date(out.start)) {
         error = {x.path, c.line_of("DTSTART"), Severity::error,
-                 "an event without a date: its DTSTART names no real day or time", "event-without-date"};
+                 i18n::tr("an event without a date: its DTSTART names no real day or time"), "event-without-date"};
         return false;
     }
     if (!out.start.is_date && out.start.zone == nullptr &&
@@ -377,8 +377,11 @@ void walk_rule(Series& series, icalproperty* p, const Bounds& bounds, Expander& 
     }
     icalrecur_iterator* it = icalrecur_iterator_new(rule, walk_start);
     if (it == nullptr) {
-        x.warn("RRULE", "a rule the calendar library cannot expand, " + checker::in_quotes(rule_text(p)) +
-                            ": only the event's first date is imported", "rule-unexpandable");
+        x.warn("RRULE",
+               i18n::tr("a rule the calendar library cannot expand, {1}: only the event's first date is "
+                        "imported",
+                        {checker::in_quotes(rule_text(p))}),
+               "rule-unexpandable");
         series.simple_yearly = false;
         return;
     }
@@ -399,16 +402,20 @@ void walk_rule(Series& series, icalproperty* p, const Bounds& bounds, Expander& 
             break;
         }
         if (++steps > max_rule_steps) {
-            x.warn("RRULE", "the rule " + checker::in_quotes(rule_text(p)) +
-                                " gives too many instances to walk: those after " + iso_date(date_of(t)) +
-                                " are not imported", "too-many-occurrences");
+            x.warn("RRULE",
+                   i18n::tr("the rule {1} gives too many instances to walk: those after {2} are not "
+                            "imported",
+                            {checker::in_quotes(rule_text(p)), iso_date(date_of(t))}),
+                   "too-many-occurrences");
             break;
         }
         if (instant(t) >= bounds.low) {
             if (series.instances.size() >= max_event_days) {
-                x.warn("RRULE", "the rule " + checker::in_quotes(rule_text(p)) +
-                                    " gives more occurrences than the days' lists can hold: "
-                                    "those after " + iso_date(date_of(t)) + " are not imported", "too-many-occurrences");
+                x.warn("RRULE",
+                       i18n::tr("the rule {1} gives more occurrences than the days' lists can hold: those "
+                                "after {2} are not imported",
+                                {checker::in_quotes(rule_text(p)), iso_date(date_of(t))}),
+                       "too-many-occurrences");
                 break;
             }
             series.instances.push_back({t, series.span});
@@ -588,11 +595,11 @@ icaltimezone* console_zone(const std::string& name) {
 
 namespace {
 
-const char* not_an_event(const std::string& name) {
-    return name == "VTODO"       ? "a to-do (VTODO)"
-           : name == "VJOURNAL"  ? "a journal entry (VJOURNAL)"
-           : name == "VFREEBUSY" ? "free/busy time (VFREEBUSY)"
-                                 : nullptr;
+std::string not_an_event(const std::string& name) {
+    return name == "VTODO"       ? i18n::tr("a to-do (VTODO) is not an event: not imported")
+           : name == "VJOURNAL"  ? i18n::tr("a journal entry (VJOURNAL) is not an event: not imported")
+           : name == "VFREEBUSY" ? i18n::tr("free/busy time (VFREEBUSY) is not an event: not imported")
+                                 : i18n::tr("a {1} component is not an event: not imported", {name});
 }
 
 // Every VEVENT read and its instances near the window; findings for components that are not
@@ -604,10 +611,7 @@ bool read_all(const Calendar& calendar, const Bounds& window_bounds, std::vector
             continue;
         }
         if (c.name != "VEVENT") {
-            const char* what = not_an_event(c.name);
-            findings.push_back({calendar.path, c.line, Severity::warning,
-                                std::string(what != nullptr ? what : "a " + c.name + " component") +
-                                    " is not an event: not imported", "not-an-event"});
+            findings.push_back({calendar.path, c.line, Severity::warning, not_an_event(c.name), "not-an-event"});
             continue;
         }
         Expander x{c, findings, calendar.path};

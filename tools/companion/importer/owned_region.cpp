@@ -8,6 +8,11 @@ namespace importer {
 
 namespace {
 
+// Whose marker lines, as the errors name them: a table's English, or a country's, already said.
+std::string owner_words(const RegionMarkers& markers) {
+    return i18n::tr(std::string(markers.owner).c_str());
+}
+
 struct MarkerLine {
     std::size_t start;
     std::size_t next; // the byte after its line feed, or the end of the file
@@ -60,13 +65,18 @@ std::string what_it_lacks(std::string_view line, const RegionMarkers& markers) {
         common(begin) > marker_start(markers).size() || line.find("begin") != line.npos;
     const std::string_view marker = is_begin ? begin : end;
     const std::size_t same = common(marker);
-    const std::string name = std::string(markers.owner) + (is_begin ? " begin line" : " end line");
+    const std::string owner = owner_words(markers);
     const std::string rest = "\"" + std::string(marker.substr(same)) + "\"";
     if (same == line.size()) {
-        return "it lacks " + rest + " at the end of " + name;
+        return is_begin ? i18n::tr("it lacks {1} at the end of {2} begin line", {rest, owner})
+                        : i18n::tr("it lacks {1} at the end of {2} end line", {rest, owner});
     }
-    return "behind \"" + std::string(line.substr(0, same)) + "\" it reads \"" +
-           std::string(line.substr(same)) + "\", where " + name + " reads " + rest;
+    const std::string written(line.substr(0, same));
+    const std::string reads(line.substr(same));
+    return is_begin ? i18n::tr("behind \"{1}\" it reads \"{2}\", where {3} begin line reads {4}",
+                               {written, reads, owner, rest})
+                    : i18n::tr("behind \"{1}\" it reads \"{2}\", where {3} end line reads {4}",
+                               {written, reads, owner, rest});
 }
 
 // Whether a line starts with the markers' common words once blanks are taken out of both: a
@@ -113,8 +123,9 @@ std::optional<RegionSplit> split_region(const std::string& bytes, const RegionMa
                    starts_like_marker(without_cr(bytes, start, stop), marker_start(markers)) &&
                    !(markers.other_marker != nullptr && markers.other_marker(without_cr(bytes, start, stop)))) {
             const std::string_view text = without_cr(bytes, start, stop);
-            near = "line " + std::to_string(line) + ", \"" + std::string(text) + "\", is not one of " +
-                   std::string(markers.owner) + " marker lines: " + what_it_lacks(text, markers);
+            near = i18n::tr("line {1}, \"{2}\", is not one of {3} marker lines: {4}",
+                            {std::to_string(line), std::string(text), owner_words(markers),
+                             what_it_lacks(text, markers)});
         }
         start = next;
         ++line;
@@ -123,8 +134,8 @@ std::optional<RegionSplit> split_region(const std::string& bytes, const RegionMa
     if (!near.empty()) {
         // A marker the user edited: the region's bounds are not known, and an import beside it
         // would leave the old entries as the user's own.
-        error = near + "; write the marker line in full, or remove " + std::string(markers.owner) +
-                " marker lines";
+        error = i18n::tr("{1}; write the marker line in full, or remove {2} marker lines",
+                         {near, owner_words(markers)});
         return std::nullopt;
     }
     if (begins.empty() && ends.empty()) {
@@ -140,11 +151,11 @@ std::optional<RegionSplit> split_region(const std::string& bytes, const RegionMa
             for (const MarkerLine& m : markers) {
                 out += (out.empty() ? "" : ", ") + std::to_string(m.line);
             }
-            return out.empty() ? std::string("none") : out;
+            return out.empty() ? std::string(i18n::tr("none")) : out;
         };
-        error = std::string(markers.owner) + " marker lines are out of order (begin line: " + lines(begins) +
-                "; end line: " + lines(ends) +
-                "): leave one begin line and one end line below it, or remove both";
+        error = i18n::tr("{1} marker lines are out of order (begin line: {2}; end line: {3}): leave one begin "
+                         "line and one end line below it, or remove both",
+                         {owner_words(markers), lines(begins), lines(ends)});
         return std::nullopt;
     }
     split.found = true;
@@ -167,7 +178,7 @@ bool holidays_marker(std::string_view line) {
 
 CountryMarkers holidays_markers_of(std::string_view country) {
     return {checker::holidays_region_begin_of(country), checker::holidays_region_end_of(country),
-            "the holidays " + std::string(country) + " command's"};
+            i18n::tr("the holidays {1} command's", {std::string(country)})};
 }
 
 std::vector<HolidaysRegion> holidays_regions(const std::string& bytes) {

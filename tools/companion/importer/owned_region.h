@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/companion/checker/region_window.h"
+#include "tools/companion/i18n/words.h"
 
 namespace importer {
 
@@ -44,12 +45,12 @@ struct RegionSplit {
 struct RegionMarkers {
     std::string_view begin;
     std::string_view end;
-    std::string_view owner; // "the import's"
+    std::string_view owner; // "the import's", looked up with tr()
     // Another owner's marker line that starts like these (another country's holidays), which is
     // no edited marker of these; nullptr when none can.
     bool (*other_marker)(std::string_view line) = nullptr;
 };
-inline constexpr RegionMarkers calendar_markers{region_begin, region_end, "the import's"};
+inline constexpr RegionMarkers calendar_markers{region_begin, region_end, N_("the import's")};
 
 // Whether a line is a marker line of any country's holidays region.
 bool holidays_marker(std::string_view line);
@@ -57,14 +58,14 @@ bool holidays_marker(std::string_view line);
 // The holidays command's region before countries were named (Japan's), beside the import's in
 // the monthly files.
 inline constexpr RegionMarkers holidays_markers{checker::holidays_region_begin, checker::holidays_region_end,
-                                                "the holidays command's", holidays_marker};
+                                                N_("the holidays command's"), holidays_marker};
 static_assert(safe_marker(checker::holidays_region_begin) && safe_marker(checker::holidays_region_end));
 
 // A country's holidays region markers, their texts held here.
 struct CountryMarkers {
     std::string begin;
     std::string end;
-    std::string owner; // "the holidays JP command's"
+    std::string owner; // "the holidays JP command's", in the user's language
     RegionMarkers markers() const { return {begin, end, owner, holidays_marker}; }
 };
 CountryMarkers holidays_markers_of(std::string_view country);

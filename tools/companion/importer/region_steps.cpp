@@ -12,6 +12,7 @@
 #include "tools/companion/checker/file_form_check.h"
 #include "tools/companion/checker/month_check.h"
 #include "tools/companion/checker/text_display.h"
+#include "tools/companion/i18n/words.h"
 
 namespace importer {
 
@@ -25,7 +26,7 @@ std::string list_text(const std::vector<std::string>& list) {
     for (const std::string& m : list) {
         out += (out.empty() ? "" : ", ") + checker::in_quotes(m);
     }
-    return out.empty() ? "no message" : out;
+    return out.empty() ? std::string(i18n::tr("no message")) : out;
 }
 
 checker::DataFile data_file(const StickFile& f, const std::string& bytes) {
@@ -37,6 +38,10 @@ checker::DataFile data_file(const StickFile& f, const std::string& bytes) {
 }
 
 } // namespace
+
+std::string nothing_written(const std::string& why) {
+    return i18n::tr("{1}; nothing was written", {why});
+}
 
 bool before(const checker::Date& a, const checker::Date& b) {
     if (a.year != b.year) {
@@ -101,7 +106,7 @@ bool read_stick_files(const std::filesystem::path& folder, std::vector<StickFile
         f.path = checker::find_ignoring_case(folder, f.name);
         const checker::DataFile data = checker::read_data_file(f.path);
         if (data.present && !data.readable) {
-            findings.push_back({f.path.string(), 0, Severity::error, "cannot be read; nothing was written", "stick-file-unreadable"});
+            findings.push_back({f.path.string(), 0, Severity::error, i18n::tr("cannot be read; nothing was written"), "stick-file-unreadable"});
             return false;
         }
         f.exists = data.present;
@@ -144,13 +149,13 @@ bool cut_stick_files(std::vector<StickFile>& files, const RegionCut& cut, bool c
         if (const std::string problem = checker::encoding_problem(f.bytes, effect); f.exists && !problem.empty()) {
             // UTF-8 lines written into it would leave a file of two encodings that neither the
             // user's editor nor the plugin reads whole.
-            findings.push_back({f.path.string(), 0, Severity::error, problem + "; nothing was written", "stick-file-encoding"});
+            findings.push_back({f.path.string(), 0, Severity::error, nothing_written(problem), "stick-file-encoding"});
             return false;
         }
         std::string error;
         std::optional<RegionSplit> split = cut(f.bytes, error);
         if (!split) {
-            findings.push_back({f.path.string(), 0, Severity::error, error + "; nothing was written", "region-markers"});
+            findings.push_back({f.path.string(), 0, Severity::error, nothing_written(error), "region-markers"});
             return false;
         }
         f.split = *split;
@@ -202,7 +207,7 @@ std::string prove(const DataFiles& new_files, const std::string& plugin_folder,
     std::string error;
     const auto lists = loader_lists(new_files, plugin_folder, dates, error);
     if (!error.empty()) {
-        return error + "; nothing was written";
+        return nothing_written(error);
     }
     for (std::size_t i = 0; i < dates.size(); ++i) {
         std::vector<std::string> expected = meant(i);
@@ -210,8 +215,8 @@ std::string prove(const DataFiles& new_files, const std::string& plugin_folder,
             expected.resize(static_cast<std::size_t>(max_messages));
         }
         if (lists[i] != expected) {
-            return "the plugin's loaders would show on " + iso_date(dates[i]) + ": " + list_text(lists[i]) + "; " +
-                   who + " meant: " + list_text(expected) + "; nothing was written";
+            return i18n::tr("the plugin's loaders would show on {1}: {2}; {3} meant: {4}; nothing was written",
+                            {iso_date(dates[i]), list_text(lists[i]), i18n::tr(who.c_str()), list_text(expected)});
         }
     }
     return "";

@@ -90,6 +90,9 @@ struct UserLists {
 std::string user_lists(const std::vector<StickFile>& files, const std::string& plugin_folder,
                        const std::vector<checker::Date>& dates, UserLists& lists);
 
+// Why a change stopped, with the words that nothing was written.
+std::string nothing_written(const std::string& why);
+
 // The proof: the loaders' list on every day of the new files is the one the writer meant
 // (cut to the most a day holds). "" when it holds; else what they would show, in the words of
 // `who` ("the import"), and that nothing was written.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/preview/output_file.h"
 
 struct Animation::Encoder {
@@ -31,36 +32,36 @@ Animation::~Animation() {
 
 std::string Animation::add_frame(const Image& frame, int at_ms) {
     if (encoder_->encoder == nullptr)
-        return "cannot start the animation encoder";
+        return i18n::tr("cannot start the animation encoder");
     WebPPicture picture;
     WebPPictureInit(&picture);
     picture.use_argb = 1;
     picture.width = frame.width;
     picture.height = frame.height;
     if (WebPPictureImportRGBA(&picture, frame.rgba.data(), frame.width * 4) == 0)
-        return "out of memory for an animation frame";
+        return i18n::tr("out of memory for an animation frame");
     const int added = WebPAnimEncoderAdd(encoder_->encoder, &picture, at_ms, &encoder_->config);
     WebPPictureFree(&picture);
     if (added == 0)
-        return std::string("cannot add an animation frame: ") +
-               WebPAnimEncoderGetError(encoder_->encoder);
+        return i18n::tr("cannot add an animation frame: {1}",
+                        {WebPAnimEncoderGetError(encoder_->encoder)});
     return {};
 }
 
 std::string Animation::write(const std::string& path, int end_ms) {
     if (encoder_->encoder == nullptr)
-        return "cannot start the animation encoder";
+        return i18n::tr("cannot start the animation encoder");
     WebPAnimEncoderAdd(encoder_->encoder, nullptr, end_ms, nullptr);
     WebPData data;
     WebPDataInit(&data);
     if (WebPAnimEncoderAssemble(encoder_->encoder, &data) == 0)
-        return std::string("cannot assemble the animation: ") +
-               WebPAnimEncoderGetError(encoder_->encoder);
+        return i18n::tr("cannot assemble the animation: {1}",
+                        {WebPAnimEncoderGetError(encoder_->encoder)});
     std::string error;
     if (std::FILE* file = open_output(path, error); file != nullptr) {
         const bool written = std::fwrite(data.bytes, 1, data.size, file) == data.size;
         if (std::fclose(file) != 0 || !written)
-            error = path + ": write failed";
+            error = i18n::tr("{1}: write failed", {path});
     }
     WebPDataClear(&data);
     return error;

@@ -2,6 +2,7 @@
 #include "tools/companion/preview/background.h"
 
 #include "platform/host/sim_console.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/preview/menu_picture.h"
 #include "tools/companion/preview/screen_image.h"
 #include "tools/companion/preview/text_values.h"
@@ -18,7 +19,7 @@ std::string menu_frame_for(const std::string& choice, int buffer_width,
     }
     Image picture;
     if (std::string error = read_png(choice, picture); !error.empty())
-        return error + " (a background is \"wallpaper\", #RRGGBB or a PNG file)";
+        return i18n::tr("{1} (a background is \"wallpaper\", #RRGGBB or a PNG file)", {error});
     lay_picture(picture.rgba.data(), picture.width, picture.height, buffer_width, frame);
     return {};
 }

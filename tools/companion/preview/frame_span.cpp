@@ -1,6 +1,7 @@
 // Writing a run of frames as the changes from one frame to the next.
 #include "tools/companion/preview/frame_span.h"
 
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/preview/output_file.h"
 
 namespace {
@@ -36,13 +37,13 @@ std::string FrameSpanWriter::add(std::uint64_t blank, const std::uint32_t* buffe
               put_word(file_, static_cast<std::uint32_t>(changed.size() / 2));
     for (std::size_t i = 0; i < changed.size() && ok; ++i)
         ok = put_word(file_, changed[i]);
-    return ok ? std::string() : path_ + ": write failed";
+    return ok ? std::string() : i18n::tr("{1}: write failed", {path_});
 }
 
 std::string FrameSpanWriter::close() {
     std::FILE* file = file_;
     file_ = nullptr;
-    return file != nullptr && std::fclose(file) != 0 ? path_ + ": write failed" : std::string();
+    return file != nullptr && std::fclose(file) != 0 ? i18n::tr("{1}: write failed", {path_}) : std::string();
 }
 
 FrameSpanWriter::~FrameSpanWriter() {

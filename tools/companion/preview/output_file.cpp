@@ -8,12 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/stick_read.h"
 
 namespace {
 
 std::string refused(const std::string& path, const std::string& kind) {
-    return path + ": " + kind + ", not a file: nothing is written there; name a file";
+    return i18n::tr("{1}: {2}, not a file: nothing is written there; name a file", {path, kind});
 }
 
 } // namespace
@@ -32,7 +33,7 @@ std::FILE* open_output(const std::string& path, std::string& error) {
     if (fd < 0) {
         const int e = errno;
         error = e == ENXIO ? refused(path, "a FIFO")
-                           : path + ": cannot open for writing: " + std::strerror(e);
+                           : i18n::tr("{1}: cannot open for writing: {2}", {path, std::strerror(e)});
         return nullptr;
     }
     struct stat info {};
@@ -43,13 +44,13 @@ std::FILE* open_output(const std::string& path, std::string& error) {
     }
     // Truncated only now that it is known to be a regular file.
     if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        error = path + ": cannot open for writing: " + std::strerror(errno);
+        error = i18n::tr("{1}: cannot open for writing: {2}", {path, std::strerror(errno)});
         ::close(fd);
         return nullptr;
     }
     std::FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) {
-        error = path + ": cannot open for writing: " + std::strerror(errno);
+        error = i18n::tr("{1}: cannot open for writing: {2}", {path, std::strerror(errno)});
         ::close(fd);
     }
     return file;

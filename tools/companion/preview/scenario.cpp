@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/host/sim_console.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/preview/text_values.h"
 #include "tools/companion/stickfs/limits.h"
 #include "tools/companion/stickfs/stick_read.h"
@@ -40,13 +41,14 @@ std::string parse_step(const std::vector<std::string>& w, ScenarioStep& step, Sc
     const std::size_t args = w.size() - 2;
     auto need = [&](std::size_t n) {
         return args == n ? std::string()
-                         : verb + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+                         : i18n::trn("{1} takes {2} argument", "{1} takes {2} arguments", n,
+                                     {verb, std::to_string(n)});
     };
     if (verb == "hold") {
         if (auto e = need(1); !e.empty())
             return e;
         if (!parse_buttons(w[2], pad.buttons))
-            return "unknown button in \"" + w[2] + "\"";
+            return i18n::tr("unknown button in \"{1}\"", {w[2]});
         step = pad;
     } else if (verb == "release") {
         if (auto e = need(0); !e.empty())
@@ -59,7 +61,7 @@ std::string parse_step(const std::vector<std::string>& w, ScenarioStep& step, Sc
             return e;
         long x = 0, y = 0;
         if (!parse_int(w[2], 0, 255, x) || !parse_int(w[3], 0, 255, y))
-            return "stick position must be two numbers 0 to 255";
+            return i18n::tr("stick position must be two numbers 0 to 255");
         pad.stick_x = static_cast<std::uint8_t>(x);
         pad.stick_y = static_cast<std::uint8_t>(y);
         step = pad;
@@ -68,7 +70,7 @@ std::string parse_step(const std::vector<std::string>& w, ScenarioStep& step, Sc
             return e;
         step.kind = ScenarioStep::Kind::clock;
         if (!parse_date_time(w[2], w[3], step.clock))
-            return "clock wants YYYY-MM-DD HH:MM:SS, a real date and time";
+            return i18n::tr("clock wants YYYY-MM-DD HH:MM:SS, a real date and time");
     } else if (verb == "suspend" || verb == "resume") {
         if (auto e = need(0); !e.empty())
             return e;
@@ -81,7 +83,7 @@ std::string parse_step(const std::vector<std::string>& w, ScenarioStep& step, Sc
         char* end = nullptr;
         const unsigned long flags = std::strtoul(w[2].c_str(), &end, 16);
         if (w[2].empty() || *end != '\0' || flags > 0xFFFFFFFFul)
-            return "power flags must be a hexadecimal number";
+            return i18n::tr("power flags must be a hexadecimal number");
         step.power_flags = static_cast<std::uint32_t>(flags);
     } else if (verb == "capture") {
         if (auto e = need(1); !e.empty())
@@ -93,12 +95,12 @@ std::string parse_step(const std::vector<std::string>& w, ScenarioStep& step, Sc
             return e;
         long count = 0;
         if (!parse_int(w[2], 1, max_span_frames, count))
-            return "frames wants a count from 1 to " + std::to_string(max_span_frames);
+            return i18n::tr("frames wants a count from 1 to {1}", {std::to_string(max_span_frames)});
         step.kind = ScenarioStep::Kind::frames;
         step.frame_count = static_cast<std::uint32_t>(count);
         step.file = w[3];
     } else {
-        return "unknown step \"" + verb + "\"";
+        return i18n::tr("unknown step \"{1}\"", {verb});
     }
     return {};
 }
@@ -131,7 +133,7 @@ std::string load_scenario(const std::string& path, Scenario& out) {
     stickfs::ReadResult file = stickfs::read_file(path, stickfs::max_scenario_bytes);
     if (file.kind == stickfs::ReadResult::Kind::missing ||
         file.kind == stickfs::ReadResult::Kind::unreadable)
-        return path + ": cannot open";
+        return i18n::tr("{1}: cannot open", {path});
     if (!file.ok())
         return file.message(path);
     std::istringstream in(file.bytes);
@@ -147,11 +149,11 @@ std::string load_scenario(const std::string& path, Scenario& out) {
         const std::string where = path + ":" + std::to_string(number) + ": ";
         ScenarioStep step;
         if (!parse_seconds(w[0], step.at_us))
-            return where + "a step starts with its time in seconds, not \"" + w[0] + "\"";
+            return where + i18n::tr("a step starts with its time in seconds, not \"{1}\"", {w[0]});
         if (step.at_us < last_us)
-            return where + "time goes back (steps must be in time order)";
+            return where + i18n::tr("time goes back (steps must be in time order)");
         if (w.size() < 2)
-            return where + "a time needs a step after it";
+            return where + i18n::tr("a time needs a step after it");
         pad.at_us = step.at_us;
         if (const std::string e = parse_step(w, step, pad); !e.empty())
             return where + e;
@@ -159,7 +161,7 @@ std::string load_scenario(const std::string& path, Scenario& out) {
         scenario.steps.push_back(step);
     }
     if (in.bad())
-        return path + ": read failed";
+        return i18n::tr("{1}: read failed", {path});
     out = std::move(scenario);
     return {};
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host/sim_console.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/preview/output_file.h"
 #include "tools/companion/stickfs/limits.h"
 #include "tools/companion/stickfs/stick_read.h"
@@ -135,7 +136,8 @@ std::string write_png(const std::string& path, const Image& image) {
     const bool written =
         png_image_write_to_stdio(&png, file, 0, image.rgba.data(), 0, nullptr) != 0;
     if (std::fclose(file) != 0 || !written)
-        return path + ": cannot write PNG: " + (written ? "write failed" : png.message);
+        return i18n::tr("{1}: cannot write PNG: {2}",
+                        {path, written ? i18n::tr("write failed") : png.message});
     return {};
 }
 
@@ -143,14 +145,14 @@ std::string read_png(const std::string& path, Image& image) {
     // Read whole first, bounded: a FIFO or /dev/zero is refused rather than read for ever.
     stickfs::ReadResult file = stickfs::read_file(path, stickfs::max_picture_bytes);
     if (!file.ok())
-        return path + ": cannot read PNG: " + file.why;
+        return i18n::tr("{1}: cannot read PNG: {2}", {path, file.why});
     ReadFailure failure{};
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, on_read_error, on_read_warning);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return path + ": cannot read PNG: out of memory";
+        return i18n::tr("{1}: cannot read PNG: out of memory", {path});
     }
     MemoryInput input{reinterpret_cast<const png_byte*>(file.bytes.data()), file.bytes.size()};
     png_set_read_fn(png, &input, read_from_memory);
@@ -158,7 +160,7 @@ std::string read_png(const std::string& path, Image& image) {
     const bool read = read_rgba(png, info, image, rows);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!read)
-        return path + ": cannot read PNG: " + failure.message;
+        return i18n::tr("{1}: cannot read PNG: {2}", {path, failure.message});
     return {};
 }
 
@@ -178,6 +180,6 @@ std::string write_raw_buffer(const std::string& path, int buffer_width) {
         ok = std::fwrite(bytes, 1, 4, file) == 4;
     }
     if (std::fclose(file) != 0 || !ok)
-        return path + ": write failed";
+        return i18n::tr("{1}: write failed", {path});
     return {};
 }
