@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/english_left.h"
 #include "tests/temp_folder.h"
 
 #include "tools/companion/checker/check_stick.h"
@@ -74,21 +74,6 @@ std::vector<Said> findings_in(const std::filesystem::path& folder, i18n::Languag
     return out;
 }
 
-// What may stand in a Japanese finding in Latin letters: quoted texts, characters by their code
-// and name, file names, keys, option names and the names of encodings and control codes.
-std::string without_names(std::string text) {
-    static const std::regex names(
-        R"("(?:[^"\\]|\\.)*")"                         // a quoted text from the file
-        R"(|U\+[0-9A-F]{4,6}(?: \([^()]*\))?)"         // a character and its Unicode name
-        R"(|\b[\w.-]+\.(?:txt|ini|prx)\b)"             // file names
-        R"(|--[a-z-]+(?: [A-Z]+)?)"                    // options
-        R"(|\b[A-Z][A-Z0-9_]+\b)"                      // keys, UTF-8, BOM, CR LF, NUL, ASCII
-        R"(|\[[^\]]*\])"                               // tags and dates as written
-        R"(|\bWindows\b|\bdayplate(?: [a-z]+)?\b)"     // names of programs
-        R"(|\b0x[0-9A-F]+\b|\bXmas\b)");
-    return std::regex_replace(text, names, " ");
-}
-
 TEST(TwoLanguages, TheSameFindingsAtTheSameLinesWithTheSameRules) {
     std::vector<std::filesystem::path> folders = {
         source_dir / "tests" / "checker" / "fixtures" / "traps" / "seplugins" / "dayplate"};
@@ -101,7 +86,6 @@ TEST(TwoLanguages, TheSameFindingsAtTheSameLinesWithTheSameRules) {
         folders.push_back(temps.back()->path());
     }
     std::size_t translated = 0;
-    const std::regex english_words(R"([A-Za-z]{2,}[ ,;:'-]+[A-Za-z]{2,})");
     for (const std::filesystem::path& folder : folders) {
         const std::vector<Said> english = findings_in(folder, i18n::Language::english);
         const std::vector<Said> japanese = findings_in(folder, i18n::Language::japanese);
@@ -110,11 +94,8 @@ TEST(TwoLanguages, TheSameFindingsAtTheSameLinesWithTheSameRules) {
             EXPECT_EQ(japanese[i].where, english[i].where) << english[i].message;
             EXPECT_EQ(japanese[i].rule, english[i].rule) << english[i].message;
             EXPECT_NE(japanese[i].message, english[i].message) << english[i].where;
-            std::smatch left;
-            const std::string rest = without_names(japanese[i].message);
-            EXPECT_FALSE(std::regex_search(rest, left, english_words))
-                << "English left in " << japanese[i].where << ": \"" << left.str() << "\" in "
-                << japanese[i].message;
+            EXPECT_EQ(english_left(japanese[i].message), "")
+                << "English left in " << japanese[i].where << ": " << japanese[i].message;
             ++translated;
         }
     }

@@ -1,9 +1,14 @@
 // doctor on small sticks: each reason the overlay would not appear, as the finding a user reads,
-// and the exit status check uses (0 nothing or notes, 1 warnings, 2 cannot read).
+// and the exit status check uses (0 nothing or notes, 1 warnings, 2 cannot read); and each in
+// Japanese, at the same place with the same severity word and rule.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "tests/english_left.h"
 #include "tests/installer/stick_fixture.h"
 #include "tools/companion/checker/finding.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/installer/doctor.h"
 
 namespace {
@@ -22,13 +27,17 @@ struct Installed : Sticks {
             write(stick / "seplugins" / list_name, list);
     }
 
-    std::string findings(int& status) const {
+    std::vector<checker::Finding> report(int& status) const {
         checker::CheckReport report;
         std::string stick_error;
         EXPECT_TRUE(installer::doctor(stick, std::nullopt, {}, report, stick_error)) << stick_error;
         status = checker::exit_status(report);
+        return report.findings;
+    }
+
+    std::string findings(int& status) const {
         std::string all;
-        for (const checker::Finding& f : report.findings)
+        for (const checker::Finding& f : report(status))
             all += checker::format_finding(f) + "\n";
         return all;
     }
@@ -163,6 +172,45 @@ const Case cases[] = {
      "/seplugins/dayplate/dayplate.ini:1: warning: unknown key \"TEXT_COLUOR3\"", 1},
     {"unparsable list", "vsh.txt", std::string("\xFF\xFEm\0", 4), no_change,
      "/seplugins/vsh.txt: error: the plugin list is UTF-16 text", 2},
+    {"list with NUL bytes", "vsh.txt", std::string("ms0:/\0", 6), no_change,
+     "/seplugins/vsh.txt: error: the plugin list holds NUL bytes", 2},
+    {"list past its limit", "vsh.txt", std::string(64 * 1024 + 1, '#'), no_change,
+     "/seplugins/vsh.txt: error: the plugin list is 65537 bytes, too large", 2},
+    // What a command stopped part way left, which every writing command settles.
+    {"an unfinished change", "vsh.txt", good_line,
+     [](Installed& s) {
+         write(s.stick / "dayplate.journal", "dayplate change 1\nfile\tseplugins/vsh.txt\t"
+                                             "seplugins/.vsh.txt.dayplate-tmp-new-1-1-abcdefgh\t\n"
+                                             "ready\n");
+     },
+     "/dayplate.journal: warning: a change that a command stopped part way; the next install, "
+     "uninstall, import or holidays finishes it. Until then the console reads the change's new "
+     "seplugins/vsh.txt",
+     1},
+    {"a journal of another program", "vsh.txt", good_line,
+     [](Installed& s) { write(s.stick / "dayplate.journal", "change list\n"); },
+     "/dayplate.journal: error: its first line is not \"dayplate change 1\": not a journal", 2},
+    {"a lock held", "vsh.txt", good_line,
+     [](Installed& s) {
+         write(s.stick / "dayplate.lock", "dayplate lock\npid " + std::to_string(::getpid()) + "\n");
+     },
+     "/dayplate.lock: warning: the stick's lock is held by process", 1},
+    {"a lock left", "vsh.txt", good_line,
+     [](Installed& s) { write(s.stick / "dayplate.lock", ""); },
+     "/dayplate.lock: note: a lock left by a run that was killed (empty)", 0},
+    {"a folder where the lock goes", "vsh.txt", good_line,
+     [](Installed& s) { fs::create_directories(s.stick / "dayplate.lock"); },
+     "/dayplate.lock: warning: a folder, not a file, where the stick's lock should be a file", 1},
+    {"a temporary file", "vsh.txt", good_line,
+     [](Installed& s) {
+         write(s.stick / "seplugins/dayplate/.msg01.txt.dayplate-tmp-new-1-1-abcdefgh", "[0");
+     },
+     "/seplugins/dayplate/.msg01.txt.dayplate-tmp-new-1-1-abcdefgh: warning: a temporary file "
+     "left by a command",
+     1},
+    {"an earlier version's temporary", "vsh.txt", good_line,
+     [](Installed& s) { write(s.stick / "seplugins/dayplate/.msg01.txt.Xy12Ab", "[0"); },
+     "/seplugins/dayplate/.msg01.txt.Xy12Ab: note: may be a temporary file an earlier version", 0},
 };
 
 class DoctorFinds : public testing::TestWithParam<Case> {};
@@ -175,6 +223,30 @@ TEST_P(DoctorFinds, TheReasonAndTheExitStatus) {
     const std::string out = s.findings(status);
     EXPECT_NE(out.find(s.stick.string() + c.finding), std::string::npos) << out;
     EXPECT_EQ(status, c.status) << out;
+}
+
+// The same stick in Japanese: the same findings at the same places, with the same severity words
+// and rules (what editors and scripts read), each said in Japanese with no English sentence left.
+TEST_P(DoctorFinds, InJapaneseAtTheSamePlacesWithTheSameRules) {
+    const Case& c = GetParam();
+    Installed s(c.list_name, c.list);
+    c.change(s);
+    int english_status = -1, japanese_status = -1;
+    const std::vector<checker::Finding> english = s.report(english_status);
+    i18n::set_language(i18n::Language::japanese);
+    const std::vector<checker::Finding> japanese = s.report(japanese_status);
+    i18n::set_language(i18n::Language::english);
+    EXPECT_EQ(japanese_status, english_status);
+    ASSERT_EQ(japanese.size(), english.size());
+    for (std::size_t i = 0; i < english.size(); ++i) {
+        const checker::Finding& en = english[i];
+        const checker::Finding& ja = japanese[i];
+        EXPECT_EQ(std::tie(ja.file, ja.line, ja.severity, ja.rule),
+                  std::tie(en.file, en.line, en.severity, en.rule))
+            << en.message;
+        EXPECT_NE(ja.message, en.message);
+        EXPECT_EQ(english_left(ja.message), "") << ja.message;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, DoctorFinds, testing::ValuesIn(cases), [](const auto& info) {

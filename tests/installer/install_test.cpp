@@ -2,7 +2,11 @@
 // that bad input or a write that fails leaves every byte of the stick as it was.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "tests/english_left.h"
 #include "tests/installer/stick_fixture.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/installer/install.h"
 #include "tools/companion/stickfs/fault_hook.h"
 
@@ -167,6 +171,128 @@ TEST(Install, BadInputIsRefusedWithNothingChanged) {
         EXPECT_EQ(out.status, 2) << c.name;
         EXPECT_NE(out.error.find(c.says), std::string::npos) << c.name << ": " << out.error;
         EXPECT_EQ(snapshot(s.temp.path()), before) << c.name;
+        // In Japanese: the same file named first and the same severity word, then Japanese.
+        i18n::set_language(i18n::Language::japanese);
+        Outcome ja = install(o);
+        i18n::set_language(i18n::Language::english);
+        EXPECT_EQ(ja.status, 2) << c.name;
+        const std::string place = out.error.substr(0, out.error.find(": error: ") + 9);
+        EXPECT_EQ(ja.error.substr(0, place.size()), place) << c.name;
+        EXPECT_NE(ja.error, out.error) << c.name;
+        EXPECT_EQ(english_left(ja.error), "") << c.name << ": " << ja.error;
+        EXPECT_EQ(snapshot(s.temp.path()), before) << c.name;
+    }
+}
+
+// What install and uninstall say, line by line in both languages: each line names the same file
+// (or none) first, and the Japanese has no English sentence left.
+TEST(Install, SaysWhatItDidInJapaneseAsInEnglish) {
+    struct Case {
+        const char* name;
+        void (*set_up)(Sticks&);
+        Outcome (*run)(const Sticks&);
+    };
+    auto installs = [](const Sticks& s) { return install(options_for(s)); };
+    const Case cases[] = {
+        {"a first install", [](Sticks& s) { write(s.stick / "seplugins/vsh.txt", users_list); },
+         installs},
+        {"an upgrade over a near line and a stopped install",
+         [](Sticks& s) {
+             write(s.stick / "seplugins/vsh.txt", "ms0:/seplugins/dayplte.prx 1\n");
+             write(s.stick / "seplugins/dayplate.prx", "old build");
+             write(s.stick / "seplugins/dayplate/dayplate.ini", "TEXT_COLOR1=FF00");
+         },
+         installs},
+        {"the kanji edition over the user's folder",
+         [](Sticks& s) {
+             write(s.stick / "seplugins/vsh.txt", "ms0:/seplugins/dayplate.prx 1\n");
+             write(s.stick / "seplugins/dayplate/msg01.txt", "[01]\n*mine\n");
+             write(s.stick / "seplugins/dayplate/glyphs.fnt", "old glyphs");
+         },
+         [](const Sticks& s) {
+             InstallOptions o = options_for(s);
+             o.glyph_file = "glyphs";
+             return install(o);
+         }},
+        {"nothing to do",
+         [](Sticks& s) {
+             write(s.stick / "seplugins/vsh.txt", "ms0:/seplugins/dayplate.prx 1\n");
+             write(s.stick / "seplugins/dayplate.prx", tiny_module());
+             write(s.stick / "seplugins/dayplate/dayplate.ini", "mine");
+         },
+         installs},
+        {"settling what a stopped run left",
+         [](Sticks& s) {
+             write(s.stick / "seplugins/vsh.txt", users_list);
+             write(s.stick / "seplugins/.vsh.txt.dayplate-tmp-new-1-1-abcdefgh", "cut");
+             write(s.stick / "dayplate.journal",
+                   "dayplate change 1\nfile\tseplugins/vsh.txt\t"
+                   "seplugins/.vsh.txt.dayplate-tmp-new-1-1-abcdefgh\t\n");
+         },
+         installs},
+        {"a stick another run holds",
+         [](Sticks& s) {
+             write(s.stick / "dayplate.lock", "dayplate lock\npid " + std::to_string(::getpid()) + "\n");
+         },
+         installs},
+        {"a journal of another program",
+         [](Sticks& s) { write(s.stick / "dayplate.journal", "change list\n"); }, installs},
+        {"a full stick",
+         [](Sticks& s) {
+             write(s.stick / "seplugins/vsh.txt", users_list);
+             stickfs::fail_call(stickfs::Step::write, 1);
+         },
+         installs},
+        {"uninstall",
+         [](Sticks& s) { write(s.stick / "seplugins/vsh.txt", "ms0:/seplugins/dayplate.prx 1\n"); },
+         [](const Sticks& s) { return uninstall({s.stick, std::nullopt, false}); }},
+        {"uninstall --remove from both lists",
+         [](Sticks& s) {
+             write(s.stick / "seplugins/vsh.txt", "ms0:/seplugins/dayplate.prx 1\n");
+             write(s.stick / "seplugins/plugins.txt", "vsh, ms0:/seplugins/dayplate.prx, on\n");
+         },
+         [](const Sticks& s) { return uninstall({s.stick, std::nullopt, true}); }},
+        {"uninstall with nothing to do", [](Sticks&) {},
+         [](const Sticks& s) { return uninstall({s.stick, std::nullopt, false}); }},
+    };
+    auto lines = [](const Outcome& o) {
+        std::vector<std::string> all = o.said;
+        if (!o.error.empty())
+            all.push_back(o.error);
+        return all;
+    };
+    // The file a line names, up to the first ": " after it (a line may name none).
+    auto place = [](const std::string& line) {
+        return line.starts_with("TEMP") ? line.substr(0, line.find(": ")) : std::string();
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> said[2];
+        int status[2];
+        for (int japanese = 0; japanese < 2; ++japanese) {
+            Sticks s;
+            c.set_up(s);
+            i18n::set_language(japanese ? i18n::Language::japanese : i18n::Language::english);
+            const Outcome o = c.run(s);
+            i18n::set_language(i18n::Language::english);
+            stickfs::lift_faults();
+            status[japanese] = o.status;
+            for (const std::string& line : lines(o)) {
+                // Each run has its own temporary folder: the lines name the same files in it.
+                std::string same = line;
+                for (std::size_t at; (at = same.find(s.temp.path().string())) != std::string::npos;)
+                    same.replace(at, s.temp.path().string().size(), "TEMP");
+                said[japanese].push_back(same);
+            }
+        }
+        EXPECT_EQ(status[1], status[0]) << c.name;
+        ASSERT_EQ(said[1].size(), said[0].size()) << c.name;
+        for (std::size_t i = 0; i < said[0].size(); ++i) {
+            const std::string& en = said[0][i];
+            const std::string& ja = said[1][i];
+            EXPECT_EQ(place(ja), place(en)) << c.name << ": " << en;
+            EXPECT_NE(ja, en) << c.name;
+            EXPECT_EQ(english_left(ja), "") << c.name << ": " << ja;
+        }
     }
 }
 

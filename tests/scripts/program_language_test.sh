@@ -58,7 +58,10 @@ for args in "check $stick" "agenda $stick --from 2024-12-24 --days 3" "check $st
     "import $work/odd.ics $work/marked --plugin-folder ../up" \
     "import $work/odd.ics $work/marked --tz Nowhere/Else" "import $work/odd.ics --ages --age-template x" \
     "holidays" "holidays XX $work/marked" "holidays JP $work/marked --from 2100-01-01" \
-    "holidays JP --months 0" "holidays JP $work/stick --dry-run --from 2027-01-01"; do
+    "holidays JP --months 0" "holidays JP $work/stick --dry-run --from 2027-01-01" \
+    "doctor $stick" "doctor $work/stick" "doctor --help" "doctor --free-memory 0 x" \
+    "install --help" "install --nope" "install $work/stick" "install $work/none" \
+    "uninstall --help" "uninstall $work/marked" "uninstall $stick/no-such-folder"; do
     # shellcheck disable=SC2086
     run -- $args; plain=$out; plain_status=$status
     for env in LANG=C LC_ALL=C.UTF-8 LANG=en_US.UTF-8 "LANGUAGE=ja LANG=C" \
@@ -85,6 +88,11 @@ done
 # The summary and an error in Japanese.
 run LANG=ja_JP.UTF-8 -- check "$stick"
 grep -q '^警告 [0-9]* 件、注記 [0-9]* 件$' <<<"$out" || fail "no Japanese summary: $out"
+run LANG=ja_JP.UTF-8 -- doctor "$stick"
+grep -q '^警告 [0-9]* 件、注記 [0-9]* 件$' <<<"$out" || fail "no Japanese summary from doctor: $out"
+run LANG=ja_JP.UTF-8 -- install "$stick/no-such-folder"
+[ "$status" = 2 ] || fail "install: status $status for a missing folder"
+grep -q ': error: メモリースティックのフォルダーがない$' <<<"$out" || fail "no Japanese error: $out"
 run LANG=ja_JP.UTF-8 -- check "$stick/no-such-folder"
 [ "$status" = 2 ] || fail "status $status for a missing folder"
 grep -q 'error: メモリースティックのフォルダーがない$' <<<"$out" || fail "no Japanese error: $out"

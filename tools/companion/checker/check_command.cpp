@@ -188,25 +188,6 @@ std::optional<std::filesystem::path> readable_data_folder(const Options& options
     return std::nullopt;
 }
 
-// "1 error, 3 warnings, 1 note"; errors only when there are some.
-std::string summary(const std::vector<Finding>& findings) {
-    unsigned long long counts[3] = {0, 0, 0};
-    for (const Finding& finding : findings) {
-        counts[static_cast<int>(finding.severity)] += 1;
-    }
-    const auto errors = counts[static_cast<int>(Severity::error)];
-    const auto warnings = counts[static_cast<int>(Severity::warning)];
-    const auto notes = counts[static_cast<int>(Severity::note)];
-    const std::string w = i18n::trn("{1} warning", "{1} warnings", warnings,
-                                    {std::to_string(warnings)});
-    const std::string n = i18n::trn("{1} note", "{1} notes", notes, {std::to_string(notes)});
-    if (errors == 0) {
-        return i18n::tr("{1}, {2}", {w, n});
-    }
-    const std::string e = i18n::trn("{1} error", "{1} errors", errors, {std::to_string(errors)});
-    return i18n::tr("{1}, {2}, {3}", {e, w, n});
-}
-
 } // namespace
 
 int check_command(const std::vector<std::string>& args) {
@@ -232,7 +213,7 @@ int check_command(const std::vector<std::string>& args) {
         std::cout << format_finding(finding) << "\n";
     }
     std::cout.flush();
-    std::cerr << summary(report.findings) << "\n";
+    std::cerr << summary_line(report.findings) << "\n";
     return exit_status(report);
 }
 

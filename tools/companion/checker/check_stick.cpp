@@ -272,7 +272,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
                                    problem == "no such folder"
                                        ? i18n::tr("no such folder: the plugin would find none of "
                                                   "its files")
-                                       : problem,
+                                       : i18n::tr(problem.c_str()),
                                    "no-data-folder"});
         report.unreadable = true;
         return report;

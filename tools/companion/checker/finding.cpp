@@ -33,6 +33,24 @@ const char* severity_label(Severity severity) {
     return i18n::trc("severity", "warning");
 }
 
+std::string summary_line(const std::vector<Finding>& findings) {
+    unsigned long long counts[3] = {0, 0, 0};
+    for (const Finding& finding : findings) {
+        counts[static_cast<int>(finding.severity)] += 1;
+    }
+    const auto errors = counts[static_cast<int>(Severity::error)];
+    const auto warnings = counts[static_cast<int>(Severity::warning)];
+    const auto notes = counts[static_cast<int>(Severity::note)];
+    const std::string w = i18n::trn("{1} warning", "{1} warnings", warnings,
+                                    {std::to_string(warnings)});
+    const std::string n = i18n::trn("{1} note", "{1} notes", notes, {std::to_string(notes)});
+    if (errors == 0) {
+        return i18n::tr("{1}, {2}", {w, n});
+    }
+    const std::string e = i18n::trn("{1} error", "{1} errors", errors, {std::to_string(errors)});
+    return i18n::tr("{1}, {2}, {3}", {e, w, n});
+}
+
 std::string format_finding(const Finding& finding) {
     // Every finding names a rule of the table, which the catalogue and the page link to.
     assert(find_rule(finding.rule) != nullptr);

@@ -31,6 +31,10 @@ const char* severity_label(Severity severity);
 // "FILE:LINE: warning: message [rule]", or "FILE: note: message [rule]" for a whole file.
 std::string format_finding(const Finding& finding);
 
+// "1 error, 3 warnings, 1 note" in the chosen language, the line that closes a list of
+// findings; errors only when there are some.
+std::string summary_line(const std::vector<Finding>& findings);
+
 // Orders findings by file (in the order the files were checked), then by line.
 void sort_findings(std::vector<Finding>& findings, const std::vector<std::string>& file_order);
 

@@ -14,6 +14,7 @@
 #include "tools/companion/edition/edition_program.h"
 #include "tools/companion/edition/glyph_file.h"
 #include "tools/companion/installer/doctor.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/installer/install.h"
 #include "tools/companion/command/commands.h"
 
@@ -64,7 +65,8 @@ constexpr int parsed = -1;
 // What each command takes beyond STICK_ROOT and --list.
 struct CommandForm {
     const char* name;
-    const char* usage;
+    const char* synopsis; // the options as typed: the same in every language
+    const char* help;     // what it does and what each option means, for the catalogue
     bool install;
     bool uninstall;
     bool doctor;
@@ -76,7 +78,7 @@ int parse(const CommandForm& form, const CommandArgs& args, StickOptions& option
         const std::string& arg = args[i];
         auto value = [&](std::string& into) {
             if (i + 1 >= args.size()) {
-                std::cerr << name << ": " << arg << " needs a value\n";
+                std::cerr << name << ": " << i18n::tr("{1} needs a value", {arg}) << "\n";
                 return false;
             }
             into = args[++i];
@@ -102,28 +104,33 @@ int parse(const CommandForm& form, const CommandArgs& args, StickOptions& option
             const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
             if (v.empty() || v[0] == '-' || *end != '\0' || errno != 0 || n < 1 ||
                 n > 0xFFFFFFFFull) {
-                std::cerr << name << ": --free-memory " << v
-                          << " is not a number of bytes from 1 to 4294967295\n";
+                std::cerr << name << ": "
+                          << i18n::tr("--free-memory {1} is not a number of bytes from 1 to "
+                                      "4294967295",
+                                      {v})
+                          << "\n";
                 return 2;
             }
             options.free_bytes = static_cast<std::uint32_t>(n);
         } else if (form.uninstall && arg == "--remove") {
             options.remove = true;
         } else if (arg == "-h" || arg == "--help") {
-            std::cout << "usage: " << name << " " << form.usage;
+            std::cout << i18n::tr("usage: {1}", {name + " " + form.synopsis}) << "\n"
+                      << i18n::tr(form.help);
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
-            std::cerr << name << ": unknown option " << arg << " (try --help)\n";
+            std::cerr << name << ": " << i18n::tr("unknown option {1} (try --help)", {arg}) << "\n";
             return 2;
         } else if (!options.stick) {
             options.stick = arg;
         } else {
-            std::cerr << name << ": only one memory-stick folder, please\n";
+            std::cerr << name << ": " << i18n::tr("only one memory-stick folder, please") << "\n";
             return 2;
         }
     }
     if (!options.stick) {
-        std::cerr << name << ": which memory stick? give its top folder (try --help)\n";
+        std::cerr << name << ": "
+                  << i18n::tr("which memory stick? give its top folder (try --help)") << "\n";
         return 2;
     }
     return parsed;
@@ -131,36 +138,36 @@ int parse(const CommandForm& form, const CommandArgs& args, StickOptions& option
 
 constexpr CommandForm install_form{
     "install",
-    "STICK_ROOT [--edition standard|kanji] [--list FILE] [--module FILE] [--example DIR]\n"
-    "  copies the module to seplugins/dayplate.prx, makes seplugins/dayplate/ from the example\n"
-    "  where the stick has none, and enables the plugin's line in the firmware's list\n"
-    "  --edition kanji  the kanji edition's module (default standard)\n"
-    "  --list FILE      the plugin list on the stick, relative to STICK_ROOT (default the one of\n"
-    "                   seplugins/vsh.txt, seplugins/plugins.txt that is there)\n"
-    "  --module FILE    the module to copy (default the installed one, PREFIX/share/dayplate/\n"
-    "                   modules/, else out/console/dayplate.prx, or dayplate-kanji.prx for\n"
-    "                   the kanji edition)\n"
-    "  --example DIR    the data folder to start from (default the installed example,\n"
-    "                   PREFIX/share/dayplate/example, else examples/stick/seplugins/dayplate)\n",
+    "STICK_ROOT [--edition standard|kanji] [--list FILE] [--module FILE] [--example DIR]",
+    N_("  copies the module to seplugins/dayplate.prx, makes seplugins/dayplate/ from the example\n"
+       "  where the stick has none, and enables the plugin's line in the firmware's list\n"
+       "  --edition kanji  the kanji edition's module (default standard)\n"
+       "  --list FILE      the plugin list on the stick, relative to STICK_ROOT (default the one of\n"
+       "                   seplugins/vsh.txt, seplugins/plugins.txt that is there)\n"
+       "  --module FILE    the module to copy (default the installed one, PREFIX/share/dayplate/\n"
+       "                   modules/, else out/console/dayplate.prx, or dayplate-kanji.prx for\n"
+       "                   the kanji edition)\n"
+       "  --example DIR    the data folder to start from (default the installed example,\n"
+       "                   PREFIX/share/dayplate/example, else examples/stick/seplugins/dayplate)\n"),
     true, false, false};
 
 constexpr CommandForm uninstall_form{
     "uninstall",
-    "STICK_ROOT [--list FILE] [--remove]\n"
-    "  disables the plugin's line in the firmware's list; keeps the module and the data folder\n"
-    "  --remove     remove the line instead\n"
-    "  --list FILE  the plugin list on the stick (default every one in seplugins/)\n",
+    "STICK_ROOT [--list FILE] [--remove]",
+    N_("  disables the plugin's line in the firmware's list; keeps the module and the data folder\n"
+       "  --remove     remove the line instead\n"
+       "  --list FILE  the plugin list on the stick (default every one in seplugins/)\n"),
     false, true, false};
 
 constexpr CommandForm doctor_form{
     "doctor",
-    "STICK_ROOT [--list FILE] [--free-memory BYTES] [--example DIR]\n"
-    "  reports every reason the overlay would not appear or not show as meant; exit status 0\n"
-    "  nothing to say (or notes only), 1 warnings, 2 something could not be read\n"
-    "  --list FILE          the plugin list on the stick (default every one in seplugins/)\n"
-    "  --free-memory BYTES  user memory free for the plugin's blocks, as check takes it\n"
-    "  --example DIR        the example data folder, to tell a data folder that an install\n"
-    "                       stopped part way (default as install's)\n",
+    "STICK_ROOT [--list FILE] [--free-memory BYTES] [--example DIR]",
+    N_("  reports every reason the overlay would not appear or not show as meant; exit status 0\n"
+       "  nothing to say (or notes only), 1 warnings, 2 something could not be read\n"
+       "  --list FILE          the plugin list on the stick (default every one in seplugins/)\n"
+       "  --free-memory BYTES  user memory free for the plugin's blocks, as check takes it\n"
+       "  --example DIR        the example data folder, to tell a data folder that an install\n"
+       "                       stopped part way (default as install's)\n"),
     false, false, true};
 
 int report(const installer::Outcome& outcome, const char* command) {
@@ -215,17 +222,9 @@ int doctor_command(const CommandArgs& args) {
         std::cerr << stick_error << "\n";
         return 2;
     }
-    int errors = 0, warnings = 0, notes = 0;
-    for (const checker::Finding& finding : report.findings) {
+    for (const checker::Finding& finding : report.findings)
         std::cout << checker::format_finding(finding) << "\n";
-        (finding.severity == checker::Severity::note      ? notes
-         : finding.severity == checker::Severity::warning ? warnings
-                                                          : errors) += 1;
-    }
     std::cout.flush();
-    if (errors > 0)
-        std::cerr << errors << (errors == 1 ? " error, " : " errors, ");
-    std::cerr << warnings << (warnings == 1 ? " warning, " : " warnings, ") << notes
-              << (notes == 1 ? " note" : " notes") << "\n";
+    std::cerr << checker::summary_line(report.findings) << "\n";
     return checker::exit_status(report);
 }

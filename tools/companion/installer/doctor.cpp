@@ -7,6 +7,7 @@
 
 #include "runtime/limits.h"
 #include "tools/companion/checker/region_window.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/installer/install.h"
 #include "tools/companion/installer/module_file.h"
 #include "tools/companion/installer/plugin_list.h"
@@ -29,8 +30,6 @@ using checker::Severity;
 constexpr std::size_t plugin_folder_limit = path_buffer_bytes - 1 - month_file_suffix_chars;
 
 const char* const canonical_path = "ms0:/seplugins/dayplate.prx";
-const std::string out_of_stick =
-    "\"..\" stands above its top folder, where the console finds no file";
 
 bool mentions_module(const std::string& text) {
     std::string lower = text;
@@ -130,37 +129,45 @@ struct Doctor {
             return;
         if (line.too_long) {
             add(file, line.number, Severity::warning,
-                "the line is longer than the " +
-                    std::to_string(list.form == ListForm::path_flag ? path_flag_line_limit
-                                                                    : comma_fields_line_limit) +
-                    " characters the firmware reads; it is cut and the module not loaded", "list-line-long");
+                i18n::tr("the line is longer than the {1} characters the firmware reads; it is cut "
+                         "and the module not loaded",
+                         {std::to_string(list.form == ListForm::path_flag ? path_flag_line_limit
+                                                                          : comma_fields_line_limit)}),
+                "list-line-long");
             return;
         }
         if (line.number == 1 && list.bom) {
             add(file, line.number, Severity::warning,
-                "the file starts with a byte-order mark (UTF-8 BOM), which the firmware reads as "
-                "part of this line, so it finds no plugin on it; save the file without BOM, or "
-                "put another line first", "list-bom");
+                i18n::tr("the file starts with a byte-order mark (UTF-8 BOM), which the firmware "
+                         "reads as part of this line, so it finds no plugin on it; save the file "
+                         "without BOM, or put another line first"),
+                "list-bom");
             return;
         }
         if (list.form == ListForm::path_flag) {
             if (text.find(',') != std::string::npos && (!line.entry || !names_module(line)))
                 add(file, line.number, Severity::warning,
-                    "written as a \"vsh, PATH, on\" line, but " + file.filename().string() +
-                        " is read as \"PATH 1\" lines: write " + canonical_path + " 1", "list-line-form");
+                    i18n::tr("written as a \"vsh, PATH, on\" line, but {1} is read as \"PATH 1\" "
+                             "lines: write {2} 1",
+                             {file.filename().string(), canonical_path}),
+                    "list-line-form");
             else if (!line.entry)
                 add(file, line.number, Severity::warning,
-                    "no enable flag: the firmware skips a line without a blank and 1 after the "
-                    "path; write " +
-                        std::string(canonical_path) + " 1", "no-enable-flag");
+                    i18n::tr("no enable flag: the firmware skips a line without a blank and 1 "
+                             "after the path; write {1} 1",
+                             {canonical_path}),
+                    "no-enable-flag");
             else if (line.path.empty())
                 add(file, line.number, Severity::warning,
-                    "starts with a blank: the firmware takes the path up to the first blank and "
-                    "finds none; remove the blanks in front", "leading-blank");
+                    i18n::tr("starts with a blank: the firmware takes the path up to the first "
+                             "blank and finds none; remove the blanks in front"),
+                    "leading-blank");
         } else if (!line.entry) {
             add(file, line.number, Severity::warning,
-                "written as a \"PATH 1\" line, but " + file.filename().string() +
-                    " is read as \"vsh, PATH, on\" lines: write vsh, " + canonical_path + ", on", "list-line-form");
+                i18n::tr("written as a \"PATH 1\" line, but {1} is read as \"vsh, PATH, on\" "
+                         "lines: write vsh, {2}, on",
+                         {file.filename().string(), canonical_path}),
+                "list-line-form");
         }
     }
 
@@ -168,10 +175,10 @@ struct Doctor {
         const std::string& path = line.path;
         if (path.find('\\') != std::string::npos) {
             add(file, line.number, Severity::warning,
-                "the path " + path +
-                    " has backslashes; the console separates folders with /: "
-                    "write " +
-                    canonical_path, "backslash-path");
+                i18n::tr("the path {1} has backslashes; the console separates folders with /: "
+                         "write {2}",
+                         {path, canonical_path}),
+                "backslash-path");
             return;
         }
         const std::size_t colon = path.find(":/");
@@ -183,52 +190,62 @@ struct Doctor {
             for (char& c : lower)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             add(file, line.number, Severity::note,
-                "the device is written " + device + "; the console's name for it is " + lower +
-                    ", and it ignores the case of the device as of the names behind it, so the "
-                    "module is found; firmwares and plugins write it in lower case", "device-case");
+                i18n::tr("the device is written {1}; the console's name for it is {2}, and it "
+                         "ignores the case of the device as of the names behind it, so the module "
+                         "is found; firmwares and plugins write it in lower case",
+                         {device, lower}),
+                "device-case");
         } else if (device != "ms0:" && device != "ef0:") {
             add(file, line.number, Severity::warning,
-                "the path " + path +
-                    " names no device the plugin can be on: the memory stick is "
-                    "ms0: (ef0: a console's internal storage); write " +
-                    canonical_path, "no-device");
+                i18n::tr("the path {1} names no device the plugin can be on: the memory stick is "
+                         "ms0: (ef0: a console's internal storage); write {2}",
+                         {path, canonical_path}),
+                "no-device");
             return;
         }
         if (list.form == ListForm::comma_fields && path.size() > comma_fields_path_limit)
             add(file, line.number, Severity::warning,
-                "the path is " + std::to_string(path.size()) +
-                    " characters; the firmware keeps "
-                    "plugin paths of at most " +
-                    std::to_string(comma_fields_path_limit), "path-too-long");
+                i18n::tr("the path is {1} characters; the firmware keeps plugin paths of at most {2}",
+                         {std::to_string(path.size()), std::to_string(comma_fields_path_limit)}),
+                "path-too-long");
         const std::size_t last_slash = path.rfind('/');
         if (last_slash > plugin_folder_limit)
             add(file, line.number, Severity::warning,
-                "the module's folder is " + std::to_string(last_slash) +
-                    " characters; the plugin's paths hold " + std::to_string(plugin_folder_limit) +
-                    " before a data file's name, so it would find no data", "folder-too-long");
+                i18n::tr("the module's folder is {1} characters; the plugin's paths hold {2} before "
+                         "a data file's name, so it would find no data",
+                         {std::to_string(last_slash), std::to_string(plugin_folder_limit)}),
+                "folder-too-long");
         const Lookup lookup = look_up(path);
         const auto& module = lookup.found;
         std::error_code ec;
         if (lookup.outside) {
             add(file, line.number, Severity::warning,
-                "names " + path + ", which leads out of the memory stick: " + out_of_stick +
-                    "; write " + canonical_path, "path-outside-stick");
+                i18n::tr("names {1}, which leads out of the memory stick: \"..\" stands above its "
+                         "top folder, where the console finds no file; write {2}",
+                         {path, canonical_path}),
+                "path-outside-stick");
             return;
         }
         if (!module || !fs::is_regular_file(*module, ec)) {
             const auto installed = on_stick(canonical_path);
             const auto near = lookup.missing.empty() ? std::nullopt
                                                      : near_name(lookup.folder, lookup.missing);
-            std::string pointer =
-                installed && !is_module_path(path)
-                    ? std::string("; the module is at ") + canonical_path
-                    : std::string("; run dayplate install");
-            if (near && !(installed && !is_module_path(path)))
-                pointer = "; " + (lookup.folder / *near).lexically_relative(stick).generic_string() +
-                          " on the stick is a near name: rename it to " + lookup.missing +
-                          ", or write its name in the line";
+            const bool elsewhere = installed && !is_module_path(path);
             add(file, line.number, Severity::warning,
-                "names " + path + ", but there is no such file on the stick" + pointer, "no-module");
+                elsewhere ? i18n::tr("names {1}, but there is no such file on the stick; the module "
+                                     "is at {2}",
+                                     {path, canonical_path})
+                : near
+                    ? i18n::tr("names {1}, but there is no such file on the stick; {2} on the "
+                               "stick is a near name: rename it to {3}, or write its name in the "
+                               "line",
+                               {path,
+                                (lookup.folder / *near).lexically_relative(stick).generic_string(),
+                                lookup.missing})
+                    : i18n::tr("names {1}, but there is no such file on the stick; run dayplate "
+                               "install",
+                               {path}),
+                "no-module");
             return;
         }
         const std::string written = path.substr(colon + 2);
@@ -240,36 +257,47 @@ struct Doctor {
         };
         if (written != on_the_stick && lower(written) == lower(on_the_stick))
             add(file, line.number, Severity::note,
-                "the path " + path + " differs in case from the file " + on_the_stick +
-                    " on the stick; the memory stick ignores case in names, so it is found", "path-case");
+                i18n::tr("the path {1} differs in case from the file {2} on the stick; the memory "
+                         "stick ignores case in names, so it is found",
+                         {path, on_the_stick}),
+                "path-case");
         else if (written != on_the_stick)
             // "." and ".." parts or doubled slashes: the console follows them to the same file.
             add(file, line.number, Severity::note,
-                "the path " + path + " reaches the file " + on_the_stick +
-                    " on the stick by a roundabout way (\".\", \"..\" or a doubled \"/\"), "
-                    "so it is found; write " + canonical_path, "roundabout-path");
+                i18n::tr("the path {1} reaches the file {2} on the stick by a roundabout way "
+                         "(\".\", \"..\" or a doubled \"/\"), so it is found; write {3}",
+                         {path, on_the_stick, canonical_path}),
+                "roundabout-path");
         if (auto why = module_problem(*module)) {
             add(file, line.number, Severity::warning,
-                module->string() + " is not a module the console can start: " + *why, "not-a-module");
+                i18n::tr("{1} is not a module the console can start: {2}", {module->string(), *why}),
+                "not-a-module");
             return;
         }
         const auto data = find_entry(module->parent_path(), "dayplate");
         if (!data || !fs::is_directory(*data, ec)) {
             const auto usual = on_stick("ms0:/seplugins/dayplate");
+            const std::string beside = (module->parent_path() / "dayplate").string();
             add(file, line.number, Severity::warning,
-                "no data folder beside the module: the plugin reads its files from " +
-                    (module->parent_path() / "dayplate").string() + "/, which is missing" +
-                    (usual && fs::is_directory(*usual, ec)
-                         ? " (there is one at " + usual->string() + "/, beside another place)"
-                         : std::string("")), "no-data-beside-module");
+                usual && fs::is_directory(*usual, ec)
+                    ? i18n::tr("no data folder beside the module: the plugin reads its files from "
+                               "{1}/, which is missing (there is one at {2}/, beside another "
+                               "place)",
+                               {beside, usual->string()})
+                    : i18n::tr("no data folder beside the module: the plugin reads its files from "
+                               "{1}/, which is missing",
+                               {beside}),
+                "no-data-beside-module");
             return;
         }
         if (checked_folders.insert(data->string()).second) {
             report_leftovers(*data);
             if (auto partial = partial_example_copy(*data, example))
                 add(*data, 0, Severity::warning,
-                    "holds only " + *partial +
-                        ": an install was stopped part way; run dayplate install to make it whole", "partial-install");
+                    i18n::tr("holds only {1}: an install was stopped part way; run dayplate install "
+                             "to make it whole",
+                             {*partial}),
+                    "partial-install");
             checker::CheckReport data_report = checker::check_data_folder(*data, layout);
             report.unreadable |= data_report.unreadable;
             for (Finding& f : data_report.findings)
@@ -283,27 +311,26 @@ struct Doctor {
     void report_leftovers(const fs::path& folder) {
         for (const fs::path& t : stickfs::temporaries_in(folder))
             add(t, 0, Severity::warning,
-                "a temporary file left by a command that was stopped part way; the next install, "
-                "uninstall, import or holidays removes it", "temp-file");
+                i18n::tr("a temporary file left by a command that was stopped part way; the next "
+                         "install, uninstall, import or holidays removes it"),
+                "temp-file");
         for (const fs::path& t : stickfs::earlier_leftovers_in(folder))
             add(t, 0, Severity::note,
-                "may be a temporary file an earlier version of dayplate left, or a file of "
-                "yours: no command removes it; delete it by hand if it is not yours",
+                i18n::tr("may be a temporary file an earlier version of dayplate left, or a file "
+                         "of yours: no command removes it; delete it by hand if it is not yours"),
                 "earlier-leftover");
     }
 
     void check_list(const fs::path& file) {
         stickfs::ReadResult read = stickfs::read_file(file, stickfs::max_list_bytes);
-        if (read.kind == stickfs::ReadResult::Kind::too_large) {
-            std::error_code ec;
-            read.why = "is " + std::to_string(fs::file_size(file, ec)) +
-                       " bytes, too large for a plugin list";
-        }
         if (!read.ok()) {
+            std::error_code ec;
             add(file, 0, Severity::error,
                 read.kind == stickfs::ReadResult::Kind::too_large
-                    ? "the plugin list " + read.why
-                    : "cannot read the plugin list: " + read.why, "list-unreadable");
+                    ? i18n::tr("the plugin list is {1} bytes, too large for a plugin list",
+                               {std::to_string(fs::file_size(file, ec))})
+                    : i18n::tr("cannot read the plugin list: {1}", {read.why}),
+                "list-unreadable");
             report.unreadable = true;
             return;
         }
@@ -311,7 +338,7 @@ struct Doctor {
         PluginList list;
         std::string why;
         if (!parse_list_file(*bytes, file.filename().string(), list, why)) {
-            add(file, 0, Severity::error, "the plugin list " + why, "list-unreadable");
+            add(file, 0, Severity::error, why, "list-unreadable");
             report.unreadable = true;
             return;
         }
@@ -333,23 +360,26 @@ struct Doctor {
             if (line.entry && !line.comment && !names_module(line) &&
                 line.path.find(":/") != std::string::npos && look_up(line.path).outside)
                 add(file, line.number, Severity::warning,
-                    "names " + line.path + ", which leads out of the memory stick: " +
-                        out_of_stick, "path-outside-stick");
+                    i18n::tr("names {1}, which leads out of the memory stick: \"..\" stands above "
+                             "its top folder, where the console finds no file",
+                             {line.path}),
+                    "path-outside-stick");
             if (is_near_plugin_line(line) && line.enabled && !on_stick(line.path))
                 add(file, line.number, Severity::warning,
-                    "names " + line.path + ", which is no file on the stick: " +
-                        file_name_of(line.path) +
-                        " is within two letters of dayplate.prx, so this is most likely the "
-                        "plugin's line mistyped, and it loads nothing; write " + canonical_path +
-                        " (dayplate install adds that line and disables this one)",
+                    i18n::tr("names {1}, which is no file on the stick: {2} is within two letters "
+                             "of dayplate.prx, so this is most likely the plugin's line mistyped, "
+                             "and it loads nothing; write {3} (dayplate install adds that line and "
+                             "disables this one)",
+                             {line.path, file_name_of(line.path), canonical_path}),
                     "mistyped-path");
             if (!names_module(line) || (line.number == 1 && list.bom))
                 continue; // a line glued to a byte-order mark loads nothing
             if (!line.home_menu) {
                 add(file, line.number, Severity::warning,
-                    "runlevel \"" + line.runlevel +
-                        "\": the firmware loads the plugin there, not "
-                        "in the home menu; write vsh", "wrong-runlevel");
+                    i18n::tr("runlevel \"{1}\": the firmware loads the plugin there, not in the "
+                             "home menu; write vsh",
+                             {line.runlevel}),
+                    "wrong-runlevel");
                 continue;
             }
             any_plugin_line = true;
@@ -360,30 +390,37 @@ struct Doctor {
                 const bool loaded_elsewhere = loads_module(list) || first_enabled > 0;
                 if (overrides)
                     add(file, line.number, Severity::warning,
-                        "turns the plugin off again after line " + std::to_string(before->line) +
-                            " turned it on: the firmware keeps the last line for a path", "disabled-again");
+                        i18n::tr("turns the plugin off again after line {1} turned it on: the "
+                                 "firmware keeps the last line for a path",
+                                 {std::to_string(before->line)}),
+                        "disabled-again");
                 else
                     add(file, line.number, loaded_elsewhere ? Severity::note : Severity::warning,
                         loaded_elsewhere
-                            ? "another line for the plugin, disabled; it can be removed"
-                            : "the line is disabled, so the firmware does not load the plugin; " +
-                                  std::string(list.form == ListForm::path_flag ? "end it in 1"
-                                                                               : "write on") +
-                                  " (dayplate install does it)", "disabled-line");
+                            ? i18n::tr("another line for the plugin, disabled; it can be removed")
+                        : list.form == ListForm::path_flag
+                            ? i18n::tr("the line is disabled, so the firmware does not load the "
+                                       "plugin; end it in 1 (dayplate install does it)")
+                            : i18n::tr("the line is disabled, so the firmware does not load the "
+                                       "plugin; write on (dayplate install does it)"),
+                        "disabled-line");
             } else if (first_enabled > 0) {
                 const bool same = before && before->enabled;
                 if (list.form == ListForm::path_flag || !same)
                     add(file, line.number, Severity::warning,
-                        same ? "loads the plugin a second time (line " +
-                                   std::to_string(before->line) +
-                                   " loads it already): two overlays would be drawn; disable one"
-                             : "a second dayplate module (line " + std::to_string(first_enabled) +
-                                   " loads one already): both would draw their overlay; disable "
-                                   "one", "loaded-twice");
+                        same ? i18n::tr("loads the plugin a second time (line {1} loads it "
+                                        "already): two overlays would be drawn; disable one",
+                                        {std::to_string(before->line)})
+                             : i18n::tr("a second dayplate module (line {1} loads one already): "
+                                        "both would draw their overlay; disable one",
+                                        {std::to_string(first_enabled)}),
+                        "loaded-twice");
                 else
                     add(file, line.number, Severity::note,
-                        "the same plugin as line " + std::to_string(before->line) +
-                            "; the firmware loads it once, the line can be removed", "same-plugin-twice");
+                        i18n::tr("the same plugin as line {1}; the firmware loads it once, the line "
+                                 "can be removed",
+                                 {std::to_string(before->line)}),
+                        "same-plugin-twice");
             }
             if (line.enabled && first_enabled == 0)
                 first_enabled = line.number;
@@ -423,15 +460,16 @@ bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
     d.report_leftovers(seplugins);
     if (lists.empty()) {
         d.add(seplugins, 0, Severity::warning,
-              "no plugin list (vsh.txt or plugins.txt): the firmware loads no plugin in the home "
-              "menu; run dayplate install --list with the one your firmware reads", "no-plugin-list");
+              i18n::tr("no plugin list (vsh.txt or plugins.txt): the firmware loads no plugin in "
+                       "the home menu; run dayplate install --list with the one your firmware reads"),
+              "no-plugin-list");
         report = std::move(d.report);
         return true;
     }
     for (const fs::path& file : lists) {
         std::error_code ec;
         if (!fs::exists(file, ec)) {
-            d.add(file, 0, Severity::error, "no such list file", "no-list-file");
+            d.add(file, 0, Severity::error, i18n::tr("no such list file"), "no-list-file");
             d.report.unreadable = true;
             continue;
         }
@@ -439,7 +477,8 @@ bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
     }
     if (!d.any_plugin_line && !d.report.unreadable)
         d.add(lists.front(), 0, Severity::warning,
-              "no line loads the plugin in the home menu; run dayplate install", "not-loaded");
+              i18n::tr("no line loads the plugin in the home menu; run dayplate install"),
+              "not-loaded");
     report = std::move(d.report);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/installer/module_file.h"
 #include "tools/companion/installer/partial_copy.h"
 #include "tools/companion/installer/plugin_list.h"
@@ -34,10 +35,21 @@ std::string line_place(const fs::path& list, int line) {
     return list.string() + (line > 0 ? ":" + std::to_string(line) : "");
 }
 
+// A change to a line in words: what was done (ListChange::what) to the line's path.
+std::string change_words(const ListChange& c) {
+    if (!c.why.empty())
+        return i18n::tr("disabled {1} ({2})", {c.path, c.why}); // only a near line has a reason
+    const char* words = c.what == "enabled"    ? N_("enabled {1}")
+                        : c.what == "disabled" ? N_("disabled {1}")
+                        : c.what == "removed"  ? N_("removed {1}")
+                                               : N_("added {1}");
+    return i18n::tr(words, {c.path});
+}
+
 void say_changes(const fs::path& list, const std::vector<ListChange>& changes, Outcome& out) {
     for (const ListChange& c : changes)
-        out.said.push_back(line_place(list, c.line > 0 ? c.line : c.new_line) + ": " + c.what +
-                           " " + c.path + (c.why.empty() ? "" : " (" + c.why + ")"));
+        out.said.push_back(line_place(list, c.line > 0 ? c.line : c.new_line) + ": " +
+                           change_words(c));
 }
 
 // The list file as it stands (empty when it does not exist yet) and read by the firmware's rules.
@@ -46,19 +58,20 @@ bool load_list(const fs::path& path, std::optional<std::string>& old, PluginList
     stickfs::ReadResult r = stickfs::read_file(path, stickfs::max_list_bytes);
     if (r.kind == stickfs::ReadResult::Kind::too_large) {
         std::error_code ec;
-        error = path.string() + ": error: the plugin list is " +
-                std::to_string(fs::file_size(path, ec)) + " bytes, too large for a plugin list";
+        error = path.string() + ": error: " +
+                i18n::tr("the plugin list is {1} bytes, too large for a plugin list",
+                         {std::to_string(fs::file_size(path, ec))});
         return false;
     }
     if (r.kind != stickfs::ReadResult::Kind::missing && !r.ok()) {
-        error = path.string() + ": error: cannot read the plugin list: " + r.why;
+        error = path.string() + ": error: " + i18n::tr("cannot read the plugin list: {1}", {r.why});
         return false;
     }
     if (r.ok())
         old = std::move(r.bytes);
     std::string why;
     if (!parse_list_file(old.value_or(""), path.filename().string(), list, why)) {
-        error = path.string() + ": error: the plugin list " + why;
+        error = path.string() + ": error: " + why;
         return false;
     }
     return true;
@@ -68,10 +81,10 @@ bool load_list(const fs::path& path, std::optional<std::string>& old, PluginList
 std::optional<std::string> too_large_after(const fs::path& path, const std::string& bytes) {
     if (bytes.size() <= stickfs::max_list_bytes)
         return std::nullopt;
-    return path.string() + ": error: the plugin list would grow to " +
-           std::to_string(bytes.size()) + " bytes, past the " +
-           std::to_string(stickfs::max_list_bytes / 1024) +
-           " KiB a plugin list may hold; nothing was changed (remove lines it no longer needs)";
+    return path.string() + ": error: " +
+           i18n::tr("the plugin list would grow to {1} bytes, past the {2} KiB a plugin list may "
+                    "hold; nothing was changed (remove lines it no longer needs)",
+                    {std::to_string(bytes.size()), std::to_string(stickfs::max_list_bytes / 1024)});
 }
 
 // What install and uninstall both do first: take the stick's lock (what is read of it stays so
@@ -94,15 +107,17 @@ bool example_files(const fs::path& folder, std::vector<std::pair<fs::path, std::
                    std::string& error) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        error = folder.string() + ": error: no example data folder here (give --example DIR)";
+        error = folder.string() + ": error: " +
+                i18n::tr("no example data folder here (give --example DIR)");
         return false;
     }
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_directory(ec))
             continue;
         if (files.size() >= stickfs::max_example_files) {
-            error = folder.string() + ": error: more than " +
-                    std::to_string(stickfs::max_example_files) + " files: not an example data folder";
+            error = folder.string() + ": error: " +
+                    i18n::tr("more than {1} files: not an example data folder",
+                             {std::to_string(stickfs::max_example_files)});
             return false;
         }
         stickfs::ReadResult r = stickfs::read_file(it->path(), stickfs::max_data_file_bytes);
@@ -114,7 +129,7 @@ bool example_files(const fs::path& folder, std::vector<std::pair<fs::path, std::
         files.emplace_back(it->path().lexically_relative(folder), std::move(r.bytes));
     }
     if (ec) {
-        error = folder.string() + ": error: cannot read the folder: " + ec.message();
+        error = folder.string() + ": error: " + i18n::tr("cannot read the folder: {1}", {ec.message()});
         return false;
     }
     std::sort(files.begin(), files.end());
@@ -141,12 +156,12 @@ bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
         const fs::path rel =
             fs::weakly_canonical(path, ec).lexically_relative(fs::weakly_canonical(stick, ec));
         if (ec || rel.empty() || *rel.begin() == "..") {
-            error = path.string() + ": error: --list must name a file on the memory stick " +
-                    stick.string();
+            error = path.string() + ": error: " +
+                    i18n::tr("--list must name a file on the memory stick {1}", {stick.string()});
             return false;
         }
         if (fs::is_directory(path, ec)) {
-            error = path.string() + ": error: --list names a folder, not a list file";
+            error = path.string() + ": error: " + i18n::tr("--list names a folder, not a list file");
             return false;
         }
         lists.push_back(path);
@@ -160,8 +175,9 @@ bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
         // Anything there but a folder is a list: reading it then says what it is (a FIFO...).
         // A folder of a list's name is named, rather than passed over as if no list were there.
         if (auto found = find_entry(*seplugins, name); found && fs::is_directory(*found, ec)) {
-            error = found->string() + ": error: a folder, not a plugin list: the firmware reads " +
-                    "no list from it; remove or rename the folder, or give the list with --list";
+            error = found->string() + ": error: " +
+                    i18n::tr("a folder, not a plugin list: the firmware reads no list from it; "
+                             "remove or rename the folder, or give the list with --list");
             return false;
         } else if (found) {
             lists.push_back(*found);
@@ -177,15 +193,16 @@ Outcome install(const InstallOptions& options) {
     stickfs::ReadResult module_file = stickfs::read_file(options.module, stickfs::max_module_bytes);
     if (module_file.kind == stickfs::ReadResult::Kind::missing ||
         module_file.kind == stickfs::ReadResult::Kind::unreadable)
-        return refused(options.module.string() +
-                       ": error: cannot read the module (build it with scripts/build-console.sh, "
-                       "or give --module FILE)");
+        return refused(options.module.string() + ": error: " +
+                       i18n::tr("cannot read the module (build it with scripts/build-console.sh, "
+                                "or give --module FILE)"));
     if (!module_file.ok())
-        return refused(options.module.string() + ": error: not a module to install: " +
-                       module_file.why);
+        return refused(options.module.string() + ": error: " +
+                       i18n::tr("not a module to install: {1}", {module_file.why}));
     const std::string& module = module_file.bytes;
     if (auto why = module_problem(options.module))
-        return refused(options.module.string() + ": error: not a module to install: " + *why);
+        return refused(options.module.string() + ": error: " +
+                       i18n::tr("not a module to install: {1}", {*why}));
 
     std::unique_ptr<stickfs::Change> change;
     std::vector<fs::path> lists;
@@ -194,15 +211,15 @@ Outcome install(const InstallOptions& options) {
     std::string error;
     const fs::path seplugins_guess = options.stick / "seplugins";
     if (lists.empty())
-        return refused(
-            seplugins_guess.string() +
-            ": error: no plugin list (vsh.txt or plugins.txt) here; the firmware decides "
-            "which it reads: give --list seplugins/vsh.txt for PATH 1 lines or --list "
-            "seplugins/plugins.txt for vsh, PATH, on lines");
+        return refused(seplugins_guess.string() + ": error: " +
+                       i18n::tr("no plugin list (vsh.txt or plugins.txt) here; the firmware "
+                                "decides which it reads: give --list seplugins/vsh.txt for PATH 1 "
+                                "lines or --list seplugins/plugins.txt for vsh, PATH, on lines"));
     if (lists.size() > 1)
-        return refused(lists[0].string() + ": error: both " + lists[0].filename().string() +
-                       " and " + lists[1].filename().string() +
-                       " are here; give the one your firmware reads with --list");
+        return refused(lists[0].string() + ": error: " +
+                       i18n::tr("both {1} and {2} are here; give the one your firmware reads "
+                                "with --list",
+                                {lists[0].filename().string(), lists[1].filename().string()}));
     const fs::path list_path = lists[0];
     std::optional<std::string> old_list;
     PluginList list;
@@ -217,16 +234,19 @@ Outcome install(const InstallOptions& options) {
     const auto seplugins_found = find_entry(options.stick, "seplugins");
     const fs::path seplugins = seplugins_found.value_or(seplugins_guess);
     if (seplugins_found && !fs::is_directory(*seplugins_found, ec))
-        return refused(seplugins.string() + ": error: a file where the plugin folder should be");
+        return refused(seplugins.string() + ": error: " +
+                       i18n::tr("a file where the plugin folder should be"));
     if (!fs::is_directory(list_path.parent_path(), ec) && list_path.parent_path() != seplugins)
-        return refused(list_path.parent_path().string() + ": error: no such folder for the list");
+        return refused(list_path.parent_path().string() + ": error: " +
+                       i18n::tr("no such folder for the list"));
     change->sweep(seplugins);
     const fs::path module_path =
         find_entry(seplugins, "dayplate.prx").value_or(seplugins / "dayplate.prx");
     stickfs::ReadResult old_module = stickfs::read_file(module_path, stickfs::max_module_bytes);
     const auto data_found = find_entry(seplugins, "dayplate");
     if (data_found && !fs::is_directory(*data_found, ec))
-        return refused(data_found->string() + ": error: a file where the data folder should be");
+        return refused(data_found->string() + ": error: " +
+                       i18n::tr("a file where the data folder should be"));
     std::optional<std::string> partial;
     if (data_found) {
         change->sweep(*data_found);
@@ -247,8 +267,8 @@ Outcome install(const InstallOptions& options) {
             glyph_path = find_entry(*data_found, glyph_file_in_data_folder)
                              .value_or(*data_found / glyph_file_in_data_folder);
             if (fs::is_directory(*glyph_path, ec))
-                return refused(glyph_path->string() +
-                               ": error: a folder where the glyph file should be");
+                return refused(glyph_path->string() + ": error: " +
+                               i18n::tr("a folder where the glyph file should be"));
             stickfs::ReadResult r = stickfs::read_file(*glyph_path, stickfs::max_data_file_bytes);
             if (r.ok())
                 old_glyphs = std::move(r.bytes);
@@ -258,29 +278,30 @@ Outcome install(const InstallOptions& options) {
     Outcome out;
     if (glyph_path && old_glyphs != options.glyph_file) {
         change->put_file(*glyph_path, *options.glyph_file);
-        out.said.push_back(glyph_path->string() + ": " +
-                           (old_glyphs ? "replaced with" : "written:") +
-                           " the kanji edition's glyphs (" +
-                           std::to_string(options.glyph_file->size()) + " bytes)");
+        const std::string bytes = std::to_string(options.glyph_file->size());
+        out.said.push_back(
+            glyph_path->string() + ": " +
+            (old_glyphs ? i18n::tr("replaced with the kanji edition's glyphs ({1} bytes)", {bytes})
+                        : i18n::tr("written: the kanji edition's glyphs ({1} bytes)", {bytes})));
     }
     if (!old_module.ok() || old_module.bytes != module) {
         change->put_file(module_path, module);
+        const std::string from = options.module.string(), bytes = std::to_string(module.size());
         out.said.push_back(module_path.string() + ": " +
-                           (old_module.ok() ? "replaced with " : "copied from ") +
-                           options.module.string() + " (" + std::to_string(module.size()) +
-                           " bytes)");
+                           (old_module.ok() ? i18n::tr("replaced with {1} ({2} bytes)", {from, bytes})
+                                            : i18n::tr("copied from {1} ({2} bytes)", {from, bytes})));
     }
     if (!data_found || partial) {
         const fs::path data = data_found.value_or(seplugins / "dayplate");
         const std::size_t count = examples.size();
         change->put_folder(data, std::move(examples));
+        const std::string example = options.example.string(), files = std::to_string(count);
         out.said.push_back(
             data.string() + "/: " +
-            (partial ? "held only " + *partial +
-                           ", left by an install that was stopped part way; made anew from the "
-                           "example "
-                     : std::string("made from the example ")) +
-            options.example.string() + " (" + std::to_string(count) + " files)");
+            (partial ? i18n::tr("held only {1}, left by an install that was stopped part way; "
+                                "made anew from the example {2} ({3} files)",
+                                {*partial, example, files})
+                     : i18n::tr("made from the example {1} ({2} files)", {example, files})));
     }
     if (new_list != old_list.value_or("") || !old_list) {
         if (old_list)
@@ -288,15 +309,16 @@ Outcome install(const InstallOptions& options) {
         change->put_file(list_path, new_list);
         say_changes(list_path, changes, out);
         if (old_list)
-            out.said.push_back(list_path.string() + ": the list as it was is kept in " +
-                               list_path.filename().string() + backup_suffix);
+            out.said.push_back(list_path.string() + ": " +
+                               i18n::tr("the list as it was is kept in {1}",
+                                        {list_path.filename().string() + backup_suffix}));
     }
     if (std::string why = change->commit(); !why.empty())
         return write_failed(as_error(why));
     out.said.insert(out.said.begin(), change->notes().begin(), change->notes().end());
     if (out.said.empty())
-        out.said.push_back("nothing to do: the module is in place and " + list_path.string() +
-                           " loads it");
+        out.said.push_back(i18n::tr("nothing to do: the module is in place and {1} loads it",
+                                    {list_path.string()}));
     return out;
 }
 
@@ -319,7 +341,7 @@ Outcome uninstall(const UninstallOptions& options) {
         PluginList list;
         std::error_code ec;
         if (!fs::exists(path, ec))
-            return refused(path.string() + ": error: no such list file");
+            return refused(path.string() + ": error: " + i18n::tr("no such list file"));
         if (!load_list(path, old, list, error))
             return refused(error);
         Edit e{path, *old, "", {}};
@@ -339,17 +361,18 @@ Outcome uninstall(const UninstallOptions& options) {
     out.said = change->notes();
     for (const Edit& e : edits) {
         say_changes(e.path, e.changes, out);
-        out.said.push_back(e.path.string() + ": the list as it was is kept in " +
-                           e.path.filename().string() + backup_suffix);
+        out.said.push_back(e.path.string() + ": " +
+                           i18n::tr("the list as it was is kept in {1}",
+                                    {e.path.filename().string() + backup_suffix}));
     }
     if (edits.empty()) {
-        out.said.push_back(lists.empty() ? "nothing to do: no plugin list on the stick"
-                                         : "nothing to do: no list loads the plugin");
+        out.said.push_back(lists.empty() ? i18n::tr("nothing to do: no plugin list on the stick")
+                                         : i18n::tr("nothing to do: no list loads the plugin"));
         return out;
     }
-    out.said.push_back("kept: the module and the data folder " +
-                       (options.stick / data_folder_on_stick).string() +
-                       "/ (delete them by hand if you wish)");
+    out.said.push_back(i18n::tr("kept: the module and the data folder {1}/ (delete them by hand "
+                                "if you wish)",
+                                {(options.stick / data_folder_on_stick).string()}));
     return out;
 }
 

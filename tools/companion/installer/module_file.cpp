@@ -5,6 +5,7 @@
 #include "runtime/module_info.h"
 #include "tools/buildtools/prx/elf32.h"
 #include "tools/buildtools/prx/module_record.h"
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/limits.h"
 #include "tools/companion/stickfs/stick_read.h"
 
@@ -14,10 +15,21 @@ namespace {
 
 constexpr std::uint16_t em_mips = 8;
 
+// The ELF reader's reasons that need no number, for the catalogue: the reader belongs to the
+// build tools, which speak English, and its reasons are put in the user's language here.
+[[maybe_unused]] constexpr const char* elf_reasons[] = {
+    N_("not an ELF file"),
+    N_("not a 32-bit little-endian ELF file"),
+    N_("header tables lie outside the file"),
+    N_("no section name table"),
+};
+
 // The reader's messages start with the path; the caller names the file itself.
 std::string without_path(const std::string& message, const std::string& path) {
     const std::string prefix = path + ": ";
-    return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
+    return i18n::tr(
+        (message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message)
+            .c_str());
 }
 
 } // namespace
@@ -31,14 +43,14 @@ std::optional<std::string> module_problem(const std::filesystem::path& path) {
     if (!elf::read_file(path.string(), file, error))
         return without_path(error, path.string());
     if (file.header.type != elf::et_psp_prx || file.header.machine != em_mips)
-        return "not a relocatable console module";
+        return i18n::tr("not a relocatable console module");
     ModuleRecord record = read_module_record(file);
     if (!record.error.empty())
-        return "a damaged module: " + without_path(record.error, path.string());
+        return i18n::tr("a damaged module: {1}", {without_path(record.error, path.string())});
     if (record.name != module_name)
-        return "the module \"" + record.name + "\", not " + module_name;
+        return i18n::tr("the module \"{1}\", not {2}", {record.name, module_name});
     if (!exports_entry_and_record(record))
-        return "no entry point for the loader to start";
+        return i18n::tr("no entry point for the loader to start");
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/limits.h"
 #include "tools/companion/stickfs/stick_read.h"
 
@@ -53,8 +54,9 @@ std::optional<std::string> partial_example_copy(const fs::path& data, const fs::
     // one. Every file there, or two cut, is the user's doing (a file emptied, say): theirs to keep.
     if (have.size() == meant.size() || cut.find(", ") != std::string::npos)
         return std::nullopt;
-    return std::to_string(have.size()) + " of the example's " + std::to_string(meant.size()) +
-           " files" + (cut.empty() ? "" : ", " + cut + " cut short");
+    const std::string held = std::to_string(have.size()), all = std::to_string(meant.size());
+    return cut.empty() ? i18n::tr("{1} of the example's {2} files", {held, all})
+                       : i18n::tr("{1} of the example's {2} files, {3} cut short", {held, all, cut});
 }
 
 } // namespace installer

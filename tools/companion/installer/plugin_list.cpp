@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "tools/companion/i18n/words.h"
+
 namespace installer {
 
 namespace {
@@ -215,15 +217,17 @@ bool parse_list(const std::string& bytes, ListForm form, PluginList& list, std::
     list.form = form;
     list.bytes = bytes;
     if (bytes.size() > list_file_limit) {
-        error = "is " + std::to_string(bytes.size()) + " bytes, too large for a plugin list";
+        error = i18n::tr("the plugin list is {1} bytes, too large for a plugin list",
+                         {std::to_string(bytes.size())});
         return false;
     }
     // A plugin path is ASCII, so UTF-16 text always holds NUL bytes.
     if (bytes.find('\0') != std::string::npos) {
         const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
                                                  (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
-        error = utf16 ? "is UTF-16 text, which the firmware cannot read; save it as UTF-8 or ASCII"
-                      : "holds NUL bytes: not a text file";
+        error = utf16 ? i18n::tr("the plugin list is UTF-16 text, which the firmware cannot read; "
+                                 "save it as UTF-8 or ASCII")
+                      : i18n::tr("the plugin list holds NUL bytes: not a text file");
         return false;
     }
     std::size_t at = 0;
@@ -285,11 +289,11 @@ bool parse_list_file(const std::string& bytes, const std::string& file_name, Plu
     const auto flag_lines = plugin_lines(as_flag);
     const auto field_lines = plugin_lines(as_fields);
     if ((flag_lines == 0) == (field_lines == 0)) {
-        error =
-            flag_lines == 0
-                ? "has no plugin line to tell its form by; name it vsh.txt (PATH 1 lines) or "
-                  "plugins.txt (vsh, PATH, on lines)"
-                : "mixes PATH 1 lines and vsh, PATH, on lines: the firmware reads only one form";
+        error = flag_lines == 0
+                    ? i18n::tr("the plugin list has no plugin line to tell its form by; name it "
+                               "vsh.txt (PATH 1 lines) or plugins.txt (vsh, PATH, on lines)")
+                    : i18n::tr("the plugin list mixes PATH 1 lines and vsh, PATH, on lines: the "
+                               "firmware reads only one form");
         return false;
     }
     list = flag_lines > 0 ? as_flag : as_fields;
@@ -392,8 +396,9 @@ std::string install_edit(const PluginList& list, std::vector<ListChange>& change
         if (is_near_plugin_line(l) && l.enabled) {
             rewrite.action[i] = LineEdit::disable;
             changes.push_back({l.number, l.number, "disabled", l.path,
-                               file_name_of(l.path) + " is within two letters of dayplate.prx: "
-                               "taken for the plugin's line mistyped, which now stands right"});
+                               i18n::tr("{1} is within two letters of dayplate.prx: taken for the "
+                                        "plugin's line mistyped, which now stands right",
+                                        {file_name_of(l.path)})});
         }
     }
     std::string appended;

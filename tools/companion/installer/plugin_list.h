@@ -53,8 +53,9 @@ struct PluginList {
 // says: plugins.txt the comma form, vsh.txt, game.txt and pops.txt the path form.
 bool form_from_name(const std::string& file_name, ListForm& form);
 
-// Reads bytes as a list of the given form; false with a reason when the bytes are not a text
-// list at all (NUL bytes, UTF-16, too large).
+// Reads bytes as a list of the given form; false with a reason ("the plugin list is UTF-16
+// text...", in the user's language) when the bytes are not a text list at all (NUL bytes,
+// UTF-16, too large).
 bool parse_list(const std::string& bytes, ListForm form, PluginList& list, std::string& error);
 
 // Reads bytes whose form is told by the name or, failing that, by the lines themselves.
@@ -93,9 +94,9 @@ bool loads_module(const PluginList& list);
 struct ListChange {
     int line = 0; // in the old file; 0 for an appended line (new_line then holds its number)
     int new_line = 0;
-    std::string what; // "enabled", "disabled", "removed", "added"
+    std::string what; // "enabled", "disabled", "removed", "added" (a name, never translated)
     std::string path;
-    std::string why; // when the change needs a reason: a near line disabled
+    std::string why; // when the change needs a reason (a near line disabled), in the user's words
 };
 
 // The list after install: exactly one line enabled for the module's place (an existing one

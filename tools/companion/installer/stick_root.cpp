@@ -3,6 +3,7 @@
 
 #include <system_error>
 
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/installer/plugin_list.h"
 
 namespace installer {
@@ -11,25 +12,29 @@ std::optional<std::string> not_a_stick(const fs::path& root) {
     std::error_code error;
     if (!fs::is_directory(root, error)) {
         if (error && error != std::errc::no_such_file_or_directory)
-            return root.string() + ": error: cannot read the folder: " + error.message();
-        return root.string() + (fs::exists(root, error)
-                                    ? ": error: a file, not a memory-stick folder"
-                                    : ": error: no such memory-stick folder");
+            return root.string() + ": error: " +
+                   i18n::tr("cannot read the folder: {1}", {error.message()});
+        return root.string() + ": error: " +
+               (fs::exists(root, error) ? i18n::tr("a file, not a memory-stick folder")
+                                        : i18n::tr("no such memory-stick folder"));
     }
     if (fs::directory_iterator list(root, error); error)
-        return root.string() + ": error: cannot read the folder: " + error.message();
+        return root.string() + ": error: " + i18n::tr("cannot read the folder: {1}", {error.message()});
     if (find_entry(root, "seplugins") || find_entry(root, "PSP"))
         return std::nullopt;
     const std::string name =
         root.filename().empty() ? root.parent_path().filename().string() : root.filename().string();
     if (same_ignoring_case(name, "seplugins") || find_entry(root, "vsh.txt") ||
         find_entry(root, "plugins.txt"))
-        return root.string() + ": error: this is the plugin folder; give the memory stick's top "
-                               "folder, the one that holds seplugins/";
+        return root.string() + ": error: " +
+               i18n::tr("this is the plugin folder; give the memory stick's top folder, the one "
+                        "that holds seplugins/");
     if (same_ignoring_case(name, "dayplate") || find_entry(root, "dayplate.ini"))
-        return root.string() + ": error: this is the data folder; give the memory stick's top "
-                               "folder, the one that holds seplugins/";
-    return root.string() + ": error: not a memory stick: it holds neither PSP/ nor seplugins/";
+        return root.string() + ": error: " +
+               i18n::tr("this is the data folder; give the memory stick's top folder, the one "
+                        "that holds seplugins/");
+    return root.string() + ": error: " +
+           i18n::tr("not a memory stick: it holds neither PSP/ nor seplugins/");
 }
 
 } // namespace installer

@@ -10,6 +10,7 @@
 #include <sys/statvfs.h>
 #include <system_error>
 
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/file_steps.h"
 #include "tools/companion/stickfs/journal.h"
 #include "tools/companion/stickfs/own_names.h"
@@ -57,8 +58,9 @@ std::unique_ptr<Change> Change::begin(const fs::path& stick, std::string& why, R
     if (std::optional<Journal> journal = read_journal(root, error)) {
         error = settle_journal(root, *journal, change->notes_);
         if (!error.empty()) {
-            why = error + " (while settling the change an interrupted run left; nothing else "
-                          "was changed)";
+            why = i18n::tr("{1} (while settling the change an interrupted run left; nothing "
+                           "else was changed)",
+                           {error});
             if (refusal)
                 *refusal = Refusal::failed;
             return nullptr;
@@ -102,7 +104,8 @@ void Change::sweep(const fs::path& folder) {
     }
     if (names.empty())
         return;
-    notes_.push_back(folder.string() + ": removed what an interrupted run left: " + names);
+    notes_.push_back(folder.string() + ": " +
+                     i18n::tr("removed what an interrupted run left: {1}", {names}));
 }
 
 std::string Change::commit() {
@@ -119,33 +122,38 @@ std::string Change::commit() {
         if (!put.folder && fs::is_symlink(link)) {
             const fs::path pointed = fs::weakly_canonical(target, ec);
             if (ec || !inside(pointed, stick_))
-                return put.path.string() + ": a link to " + pointed.string() +
-                       ", which is not on the memory stick: not written";
-            notes_.push_back(put.path.string() + ": a link to " + pointed.string() +
-                             ": wrote its target, the link stays as it is");
+                return put.path.string() + ": " +
+                       i18n::tr("a link to {1}, which is not on the memory stick: not written",
+                                {pointed.string()});
+            notes_.push_back(put.path.string() + ": " +
+                             i18n::tr("a link to {1}: wrote its target, the link stays as it is",
+                                      {pointed.string()}));
             target = pointed;
         }
         const fs::path relative = target.lexically_relative(stick_);
         if (!inside(target, stick_) || !plain_name(target) ||
             !(put.folder ? own_folder(relative) : own_file(relative)))
-            return put.path.string() + ": not a name this program writes on the stick " +
-                   stick_.string();
+            return put.path.string() + ": " +
+                   i18n::tr("not a name this program writes on the stick {1}", {stick_.string()});
         const fs::file_status status = fs::symlink_status(target, ec);
         const bool there = fs::exists(status);
         if (there && put.folder && !fs::is_directory(status))
-            return target.string() + ": " + "not a folder: not replaced";
+            return target.string() + ": " + i18n::tr("not a folder: not replaced");
         if (there && !put.folder && !fs::is_regular_file(status))
             return target.string() + ": " +
-                   (fs::is_directory(status) ? "a folder" : "not a regular file") +
-                   " where a file should be: not replaced";
+                   (fs::is_directory(status)
+                        ? i18n::tr("a folder where a file should be: not replaced")
+                        : i18n::tr("not a regular file where a file should be: not replaced"));
         mode_t mode = 0644;
         if (there && !put.folder) {
             struct stat info {};
             if (::stat(target.c_str(), &info) == 0)
                 mode = info.st_mode & 07777;
             if ((mode & 0222) == 0)
-                notes_.push_back(target.string() + ": kept its mode " + octal(mode) +
-                                 " (read-only): replaced all the same, as a file of the same mode");
+                notes_.push_back(target.string() + ": " +
+                                 i18n::tr("kept its mode {1} (read-only): replaced all the same, "
+                                          "as a file of the same mode",
+                                          {octal(mode)}));
         }
         // Folders to make, outermost first.
         std::vector<fs::path> missing;
@@ -191,18 +199,21 @@ std::string Change::commit() {
     auto in_words = [&](const std::string& why) {
         if (why.find(std::strerror(ENOSPC)) == std::string::npos)
             return why;
-        const std::string full = stick_.string() + ": the memory stick is full (" +
-                                 std::strerror(ENOSPC) + "): the change writes " + kib(needed);
         if (needed > free)
-            return full + " and " + kib(free) + " are free, so " + kib(needed - free) +
-                   " more room is needed: make room on the stick and run again";
-        return full + ", and the stick ran out of room while writing it: make room on the " +
-               "stick and run again";
+            return stick_.string() + ": " +
+                   i18n::tr("the memory stick is full ({1}): the change writes {2} and {3} are "
+                            "free, so {4} more room is needed: make room on the stick and run "
+                            "again",
+                            {std::strerror(ENOSPC), kib(needed), kib(free), kib(needed - free)});
+        return stick_.string() + ": " +
+               i18n::tr("the memory stick is full ({1}): the change writes {2}, and the stick ran "
+                        "out of room while writing it: make room on the stick and run again",
+                        {std::strerror(ENOSPC), kib(needed)});
     };
     auto discard = [&](const std::string& why) {
         std::vector<std::string> ignored;
         (void)settle_journal(stick_, journal, ignored, true);
-        return in_words(why) + "; nothing was changed";
+        return i18n::tr("{1}; nothing was changed", {in_words(why)});
     };
     if (std::string why = write_journal(stick_, journal); !why.empty())
         return discard(why);
@@ -258,9 +269,10 @@ std::string Change::commit() {
         std::vector<std::string> ignored;
         const std::string undo_failed = settle_journal(stick_, journal, ignored, true);
         if (!undo_failed.empty())
-            return why + "; and putting the files back failed: " + undo_failed +
-                   " (the next install, uninstall, import or holidays takes the change back)";
-        return why + "; nothing was changed";
+            return i18n::tr("{1}; and putting the files back failed: {2} (the next install, "
+                            "uninstall, import or holidays takes the change back)",
+                            {why, undo_failed});
+        return i18n::tr("{1}; nothing was changed", {why});
     };
     for (const JournalEntry& e : journal.entries) {
         if (e.kind == JournalEntry::Kind::tree && !e.backup.empty())

@@ -8,14 +8,19 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/fault_hook.h"
 
 namespace stickfs {
 
 namespace {
 
-std::string failed(const std::string& what, const fs::path& path) {
-    return path.string() + ": cannot " + what + ": " + std::strerror(errno);
+// "PATH: WORDS": words a whole sentence whose last place is the system's reason (errno), and
+// whose first, when given, the other file of the step.
+std::string failed(const char* words, const fs::path& path, const std::string& other = {}) {
+    const std::string reason = std::strerror(errno);
+    return path.string() + ": " +
+           (other.empty() ? i18n::tr(words, {reason}) : i18n::tr(words, {other, reason}));
 }
 
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -35,13 +40,13 @@ std::string finish_file(int fd, const fs::path& path, const char* data, std::siz
                         mode_t mode) {
     std::string why;
     if (step_fails(Step::write) || !write_all(fd, data, size))
-        why = failed("write", path);
+        why = failed(N_("cannot write: {1}"), path);
     else if (::fchmod(fd, mode) != 0)
-        why = failed("set the mode of", path);
+        why = failed(N_("cannot set the mode of: {1}"), path);
     else if (step_fails(Step::flush) || ::fsync(fd) != 0)
-        why = failed("flush", path);
+        why = failed(N_("cannot flush: {1}"), path);
     if (::close(fd) != 0 && why.empty())
-        why = failed("write", path);
+        why = failed(N_("cannot write: {1}"), path);
     if (!why.empty())
         ::unlink(path.c_str());
     return why;
@@ -51,20 +56,20 @@ std::string finish_file(int fd, const fs::path& path, const char* data, std::siz
 
 std::string write_new_file(const fs::path& path, const std::string& bytes, mode_t mode) {
     if (step_fails(Step::create))
-        return failed("create", path);
+        return failed(N_("cannot create: {1}"), path);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return failed("create", path);
+        return failed(N_("cannot create: {1}"), path);
     return finish_file(fd, path, bytes.data(), bytes.size(), mode);
 }
 
 std::string copy_to_new_file(const fs::path& from, const fs::path& to) {
     if (step_fails(Step::backup))
-        return failed("keep a copy of " + from.string() + " in", to);
+        return failed(N_("cannot keep a copy of {1} in: {2}"), to, from.string());
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if (in < 0 || ::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const std::string why = failed("read", from);
+        const std::string why = failed(N_("cannot read: {1}"), from);
         if (in >= 0)
             ::close(in);
         return why;
@@ -76,7 +81,7 @@ std::string copy_to_new_file(const fs::path& from, const fs::path& to) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            const std::string why = failed("read", from);
+            const std::string why = failed(N_("cannot read: {1}"), from);
             ::close(in);
             return why;
         }
@@ -90,25 +95,25 @@ std::string copy_to_new_file(const fs::path& from, const fs::path& to) {
 
 std::string make_folder(const fs::path& path) {
     if (step_fails(Step::create) || ::mkdir(path.c_str(), 0755) != 0)
-        return failed("create the folder", path);
+        return failed(N_("cannot create the folder: {1}"), path);
     return "";
 }
 
 std::string rename_over(const fs::path& from, const fs::path& to) {
     if (step_fails(Step::rename) || ::rename(from.c_str(), to.c_str()) != 0)
-        return failed("move " + from.filename().string() + " over", to);
+        return failed(N_("cannot move {1} over: {2}"), to, from.filename().string());
     return "";
 }
 
 std::string flush_folder(const fs::path& folder) {
     if (step_fails(Step::flush))
-        return failed("flush the folder", folder);
+        return failed(N_("cannot flush the folder: {1}"), folder);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return ""; // a folder that cannot be opened has nothing of ours to flush
     // Some file systems cannot flush a folder (EINVAL): their renames are then as safe as they get.
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    const std::string why = ok ? "" : failed("flush the folder", folder);
+    const std::string why = ok ? "" : failed(N_("cannot flush the folder: {1}"), folder);
     ::close(fd);
     return why;
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/fault_hook.h"
 #include "tools/companion/stickfs/limits.h"
 #include "tools/companion/stickfs/file_steps.h"
@@ -21,11 +22,11 @@ namespace {
 
 constexpr const char* head = "dayplate change 1";
 
-// What to do about a journal this program did not write: it holds no change of this program's,
-// so deleting it loses nothing, and nothing it names is touched meanwhile.
+// What to do about a journal this program did not write ({1}: what it is): it holds no change
+// of this program's, so deleting it loses nothing, and nothing it names is touched meanwhile.
 constexpr const char* foreign_remedy =
-    ": not a journal this program wrote, so nothing was changed and nothing it names was "
-    "touched; delete it (it holds no change of dayplate's) and run the command again";
+    N_("{1}: not a journal this program wrote, so nothing was changed and nothing it names was "
+       "touched; delete it (it holds no change of dayplate's) and run the command again");
 
 std::string relative_text(const fs::path& stick, const fs::path& path) {
     return path.empty() ? "" : path.lexically_relative(stick).string();
@@ -82,15 +83,17 @@ fs::path set_aside(const fs::path& from, const fs::path& target) {
 }
 
 // A target no longer what the change planned over: the user's file stays, the change's goes
-// aside, and the note says where.
+// aside, and the note says where (how: what became of the target, a clause of its own).
 void keep_users(const fs::path& stick, const JournalEntry& e, const fs::path& from,
-                const std::string& how, std::vector<std::string>& notes,
-                const std::string& whose = "the change's copy") {
+                const std::string& how, std::vector<std::string>& notes) {
     const fs::path aside = set_aside(from, e.target);
-    notes.push_back(relative_text(stick, e.target) + ": " + how + "; " + whose +
-                    (aside.empty() ? " is left as " + from.filename().string()
-                                   : " is set aside as " + aside.filename().string() +
-                                         " (delete it if you do not want it)"));
+    notes.push_back(relative_text(stick, e.target) + ": " +
+                    (aside.empty()
+                         ? i18n::tr("{1}; the change's copy is left as {2}",
+                                    {how, from.filename().string()})
+                         : i18n::tr("{1}; the change's copy is set aside as {2} (delete it if you "
+                                    "do not want it)",
+                                    {how, aside.filename().string()})));
 }
 
 // The target already holds its new copy's bytes, the copy still beside it: the web page puts a
@@ -117,7 +120,8 @@ std::string finish(const fs::path& stick, const Journal& j, std::vector<std::str
         if (e.kind == JournalEntry::Kind::file &&
             (e.backup.empty() ? present(e.target) : !same_bytes(e.target, e.backup))) {
             keep_users(stick, e, e.temp,
-                       "changed since the interrupted run planned to replace it: kept as it is",
+                       i18n::tr("changed since the interrupted run planned to replace it: kept "
+                                "as it is"),
                        notes);
             continue;
         }
@@ -139,7 +143,8 @@ std::string take_back(const fs::path& stick, const Journal& j, bool own_run,
             if (own_run)
                 file ? remove_file_quietly(e.target) : remove_folder_quietly(e.target);
             else if (present(e.target))
-                keep_users(stick, e, e.target, "taken back to what it held before the interrupted run",
+                keep_users(stick, e, e.target,
+                           i18n::tr("taken back to what it held before the interrupted run"),
                            notes);
         };
         if (file) {
@@ -197,7 +202,8 @@ std::string write_journal(const fs::path& stick, const Journal& j) {
     const fs::path path = stick / journal_name;
     const fs::path temp = temp_beside(path, "journal");
     if (step_fails(Step::journal))
-        return path.string() + ": cannot write the journal: " + std::strerror(errno);
+        return path.string() + ": " +
+               i18n::tr("cannot write the journal: {1}", {std::strerror(errno)});
     if (std::string why = write_new_file(temp, text, 0644); !why.empty())
         return why;
     if (std::string why = rename_over(temp, path); !why.empty()) {
@@ -210,7 +216,7 @@ std::string write_journal(const fs::path& stick, const Journal& j) {
 std::optional<Journal> read_journal(const fs::path& stick, std::string& error) {
     const fs::path path = stick / journal_name;
     auto foreign = [&](const std::string& what) {
-        error = path.string() + ": " + what + foreign_remedy;
+        error = path.string() + ": " + i18n::tr(foreign_remedy, {what});
         return std::nullopt;
     };
     std::error_code ec;
@@ -218,29 +224,31 @@ std::optional<Journal> read_journal(const fs::path& stick, std::string& error) {
     if (!fs::exists(status))
         return std::nullopt;
     if (fs::is_symlink(status))
-        return foreign("a symbolic link, which this program never writes as its journal");
+        return foreign(i18n::tr("a symbolic link, which this program never writes as its journal"));
     ReadResult r = read_file(path, 1024 * 1024);
     if (r.kind == ReadResult::Kind::missing)
         return std::nullopt;
     if (r.kind == ReadResult::Kind::unreadable) {
-        error = r.message(path) + "; nothing was changed: run the command as the user who can "
-                                  "read it, so that it can finish or take back the change it holds";
+        error = path.string() + ": " +
+                i18n::tr("{1}; nothing was changed: run the command as the user who can read it, "
+                         "so that it can finish or take back the change it holds",
+                         {r.why});
         return std::nullopt;
     }
     if (!r.ok())
         return foreign(r.why);
     if (r.bytes.empty())
-        return foreign("empty");
+        return foreign(i18n::tr("empty"));
     Journal j;
     std::istringstream in(r.bytes);
     std::string line;
     if (!std::getline(in, line) || line != head || in.eof())
-        return foreign("its first line is not \"" + std::string(head) + "\"");
+        return foreign(i18n::tr("its first line is not \"{1}\"", {head}));
     std::vector<std::string> targets;
     for (int number = 2; std::getline(in, line); ++number) {
         if (in.eof())
             break; // no line end: cut by a kill
-        const std::string at = "line " + std::to_string(number) + " ";
+        const std::string at = std::to_string(number);
         const std::vector<std::string> p = split_tabs(line);
         if (p.size() == 1 && p[0] == "ready") {
             j.ready = true;
@@ -253,22 +261,29 @@ std::optional<Journal> read_journal(const fs::path& stick, std::string& error) {
         const bool file = p[0] == "file", tree = p[0] == "tree";
         if (p[0] == "folder" && p.size() == 2) {
             if (!plain_relative(p[1]))
-                return foreign(at + "names " + p[1] + ", not a folder inside the stick");
+                return foreign(i18n::tr("line {1} names {2}, not a folder inside the stick", {at, p[1]}));
             j.folders.push_back(stick / p[1]);
             continue;
         }
         if (!(file || tree) || p.size() != 4)
-            return foreign(at + "is not a line of this program's journal");
+            return foreign(i18n::tr("line {1} is not a line of this program's journal", {at}));
         const fs::path target(p[1]), temp(p[2]), backup(p[3]);
         if (file ? !own_file(target) : !own_folder(target))
-            return foreign(at + "names " + p[1] + ", which is not a " +
-                           (file ? "file" : "folder") + " this program writes on the stick");
+            return foreign(
+                file ? i18n::tr("line {1} names {2}, which is not a file this program writes on "
+                                "the stick",
+                                {at, p[1]})
+                     : i18n::tr("line {1} names {2}, which is not a folder this program writes on "
+                                "the stick",
+                                {at, p[1]}));
         if (!plain_relative(p[2]) || !temp_of(temp, target, "new"))
-            return foreign(at + "names " + p[2] + ", which is not a name this program gives a "
-                                "new copy of " + p[1]);
+            return foreign(i18n::tr("line {1} names {2}, which is not a name this program gives a "
+                                    "new copy of {3}",
+                                    {at, p[2], p[1]}));
         if (!p[3].empty() && (!plain_relative(p[3]) || !temp_of(backup, target, file ? "backup" : "old")))
-            return foreign(at + "names " + p[3] + ", which is not a name this program gives the "
-                                "old copy of " + p[1]);
+            return foreign(i18n::tr("line {1} names {2}, which is not a name this program gives "
+                                    "the old copy of {3}",
+                                    {at, p[3], p[1]}));
         targets.push_back(p[1]);
         j.entries.push_back({file ? JournalEntry::Kind::file : JournalEntry::Kind::tree, stick / target,
                              stick / temp, p[3].empty() ? fs::path() : stick / backup});
@@ -280,16 +295,17 @@ std::optional<Journal> read_journal(const fs::path& stick, std::string& error) {
         for (const std::string& t : targets)
             holds = holds || t.starts_with(rel + "/");
         if (!holds)
-            return foreign("names the folder " + rel + ", which holds none of its files");
+            return foreign(i18n::tr("names the folder {1}, which holds none of its files", {rel}));
     }
     for (const fs::path& f : j.folders)
         if (through_link(stick, f.lexically_relative(stick)))
-            return foreign("names " + f.lexically_relative(stick).string() + ", which lies through a symbolic link");
+            return foreign(i18n::tr("names {1}, which lies through a symbolic link",
+                                    {f.lexically_relative(stick).string()}));
     for (const JournalEntry& e : j.entries)
         for (const fs::path& named : {e.target, e.temp, e.backup})
             if (!named.empty() && through_link(stick, named.lexically_relative(stick)))
-                return foreign("names " + named.lexically_relative(stick).string() +
-                               ", which is or lies through a symbolic link");
+                return foreign(i18n::tr("names {1}, which is or lies through a symbolic link",
+                                        {named.lexically_relative(stick).string()}));
     return j;
 }
 
@@ -306,15 +322,20 @@ std::string pending_words(const fs::path& stick, const Journal& j) {
         (moved ? changed : old) += std::string((moved ? changed : old).empty() ? "" : ", ") +
                                    relative_text(stick, e.target);
     }
-    std::string words = "a change that a command stopped part way; the next install, uninstall, "
-                        "import or holidays " +
-                        std::string(j.ready && !j.undo ? "finishes it" : "takes it back") +
-                        ". Until then the console reads ";
-    if (!changed.empty())
-        words += "the change's new " + changed + (old.empty() ? "" : ", and ");
-    if (!old.empty())
-        words += old + " as they were";
-    return words;
+    const std::string what =
+        j.ready && !j.undo ? i18n::tr("a change that a command stopped part way; the next install, "
+                                      "uninstall, import or holidays finishes it")
+                           : i18n::tr("a change that a command stopped part way; the next install, "
+                                      "uninstall, import or holidays takes it back");
+    if (changed.empty() && old.empty())
+        return what; // a journal of no file
+    const std::string reads =
+        old.empty()       ? i18n::tr("Until then the console reads the change's new {1}", {changed})
+        : changed.empty() ? i18n::tr("Until then the console reads {1} as they were", {old})
+                          : i18n::tr("Until then the console reads the change's new {1}, and {2} "
+                                     "as they were",
+                                     {changed, old});
+    return i18n::tr("{1}. {2}", {what, reads});
 }
 
 std::string settle_journal(const fs::path& stick, const Journal& j, std::vector<std::string>& notes,
@@ -356,8 +377,11 @@ std::string settle_journal(const fs::path& stick, const Journal& j, std::vector<
     std::string names;
     for (const JournalEntry& e : j.entries)
         names += (names.empty() ? "" : ", ") + relative_text(stick, e.target);
-    notes.push_back(std::string(j.ready && !j.undo ? "finished" : "took back") +
-                    " the change an interrupted run left on " + stick.string() + ": " + names);
+    notes.push_back(j.ready && !j.undo
+                        ? i18n::tr("finished the change an interrupted run left on {1}: {2}",
+                                   {stick.string(), names})
+                        : i18n::tr("took back the change an interrupted run left on {1}: {2}",
+                                   {stick.string(), names}));
     notes.insert(notes.end(), kept.begin(), kept.end());
     return "";
 }

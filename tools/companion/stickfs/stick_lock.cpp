@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/stick_read.h"
 
 namespace stickfs {
@@ -143,30 +144,24 @@ Judged judge(const fs::path& path) {
     return j;
 }
 
-// Who holds a live lock, in words.
-std::string holder_words(const Holder& h) {
-    if (h.pid > 0)
-        return "another dayplate command (process " + std::to_string(h.pid) + ")";
-    const long long age = std::max(0LL, page_age(h));
-    return "the dayplate web page (its lock renewed " + std::to_string(age) + " s ago)";
-}
-
-// What a closed page's lock becomes, for one the page holds.
-std::string page_remedy(const Holder& h) {
-    return h.pid > 0 ? "" : "; a lock a page closed part way left is taken over " +
-                                std::to_string(page_lock_seconds) + " s after it was renewed";
+// How long ago a page renewed its lock, in seconds, for a message.
+std::string page_seconds(const Holder& h) {
+    return std::to_string(std::max(0LL, page_age(h)));
 }
 
 // The words for a lock or breaker that no command can take over: what it is and what to do.
 std::string blocking_words(const fs::path& path, const Judged& j) {
     if (j.kind == Judged::Kind::unreadable)
-        return path.string() + ": " + j.why +
-               ": another user's dayplate command may be changing this memory stick; nothing was "
-               "changed: run again when it has finished, or as that user; if no dayplate command "
-               "is running, delete " + path.filename().string();
-    return path.string() + ": " + j.why +
-           ", where the stick's lock should be a file: this program never makes one, so it holds "
-           "no change of dayplate's; nothing was changed: move it away or delete it and run again";
+        return path.string() + ": " +
+               i18n::tr("{1}: another user's dayplate command may be changing this memory stick; "
+                        "nothing was changed: run again when it has finished, or as that user; if "
+                        "no dayplate command is running, delete {2}",
+                        {j.why, path.filename().string()});
+    return path.string() + ": " +
+           i18n::tr("{1}, where the stick's lock should be a file: this program never makes one, "
+                    "so it holds no change of dayplate's; nothing was changed: move it away or "
+                    "delete it and run again",
+                    {j.why});
 }
 
 bool create_exclusively(const fs::path& path, const std::string& text, int& error) {
@@ -229,7 +224,7 @@ std::optional<StickLock> StickLock::take(const fs::path& stick, Refusal& refusal
         }
         if (error != EEXIST) {
             refusal = Refusal::failed;
-            why = path.string() + ": cannot make the lock: " + std::strerror(error);
+            why = path.string() + ": " + i18n::tr("cannot make the lock: {1}", {std::strerror(error)});
             return std::nullopt;
         }
         const Judged held = judge(path);
@@ -237,9 +232,16 @@ std::optional<StickLock> StickLock::take(const fs::path& stick, Refusal& refusal
             continue; // removed meanwhile: try again
         if (held.kind == Judged::Kind::live) {
             refusal = Refusal::busy;
-            why = path.string() + ": " + holder_words(held.holder) +
-                  " is changing this memory stick; nothing was changed: run again when it has "
-                  "finished" + page_remedy(held.holder);
+            why = path.string() + ": " +
+                  (held.holder.pid > 0
+                       ? i18n::tr("another dayplate command (process {1}) is changing this memory "
+                                  "stick; nothing was changed: run again when it has finished",
+                                  {std::to_string(held.holder.pid)})
+                       : i18n::tr("the dayplate web page (its lock renewed {1} s ago) is changing "
+                                  "this memory stick; nothing was changed: run again when it has "
+                                  "finished; a lock a page closed part way left is taken over {2} "
+                                  "s after it was renewed",
+                                  {page_seconds(held.holder), std::to_string(page_lock_seconds)}));
             return std::nullopt;
         }
         if (held.kind != Judged::Kind::gone) {
@@ -259,7 +261,8 @@ std::optional<StickLock> StickLock::take(const fs::path& stick, Refusal& refusal
         }
     }
     refusal = Refusal::busy;
-    why = path.string() + ": the lock keeps changing hands; nothing was changed: run again";
+    why = path.string() + ": " +
+          i18n::tr("the lock keeps changing hands; nothing was changed: run again");
     return std::nullopt;
 }
 
@@ -280,36 +283,56 @@ std::vector<LockState> StickLock::describe(const fs::path& stick) {
         switch (j.kind) {
         case Judged::Kind::absent: break;
         case Judged::Kind::live:
-            out.push_back({path, LockState::Kind::held,
-                           j.holder.pid > 0
-                               ? (lock ? "the stick's lock is held by process "
-                                       : "a run is taking a lock over: process ") +
-                                     std::to_string(j.holder.pid) +
-                                     ": a command is changing the stick now, so what follows may "
-                                     "be out of date"
-                               : "the stick's lock is held by " + holder_words(j.holder) +
-                                     ": the page is writing the stick now, so what follows may be "
-                                     "out of date" + page_remedy(j.holder)});
+            out.push_back(
+                {path, LockState::Kind::held,
+                 j.holder.pid <= 0
+                     ? i18n::tr("the stick's lock is held by the dayplate web page (its lock renewed "
+                                "{1} s ago): the page is writing the stick now, so what follows may "
+                                "be out of date; a lock a page closed part way left is taken over "
+                                "{2} s after it was renewed",
+                                {page_seconds(j.holder), std::to_string(page_lock_seconds)})
+                 : lock ? i18n::tr("the stick's lock is held by process {1}: a command is changing "
+                                   "the stick now, so what follows may be out of date",
+                                   {std::to_string(j.holder.pid)})
+                        : i18n::tr("a run is taking a lock over: process {1}: a command is changing "
+                                   "the stick now, so what follows may be out of date",
+                                   {std::to_string(j.holder.pid)})});
             break;
-        case Judged::Kind::gone:
+        case Judged::Kind::gone: {
+            // What is known of the run: its process, or what the file holds instead.
+            const bool page = j.holder.pid <= 0 && !j.holder.page.empty();
+            const std::string run =
+                j.holder.pid > 0 ? i18n::tr("process {1}, gone", {std::to_string(j.holder.pid)})
+                : page           ? i18n::tr("its lock renewed {1} s ago",
+                                            {std::to_string(page_age(j.holder))})
+                : j.text.empty() ? i18n::tr("empty")
+                                 : i18n::tr("not a lock's text");
             out.push_back({path, LockState::Kind::left,
-                           std::string(lock ? "a lock" : "what a run left while it took a lock over") +
-                               (j.holder.pid <= 0 && !j.holder.page.empty()
-                                    ? " left by a web page closed part way ("
-                                    : " left by a run that was killed (") +
-                               (j.holder.pid > 0 ? "process " + std::to_string(j.holder.pid) + ", gone"
-                                : !j.holder.page.empty() ? "its lock renewed " +
-                                                               std::to_string(page_age(j.holder)) + " s ago"
-                                                 : std::string(j.text.empty() ? "empty" : "not a lock's text")) +
-                               "); the next install, uninstall, import or holidays " +
-                               (lock ? "takes it over" : "removes it")});
+                           page && lock
+                               ? i18n::tr("a lock left by a web page closed part way ({1}); the "
+                                          "next install, uninstall, import or holidays takes it "
+                                          "over",
+                                          {run})
+                           : page ? i18n::tr("what a run left while it took a lock over left by a "
+                                             "web page closed part way ({1}); the next install, "
+                                             "uninstall, import or holidays removes it",
+                                             {run})
+                           : lock ? i18n::tr("a lock left by a run that was killed ({1}); the next "
+                                             "install, uninstall, import or holidays takes it over",
+                                             {run})
+                                  : i18n::tr("what a run left while it took a lock over left by a "
+                                             "run that was killed ({1}); the next install, "
+                                             "uninstall, import or holidays removes it",
+                                             {run})});
             break;
+        }
         case Judged::Kind::unreadable:
         case Judged::Kind::not_a_file: {
             const std::string words = blocking_words(path, j);
             out.push_back({path, LockState::Kind::blocking,
-                           words.substr(path.string().size() + 2) + " (until then every install, "
-                                                                    "uninstall, import and holidays refuses)"});
+                           i18n::tr("{1} (until then every install, uninstall, import and "
+                                    "holidays refuses)",
+                                    {words.substr(path.string().size() + 2)})});
             break;
         }
         }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/limits.h"
 
 namespace stickfs {
@@ -20,19 +21,26 @@ std::string size_words(std::size_t bytes) {
         return std::to_string(bytes / (1024 * 1024)) + " MiB";
     if (bytes >= 1024 && bytes % 1024 == 0)
         return std::to_string(bytes / 1024) + " KiB";
-    return std::to_string(bytes) + " bytes";
+    return i18n::tr("{1} bytes", {std::to_string(bytes)});
 }
 
-std::string mode_words(mode_t mode) {
+// What stands there, as kind_of names it (a name callers compare, so never translated), and
+// the reader's sentence for it in the user's language.
+struct ModeWords {
+    const char* kind;
+    const char* not_a_file;
+};
+
+ModeWords mode_words(mode_t mode) {
     if (S_ISDIR(mode))
-        return "a folder";
+        return {"a folder", N_("a folder, not a file")};
     if (S_ISFIFO(mode))
-        return "a FIFO";
+        return {"a FIFO", N_("a FIFO, not a file")};
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
+        return {"a device", N_("a device, not a file")};
     if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
+        return {"a socket", N_("a socket, not a file")};
+    return {"not a regular file", N_("not a regular file, not a file")};
 }
 
 // Not there at all, as opposed to there but out of reach (no permission, an I/O error).
@@ -46,7 +54,7 @@ std::string kind_of(const fs::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return "nothing";
-    return S_ISREG(info.st_mode) ? "a file" : mode_words(info.st_mode);
+    return S_ISREG(info.st_mode) ? "a file" : mode_words(info.st_mode).kind;
 }
 
 ReadResult read_file(const fs::path& path, std::size_t limit) {
@@ -57,30 +65,30 @@ ReadResult read_file(const fs::path& path, std::size_t limit) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR) {
             r.kind = ReadResult::Kind::missing;
-            r.why = "no such file";
+            r.why = i18n::tr("no such file");
         } else if (e == EISDIR) {
             r.kind = ReadResult::Kind::not_a_file;
-            r.why = "a folder, not a file";
+            r.why = i18n::tr("a folder, not a file");
         } else if (e == ENXIO) { // a FIFO or socket opened for reading with no one there
             r.kind = ReadResult::Kind::not_a_file;
-            r.why = mode_words(S_IFIFO) + ", not a file";
+            r.why = i18n::tr(mode_words(S_IFIFO).not_a_file);
         } else {
             r.kind = ReadResult::Kind::unreadable;
-            r.why = std::string("cannot be read: ") + std::strerror(e);
+            r.why = i18n::tr("cannot be read: {1}", {std::strerror(e)});
         }
         return r;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         r.kind = ReadResult::Kind::not_a_file;
-        r.why = mode_words(info.st_mode) + ", not a file";
+        r.why = i18n::tr(mode_words(info.st_mode).not_a_file);
         ::close(fd);
         return r;
     }
     if (static_cast<std::uint64_t>(info.st_size) > limit) {
         r.kind = ReadResult::Kind::too_large;
-        r.why = "larger than " + size_words(limit) + " (" + std::to_string(info.st_size) +
-                " bytes): not read";
+        r.why = i18n::tr("larger than {1} ({2} bytes): not read",
+                         {size_words(limit), std::to_string(info.st_size)});
         ::close(fd);
         return r;
     }
@@ -94,7 +102,7 @@ ReadResult read_file(const fs::path& path, std::size_t limit) {
             continue;
         if (n < 0) {
             r.kind = ReadResult::Kind::unreadable;
-            r.why = std::string("cannot be read: ") + std::strerror(errno);
+            r.why = i18n::tr("cannot be read: {1}", {std::strerror(errno)});
             ::close(fd);
             return r;
         }
@@ -108,7 +116,7 @@ ReadResult read_file(const fs::path& path, std::size_t limit) {
     ::close(fd);
     if (done > limit) {
         r.kind = ReadResult::Kind::too_large;
-        r.why = "larger than " + size_words(limit) + ": not read";
+        r.why = i18n::tr("larger than {1}: not read", {size_words(limit)});
         return r;
     }
     bytes.resize(done);
@@ -133,17 +141,17 @@ std::string folder_problem(const fs::path& folder) {
     std::error_code error;
     const fs::file_status status = fs::status(folder, error);
     if (error && !not_found(error))
-        return "cannot be read (" + error.message() + ")";
+        return i18n::tr("cannot be read ({1})", {error.message()});
     if (!fs::exists(status))
-        return "no such folder";
+        return N_("no such folder");
     if (!fs::is_directory(status))
-        return "not a folder";
+        return N_("not a folder");
     // Listing needs read permission, opening the files in it search permission.
     fs::directory_iterator listing(folder, error);
     if (!error)
         (void)fs::status(folder / ".", error);
     if (error)
-        return "cannot be read (" + error.message() + ")";
+        return i18n::tr("cannot be read ({1})", {error.message()});
     return "";
 }
 

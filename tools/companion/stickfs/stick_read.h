@@ -20,7 +20,7 @@ struct ReadResult {
         unreadable, // there, but the system refused (permission, an I/O error)
     } kind = Kind::missing;
     std::string bytes; // the whole file when ok
-    std::string why;   // what is wrong, without the path: "a FIFO, not a file"
+    std::string why;   // what is wrong, without the path, in the user's language: "a FIFO, not a file"
 
     bool ok() const { return kind == Kind::ok; }
     // "PATH: WHY", for a message
@@ -31,7 +31,8 @@ struct ReadResult {
 // bytes. Opening never blocks: a FIFO without a writer is refused as one with.
 ReadResult read_file(const fs::path& path, std::size_t limit);
 
-// What kind of thing stands at path, in words for a message: "a FIFO", "a folder", "a device".
+// What kind of thing stands at path: "nothing", "a file", "a FIFO", "a folder", "a device"... in
+// English always, since callers tell them apart by it.
 std::string kind_of(const fs::path& path);
 
 // A data file of the stick read whole for the checker, and the name it is reported under.
@@ -45,8 +46,9 @@ struct DataFile {
 
 DataFile read_data_file(const fs::path& path);
 
-// Why a command cannot look into a folder: "no such folder", "not a folder" or "cannot be read
-// (reason)"; empty when it can list the folder and open what the folder holds.
+// Why a command cannot look into a folder: "no such folder", "not a folder" (in English, for
+// callers to tell apart; tr() them to print) or "cannot be read (reason)" in the user's
+// language; empty when it can list the folder and open what the folder holds.
 std::string folder_problem(const fs::path& folder);
 
 } // namespace stickfs
