@@ -150,16 +150,12 @@ EMSCRIPTEN_KEEPALIVE void dp_check() {
         report.findings.push_back(std::move(finding));
     const std::size_t shown = std::min(report.findings.size(), max_findings);
     result = "{\"status\":" + std::to_string(checker::exit_status(report)) +
-             ",\"more\":" + std::to_string(report.findings.size() - shown) + ",\"findings\":[";
+             ",\"more\":" + std::to_string(web::findings_beyond(report.findings, shown)) +
+             ",\"findings\":[";
     for (std::size_t i = 0; i < shown; ++i) {
         const checker::Finding& finding = report.findings[i];
         result += i == 0 ? "" : ",";
-        result += "{\"file\":" + json_string(std::filesystem::path(finding.file).filename()) +
-                  ",\"line\":" + std::to_string(finding.line) + ",\"severity\":\"" +
-                  checker::severity_word(finding.severity) +
-                  "\",\"message\":" + json_string(finding.message) +
-                  ",\"rule\":" + json_string(finding.rule) +
-                  ",\"text\":" + json_string(checker::format_finding(finding)) + "}";
+        result += web::finding_json(finding, std::filesystem::path(finding.file).filename());
     }
     result += "]}";
 }

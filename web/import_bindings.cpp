@@ -61,7 +61,7 @@ std::string report_json(int status, const std::string& error,
                         const std::string& summary, const std::string& written_summary) {
     return "{\"status\":" + std::to_string(status) + ",\"error\":" + json_string(error) +
            ",\"findings\":" + web::findings_json(findings) +
-           ",\"more\":" + std::to_string(findings.size() - std::min(findings.size(), web::max_findings)) +
+           ",\"more\":" + std::to_string(web::findings_beyond(findings)) +
            ",\"diff\":" + json_string(diff) +
            ",\"changed\":" + web::strings_json(changed) + counts +
            ",\"summary\":" + json_string(status == 0 ? summary : "") +

@@ -24,17 +24,31 @@ std::string json_string(const std::string& text) {
     return out + "\"";
 }
 
+std::string finding_json(const checker::Finding& f, const std::string& file) {
+    return "{\"file\":" + json_string(file) + ",\"line\":" + std::to_string(f.line) +
+           ",\"severity\":\"" + checker::severity_word(f.severity) +
+           "\",\"message\":" + json_string(f.message) + ",\"rule\":" + json_string(f.rule) +
+           ",\"text\":" + json_string(checker::format_finding_line(f)) +
+           ",\"alike\":" + std::to_string(f.alike_lines.size()) +
+           ",\"fold\":" + json_string(checker::fold_line(f)) +
+           ",\"fold_at\":" + std::to_string(f.alike_lines.empty() ? 0 : f.alike_lines.front()) + "}";
+}
+
 std::string findings_json(const std::vector<checker::Finding>& findings, std::size_t limit) {
     std::string out = "[";
     for (std::size_t i = 0; i < findings.size() && i < limit; ++i) {
-        const checker::Finding& f = findings[i];
         out += i > 0 ? "," : "";
-        out += "{\"file\":" + json_string(f.file) + ",\"line\":" + std::to_string(f.line) +
-               ",\"severity\":\"" + checker::severity_word(f.severity) +
-               "\",\"message\":" + json_string(f.message) + ",\"rule\":" + json_string(f.rule) +
-               ",\"text\":" + json_string(checker::format_finding(f)) + "}";
+        out += finding_json(findings[i], findings[i].file);
     }
     return out + "]";
+}
+
+std::size_t findings_beyond(const std::vector<checker::Finding>& findings, std::size_t limit) {
+    std::size_t more = 0;
+    for (std::size_t i = limit; i < findings.size(); ++i) {
+        more += checker::occurrences(findings[i]);
+    }
+    return more;
 }
 
 std::string strings_json(const std::vector<std::string>& texts) {

@@ -17,9 +17,16 @@ std::string json_string(const std::string& text);
 // page lists the first ones and says how many more.
 inline constexpr std::size_t max_findings = 2000;
 
-// Findings as a JSON list: file (as the finding names it), line, severity, message, rule, and the
-// text the command line prints; the first `limit` of them.
+// One finding as JSON: file (as given), line, severity, message, rule, the line the command line
+// prints for it, and how many lines are folded into it, the line printed for them ("" when none)
+// and the first of them (0 when none).
+std::string finding_json(const checker::Finding& finding, const std::string& file);
+
+// Findings as a JSON list, file as the finding names it; the first `limit` of them.
 std::string findings_json(const std::vector<checker::Finding>& findings, std::size_t limit = max_findings);
+
+// How many findings the first `limit` leave out, each folded line counted.
+std::size_t findings_beyond(const std::vector<checker::Finding>& findings, std::size_t limit = max_findings);
 
 // A list of texts as a JSON list.
 std::string strings_json(const std::vector<std::string>& texts);

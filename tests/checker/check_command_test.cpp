@@ -194,6 +194,44 @@ TEST(CheckCommand, FreeMemoryOptionSetsWhatTheFilesMustFit) {
     EXPECT_EQ(r.out.find("しごとおさめ"), std::string::npos) << r.out; // no node left for it
 }
 
+// A file with a finding on every line prints the first few of each and the count of the rest;
+// the summary counts every line, and the exit status is the warnings'.
+TEST(CheckCommand, ALargeFileOfOneFindingPerLinePrintsItsFirstLinesAndCountsAll) {
+    TempFolder stick("dayplate-large");
+    const std::filesystem::path data = stick.path() / "seplugins" / "dayplate";
+    std::filesystem::create_directories(data);
+    std::string tags, keys;
+    for (int i = 0; i < 100000; ++i)
+        tags += "[03]\n";
+    for (int i = 0; i < 50000; ++i)
+        keys += "TEXT_COLOUR1=FF0000FF\n";
+    std::ofstream(data / "msg05.txt") << tags;
+    std::ofstream(data / "dayplate.ini") << keys;
+    std::ofstream(data / "msg_cd.txt") << "";
+    const std::string d = data.string();
+    const std::string key = ": warning: unknown key \"TEXT_COLOUR1\": the line is ignored; did you "
+                            "mean TEXT_COLOR1? [unknown-key]\n";
+    const std::string tag = ": warning: [03] already stands on line 1, and only the first one "
+                            "counts: this tag is never read [repeated-tag]\n";
+    CommandRun r = run_command(check_command, {stick.path().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              d + ": note: no monthly file msg01.txt, msg02.txt, msg03.txt, msg04.txt, msg06.txt, "
+                  "msg07.txt, msg08.txt, msg09.txt, msg10.txt, msg11.txt, msg12.txt: those months "
+                  "show only countdown messages [no-month-file]\n" +
+                  d + "/dayplate.ini: warning: the file's 1100000 bytes do not fit the 262144 "
+                      "bytes of free memory the plugin gets (--free-memory BYTES): the plugin "
+                      "cannot read it, so the built-in settings apply [settings-memory]\n" +
+                  d + "/dayplate.ini:1" + key + d + "/dayplate.ini:2" + key + d + "/dayplate.ini:3" + key +
+                  d + "/dayplate.ini: … and 49997 more lines like this [unknown-key]\n" +
+                  d + "/msg05.txt: warning: the file's 500000 bytes do not fit the 262144 bytes "
+                      "of free memory the plugin gets (--free-memory BYTES): the plugin cannot "
+                      "read it, so none of its messages shows [file-memory]\n" +
+                  d + "/msg05.txt:2" + tag + d + "/msg05.txt:3" + tag + d + "/msg05.txt:4" + tag +
+                  d + "/msg05.txt: … and 99996 more lines like this [repeated-tag]\n");
+    EXPECT_EQ(r.err, "150001 warnings, 1 note\n");
+}
+
 // The example stick's comments (the settings' and countdown's # lines, the month files' lines
 // before their first day tag) are the user's to read: without them every day's messages over two
 // years are the same, and the checker says nothing of them.

@@ -2,7 +2,9 @@
 // data files, run as a user runs the program, on sticks with a month or countdown file of 1, 4
 // and 31 MiB (the largest file the commands read is 32 MiB). Each command is its own process,
 // so its peak memory is the whole program's; the figures go with the machine's load.
-//   build/tests/command/large_file_bench [MiB ...]       (default 1 4 31)
+//   build/tests/command/large_file_bench [--program PATH] [--only NAME] [MiB ...]
+// (default 1 4 31 MiB, every shape, the program this build made; --only runs the shapes whose
+// name holds NAME, --program another build's program, to compare two).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +62,23 @@ const Shape shapes[] = {
      }},
     {"countdown entries", "msg_cd.txt",
      [](std::size_t bytes) { return repeated("[05/20]Rui　Birthday\n", bytes); }},
+    // A finding on every line: each tag after the first is never read.
+    {"day tags only", "msg05.txt", [](std::size_t bytes) { return repeated("[03]\n", bytes); }},
+    {"one unknown key repeated", "dayplate.ini",
+     [](std::size_t bytes) { return repeated("TEXT_COLOUR1=FF0000FF\n", bytes); }},
+    // A finding on every line, each in its own words: nothing folds.
+    {"different unknown keys", "dayplate.ini",
+     [](std::size_t bytes) {
+         std::string out;
+         out.reserve(bytes);
+         char line[32];
+         for (unsigned long i = 0;; ++i) {
+             const int n = std::snprintf(line, sizeof line, "K%010lu=1\n", i);
+             if (out.size() + static_cast<std::size_t>(n) > bytes)
+                 return out;
+             out.append(line, static_cast<std::size_t>(n));
+         }
+     }},
 };
 
 struct Run {
@@ -96,17 +115,25 @@ Run run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::size_t> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+    std::string program = DAYPLATE_PROGRAM;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--program" || arg == "--only") && i + 1 < argc)
+            (arg == "--program" ? program : only) = argv[++i];
+        else
+            sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+    }
     if (sizes.empty())
         sizes = {1, 4, 31};
-    const std::string program = DAYPLATE_PROGRAM;
     const std::string calendar = std::string(DAYPLATE_SOURCE_DIR) +
                                  "/tests/importer/fixtures/birthday.ics";
     TempFolder temp("dayplate-large-files");
     std::printf("%-24s %5s  %-9s %8s %9s %8s %s\n", "file", "MiB", "command", "seconds",
                 "peak MB", "x file", "exit");
     for (const Shape& shape : shapes) {
+        if (std::string(shape.name).find(only) == std::string::npos)
+            continue;
         for (std::size_t size : sizes) {
             const fs::path stick = temp.path() / "stick";
             fs::remove_all(stick);
@@ -115,8 +142,11 @@ int main(int argc, char** argv) {
             write(stick / "seplugins" / "dayplate.prx", stick_fixture::tiny_module());
             write(stick / "seplugins" / "vsh.txt", "ms0:/seplugins/dayplate.prx 1\n");
             write(data / "dayplate.ini", "TEXT_COLOR1=FF00FFFF\n");
-            const std::string bytes = shape.bytes(size * mib - 4096);
+            std::string bytes = shape.bytes(size * mib - 4096);
             write(data / shape.file, bytes);
+            // A child starts with this process's memory counted in its peak: let the file go.
+            const std::size_t file_bytes = bytes.size();
+            std::string().swap(bytes);
             const std::string s = stick.string();
             const std::vector<std::pair<const char*, std::vector<std::string>>> commands = {
                 {"check", {program, "check", s}},
@@ -131,7 +161,7 @@ int main(int argc, char** argv) {
                 const Run r = run(args);
                 const double mb = static_cast<double>(r.peak_kib) / 1024;
                 std::printf("%-24s %5zu  %-9s %8.2f %9.0f %8.1f %d\n", shape.name, size, name,
-                            r.seconds, mb, mb * 1024 * 1024 / static_cast<double>(bytes.size()),
+                            r.seconds, mb, mb * 1024 * 1024 / static_cast<double>(file_bytes),
                             r.status);
                 std::fflush(stdout);
             }

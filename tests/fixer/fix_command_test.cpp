@@ -91,6 +91,9 @@ TEST(CheckFix, EachMendShowsWhatTheFindingSaidWasMeant) {
         {"not-an-entry", "［０５／０４］x\n", none, {"きょうは x です"}, nullptr, "msg_cd.txt"},
         // "a full-width asterisk ... a day's entries end above it"
         {"full-width-star", "[04]\n*a\n＊b\n*c\n", {"a"}, {"a", "b", "c"}},
+        // the same on eight lines: the finding is printed folded, and every line is mended
+        {"full-width-star", "[04]\n*a\n＊b\n＊b\n＊b\n＊b\n＊b\n＊b\n＊b\n＊b\n", {"a"},
+         {"a", "b", "b", "b", "b", "b", "b", "b", "b"}},
         // "reads a value with no digits as 0": full-width digits are none to it
         {"no-digits", "FADEIN_SPEED=２０\r\nFADEOUT_SPEED=３\n", {"fade in 15", "fade out 15"},
          {"fade in 20", "fade out 3"}, nullptr, "dayplate.ini"},

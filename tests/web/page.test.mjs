@@ -91,30 +91,52 @@ test("the kanji edition checks and draws the kanji the standard one lacks", asyn
     }
 });
 
-test("a region whose window is over is named in the findings as check names it", async () => {
-    const stick = path.join(tempFolder(), "stale");
+// A stick of one data file opened in the page as a zip, beside `dayplate check` on the same stick:
+// the page's findings list, the command's stdout lines (the stick's path taken off), its stderr,
+// and the page for what else a test reads from it.
+async function checkedBoth(name, file, bytes, look) {
+    const stick = path.join(tempFolder(), name);
     const data = path.join(stick, "seplugins/dayplate");
     fs.mkdirSync(data, { recursive: true });
-    fs.writeFileSync(path.join(data, "msg03.txt"),
-        "#dayplate import begin: each calendar import rewrites the lines down to the end line\n" +
-        "#dayplate window 2020-03-01 to 2020-03-31\n[20] 2020-03-20\n*spring\n#dayplate import end\n");
-    const zip = { "seplugins/dayplate/msg03.txt": fs.readFileSync(path.join(data, "msg03.txt")) };
+    fs.writeFileSync(path.join(data, file), bytes);
+    const zip = { [`seplugins/dayplate/${file}`]: fs.readFileSync(path.join(data, file)) };
     const { page, errors, close } = await openPage(browser, server.url);
     try {
-        await page.locator("#zip-input").setInputFiles({ name: "stale.zip", mimeType: "application/zip",
+        await page.locator("#zip-input").setInputFiles({ name: `${name}.zip`, mimeType: "application/zip",
             buffer: Buffer.from(zipSync(zip)) });
-        await page.locator("#stick-label", { hasText: "stale.zip" }).waitFor();
+        await page.locator("#stick-label", { hasText: `${name}.zip` }).waitFor();
         await page.locator("#findings[aria-busy=false]").waitFor();
         const shown = await page.locator("#findings li").allTextContents();
         const cli = spawnSync(sim, ["check", stick], { encoding: "utf8" });
         const expected = cli.stdout.split("\n").filter(Boolean).map((l) => l.replace(`${stick}/`, ""));
-        assert.ok(expected.some((l) => l.includes("imported for 2020-03-01 to 2020-03-31; run the import again")),
-            cli.stdout);
-        assert.deepEqual(shown, expected);
+        await look({ shown, expected, stderr: cli.stderr, page });
         assert.deepEqual(errors, []);
     } finally {
         await close();
     }
+}
+
+test("a region whose window is over is named in the findings as check names it", async () => {
+    await checkedBoth("stale", "msg03.txt",
+        "#dayplate import begin: each calendar import rewrites the lines down to the end line\n" +
+        "#dayplate window 2020-03-01 to 2020-03-31\n[20] 2020-03-20\n*spring\n#dayplate import end\n",
+        ({ shown, expected }) => {
+            assert.ok(expected.some((l) => l.includes("imported for 2020-03-01 to 2020-03-31; run the import again")),
+                expected.join("\n"));
+            assert.deepEqual(shown, expected);
+        });
+});
+
+test("a finding repeated on many lines is listed folded as check prints it, and every line counted", async () => {
+    await checkedBoth("repeated", "msg05.txt", "[03]\n".repeat(1000) + "[5]\n[03]\n".repeat(7),
+        async ({ shown, expected, stderr, page }) => {
+            assert.ok(expected.includes("seplugins/dayplate/msg05.txt: … and 1003 more lines like this [repeated-tag]"),
+                expected.join("\n"));
+            assert.deepEqual(shown, expected);
+            // The file list counts every line's warning, as the command's summary does.
+            assert.match(stderr, /^1013 warnings/);
+            assert.match(await page.locator("#files li[data-file=\"msg05.txt\"]").textContent(), / · 1013⚠/);
+        });
 });
 
 test("the downloaded zip holds the edited and created files and every untouched file byte for byte", async () => {

@@ -9,6 +9,7 @@ import { $, DATA_FILES, actualName, app, fileShown, filesChanged, on, say } from
 import { usePicture } from "./preview.js";
 import { tr } from "../words.js";
 import { useCalendar } from "./import.js";
+import { occurrences } from "./findings.js";
 
 // The checker runs this long after the last keystroke.
 const EDIT_DELAY_MS = 400;
@@ -71,7 +72,7 @@ function renderFiles() {
     const list = $("files");
     const counts = new Map();
     for (const x of app.findings)
-        if (x.severity !== "note") counts.set(x.file.toLowerCase(), (counts.get(x.file.toLowerCase()) || 0) + 1);
+        if (x.severity !== "note") counts.set(x.file.toLowerCase(), (counts.get(x.file.toLowerCase()) || 0) + occurrences(x));
     for (const f of DATA_FILES) {
         let li = items.get(f.name);
         if (!li) {

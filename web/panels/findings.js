@@ -9,6 +9,22 @@ export const MAX_SHOWN = 500;
 // Each finding's rule is an anchor of the rules' catalogue, copied beside the page by scripts/web.sh.
 export const RULES_PAGE = "docs/user/rules.md";
 
+// How many lines a finding stands for: a finding repeated on many lines of a file comes folded,
+// its first lines listed and the rest counted in `alike`, as the command line prints it.
+export const occurrences = (f) => 1 + (f.alike || 0);
+// How many findings the first `shown` of a list leave out, each folded line counted.
+export const beyond = (findings, shown) => findings.slice(shown).reduce((n, f) => n + occurrences(f), 0);
+
+function ruleLink(rule) {
+    const a = document.createElement("a");
+    a.className = "rule";
+    a.href = `${RULES_PAGE}#${rule}`;
+    a.target = "_blank";
+    a.rel = "noopener";
+    a.textContent = `[${rule}]`;
+    return a;
+}
+
 export function setUp() {
     on("findings", () => {
         const list = $("findings");
@@ -16,27 +32,24 @@ export function setUp() {
         if (app.checking) return;
         const shown = app.findings.slice(0, MAX_SHOWN);
         list.replaceChildren();
-        for (const f of shown) {
+        // Each line as the command line prints it, its closing rule name a link to the rule.
+        const item = (f, text, className, line) => {
             const li = document.createElement("li");
-            li.className = f.severity;
+            li.className = className;
             const button = document.createElement("button");
-            // The line as the command line prints it, its closing rule name a link to the rule.
-            const named = f.rule && f.text.endsWith(` [${f.rule}]`);
-            button.textContent = named ? f.text.slice(0, -(f.rule.length + 3)) : f.text;
-            button.onclick = () => showLine(f.file.toLowerCase(), f.line);
+            const named = f.rule && text.endsWith(` [${f.rule}]`);
+            button.textContent = named ? text.slice(0, -(f.rule.length + 3)) : text;
+            button.onclick = () => showLine(f.file.toLowerCase(), line);
             li.append(button);
-            if (named) {
-                const rule = document.createElement("a");
-                rule.className = "rule";
-                rule.href = `${RULES_PAGE}#${f.rule}`;
-                rule.target = "_blank";
-                rule.rel = "noopener";
-                rule.textContent = `[${f.rule}]`;
-                li.append(" ", rule);
-            }
-            list.appendChild(li);
+            if (named) li.append(" ", ruleLink(f.rule));
+            return li;
+        };
+        for (const f of shown) {
+            list.appendChild(item(f, f.text, f.severity, f.line));
+            // A finding repeated on many lines: the fold line shows the first line it stands for.
+            if (f.alike > 0) list.appendChild(item(f, f.fold, `${f.severity} fold`, f.fold_at));
         }
-        const more = app.findings.length - shown.length + app.moreFindings;
+        const more = beyond(app.findings, shown.length) + app.moreFindings;
         if (more > 0) {
             const p = document.createElement("li");
             p.className = "none";

@@ -13,6 +13,7 @@ import { sameBytes } from "../text_file.js";
 import { writeAll } from "../folder_write.js";
 import { $, app, say } from "../state.js";
 import { editionName } from "./edition.js";
+import { occurrences } from "./findings.js";
 import { tr } from "../words.js";
 
 let stickHandle = null; // the stick's top folder, opened with the folder picker
@@ -128,7 +129,7 @@ async function doctorOn(tree, label) {
         say(tr("{1} is not a memory stick's top folder.", label), "error");
         return r;
     }
-    const count = (s) => r.findings.filter((f) => f.severity === s).length;
+    const count = (s) => r.findings.filter((f) => f.severity === s).reduce((n, f) => n + occurrences(f), 0);
     const [errors, warnings, notes] = ["error", "warning", "note"].map(count);
     const one = (n, single, many) => (n === 1 ? single : many);
     const tally = [
@@ -136,7 +137,11 @@ async function doctorOn(tree, label) {
         one(warnings, tr("1 warning"), tr("{1} warnings", warnings)),
         one(notes, tr("1 note"), tr("{1} notes", notes)),
     ].join(tr(", "));
-    show([...r.findings.map((f) => ({ text: f.text, severity: f.severity })), { text: tally }]);
+    const lines = r.findings.flatMap((f) => [
+        { text: f.text, severity: f.severity },
+        ...(f.alike > 0 ? [{ text: f.fold, severity: f.severity }] : []),
+    ]);
+    show([...lines, { text: tally }]);
     say(tr("Doctor on {1}: {2}.", label, tally), r.status === 0 ? "info" : "warn");
     return r;
 }

@@ -4,6 +4,7 @@
 #include "tools/companion/i18n/words.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -290,7 +291,8 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
         report.model.settings = check_settings(settings, own);
         report.model.settings_bytes = static_cast<std::uint32_t>(settings.bytes.size());
         report_file_form(settings, settings_effect(report.model.settings), own);
-        report.findings.insert(report.findings.end(), own.begin(), own.end());
+        report.findings.insert(report.findings.end(), std::make_move_iterator(own.begin()),
+                               std::make_move_iterator(own.end()));
     }
 
     std::string missing;
@@ -305,7 +307,8 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
             std::vector<Finding> own;
             report.model.months[month] = check_month_file(month, file, own);
             report_file_form(file, month_effect(report.model.months[month]), own);
-            report.findings.insert(report.findings.end(), own.begin(), own.end());
+            report.findings.insert(report.findings.end(), std::make_move_iterator(own.begin()),
+                               std::make_move_iterator(own.end()));
         }
     }
     if (!missing.empty()) {
@@ -325,7 +328,8 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
         std::vector<Finding> own;
         report.model.countdown = check_countdown_file(countdown, own);
         report_file_form(countdown, countdown_effect(report.model.countdown), own);
-        report.findings.insert(report.findings.end(), own.begin(), own.end());
+        report.findings.insert(report.findings.end(), std::make_move_iterator(own.begin()),
+                               std::make_move_iterator(own.end()));
     }
 
     report_full_lists(report);

@@ -214,7 +214,15 @@ class SettingsChecker : FileFindings {
         : FileFindings(file.path, findings), file_(file) {}
 
   private:
-    std::unordered_map<std::string, std::string> unknown_messages_; // line -> its finding
+    // Line -> its finding, looked up by the line's text without a copy of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    static constexpr std::size_t remembered_unknown_lines = 1024;
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> unknown_messages_;
 
   public:
 
@@ -270,11 +278,17 @@ class SettingsChecker : FileFindings {
         const Key* key = matching_key(text);
         if (key == nullptr) {
             // A line repeated is explained once: the nearest key is sought only once for it.
-            auto [known, added] = unknown_messages_.try_emplace(std::string(text));
-            if (added) {
-                known->second = unknown_key_message(text);
+            // The memo stops growing where a file's lines are all different, as it saves
+            // nothing there and would hold each finding's words twice.
+            if (auto known = unknown_messages_.find(text); known != unknown_messages_.end()) {
+                add(number, Severity::warning, known->second, "unknown-key");
+                return;
             }
-            add(number, Severity::warning, known->second, "unknown-key");
+            std::string message = unknown_key_message(text);
+            if (unknown_messages_.size() < remembered_unknown_lines) {
+                unknown_messages_.emplace(std::string(text), message);
+            }
+            add(number, Severity::warning, std::move(message), "unknown-key");
             return;
         }
         std::string_view value = text.substr(std::string_view(key->name).size() + 1);
@@ -284,10 +298,12 @@ class SettingsChecker : FileFindings {
             return;
         }
         assignments_.push_back({key, number});
-        const std::size_t before = findings_count();
+        // An invisible character is the one cause of whatever the value's reading finds.
+        const std::string invisible = invisible_inside(value);
+        silence(!invisible.empty());
         apply_value(*key, value, number);
-        if (const std::string invisible = invisible_inside(value); !invisible.empty()) {
-            drop_findings_from(before);
+        silence(false);
+        if (!invisible.empty()) {
             add(number, Severity::warning,
                 i18n::tr("{1} = {2}: {3}, stands in the value, and the plugin reads the number "
                          "only up to it: {1} becomes {4}; remove it",

@@ -173,9 +173,18 @@ FixReport fix_stick(const FixOptions& options) {
             continue;
         before[name] = after[name] = data.bytes;
         std::vector<checker::Finding> fixable;
-        for (const checker::Finding& f : check.findings)
-            if (f.file == path.string() && can_fix(f.rule))
-                fixable.push_back(f);
+        // A fix mends each line: the lines folded into a finding are its lines too.
+        for (const checker::Finding& f : check.findings) {
+            if (f.file != path.string() || !can_fix(f.rule))
+                continue;
+            checker::Finding one = f;
+            one.alike_lines.clear();
+            fixable.push_back(one);
+            for (int line : f.alike_lines) {
+                one.line = line;
+                fixable.push_back(one);
+            }
+        }
         if (fixable.empty())
             continue;
         fixed_paths[path.string()] = true; // its fixable findings are mended, or kept by mend

@@ -30,7 +30,7 @@ std::string written_summary(const std::vector<checker::Finding>& findings,
                             const std::vector<std::string>& changed, bool dry_run) {
     int warnings = 0;
     for (const checker::Finding& f : findings)
-        warnings += f.severity == checker::Severity::warning;
+        warnings += f.severity == checker::Severity::warning ? static_cast<int>(checker::occurrences(f)) : 0;
     std::string files;
     for (const std::string& f : changed)
         files += "\n  " + f;
