@@ -5,6 +5,7 @@
 //   build/tests/command/large_file_bench [--program PATH] [--only NAME] [MiB ...]
 // (default 1 4 31 MiB, every shape, the program this build made; --only runs the shapes whose
 // name holds NAME, --program another build's program, to compare two).
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,7 @@ const Shape shapes[] = {
 
 struct Run {
     double seconds = 0;
+    double cpu_seconds = 0; // user and system: what the machine's load does not stretch
     long peak_kib = 0;
     int status = -1;
 };
@@ -107,6 +109,8 @@ Run run(const std::vector<std::string>& args) {
     Run r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.peak_kib = usage.ru_maxrss;
+    r.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
@@ -129,8 +133,8 @@ int main(int argc, char** argv) {
     const std::string calendar = std::string(DAYPLATE_SOURCE_DIR) +
                                  "/tests/importer/fixtures/birthday.ics";
     TempFolder temp("dayplate-large-files");
-    std::printf("%-24s %5s  %-9s %8s %9s %8s %s\n", "file", "MiB", "command", "seconds",
-                "peak MB", "x file", "exit");
+    std::printf("%-24s %5s  %-9s %8s %8s %9s %8s %s\n", "file", "MiB", "command", "seconds",
+                "cpu s", "peak MB", "x file", "exit");
     for (const Shape& shape : shapes) {
         if (std::string(shape.name).find(only) == std::string::npos)
             continue;
@@ -147,6 +151,7 @@ int main(int argc, char** argv) {
             // A child starts with this process's memory counted in its peak: let the file go.
             const std::size_t file_bytes = bytes.size();
             std::string().swap(bytes);
+            ::malloc_trim(0);
             const std::string s = stick.string();
             const std::vector<std::pair<const char*, std::vector<std::string>>> commands = {
                 {"check", {program, "check", s}},
@@ -160,8 +165,8 @@ int main(int argc, char** argv) {
             for (const auto& [name, args] : commands) {
                 const Run r = run(args);
                 const double mb = static_cast<double>(r.peak_kib) / 1024;
-                std::printf("%-24s %5zu  %-9s %8.2f %9.0f %8.1f %d\n", shape.name, size, name,
-                            r.seconds, mb, mb * 1024 * 1024 / static_cast<double>(file_bytes),
+                std::printf("%-24s %5zu  %-9s %8.2f %8.2f %9.0f %8.1f %d\n", shape.name, size,
+                            name, r.seconds, r.cpu_seconds, mb, mb * 1024 * 1024 / static_cast<double>(file_bytes),
                             r.status);
                 std::fflush(stdout);
             }

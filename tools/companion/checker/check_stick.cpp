@@ -34,6 +34,19 @@ std::string month_file_name(int month) {
     return name;
 }
 
+// A file's findings after those before it, moved into whichever list is the larger: a file with
+// a finding on every line would otherwise be copied once more, whole, at its largest.
+void append_findings(std::vector<Finding>& findings, std::vector<Finding>& own) {
+    if (own.size() > findings.size()) {
+        own.insert(own.begin(), std::make_move_iterator(findings.begin()),
+                   std::make_move_iterator(findings.end()));
+        findings = std::move(own);
+        return;
+    }
+    findings.insert(findings.end(), std::make_move_iterator(own.begin()),
+                    std::make_move_iterator(own.end()));
+}
+
 bool usable(const DataFile& file, std::vector<Finding>& findings, bool& unreadable) {
     if (file.present && !file.readable) {
         findings.push_back({file.path, 0, Severity::error,
@@ -291,8 +304,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
         report.model.settings = check_settings(settings, own);
         report.model.settings_bytes = static_cast<std::uint32_t>(settings.bytes.size());
         report_file_form(settings, settings_effect(report.model.settings), own);
-        report.findings.insert(report.findings.end(), std::make_move_iterator(own.begin()),
-                               std::make_move_iterator(own.end()));
+        append_findings(report.findings, own);
     }
 
     std::string missing;
@@ -307,8 +319,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
             std::vector<Finding> own;
             report.model.months[month] = check_month_file(month, file, own);
             report_file_form(file, month_effect(report.model.months[month]), own);
-            report.findings.insert(report.findings.end(), std::make_move_iterator(own.begin()),
-                               std::make_move_iterator(own.end()));
+            append_findings(report.findings, own);
         }
     }
     if (!missing.empty()) {
@@ -328,8 +339,7 @@ CheckReport check_data_folder(const std::filesystem::path& folder, const MemoryL
         std::vector<Finding> own;
         report.model.countdown = check_countdown_file(countdown, own);
         report_file_form(countdown, countdown_effect(report.model.countdown), own);
-        report.findings.insert(report.findings.end(), std::make_move_iterator(own.begin()),
-                               std::make_move_iterator(own.end()));
+        append_findings(report.findings, own);
     }
 
     report_full_lists(report);

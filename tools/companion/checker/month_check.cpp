@@ -4,6 +4,7 @@
 #include "tools/companion/i18n/words.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -50,6 +51,29 @@ std::string day_tag(int day) {
     tag[1] = static_cast<char>('0' + day / 10);
     tag[2] = static_cast<char>('0' + day % 10);
     return tag;
+}
+
+// Where each day's tag "[DD]" first stands in the text, or npos: the loader's search for each
+// day, made in one pass over the text rather than one per day (a file of tags holds a '[' every
+// few bytes, and 31 searches each stopped at every one).
+void first_tags(std::string_view text, std::size_t (&first)[32]) {
+    std::fill(std::begin(first), std::end(first), npos);
+    int found = 0;
+    for (std::size_t at = text.find('['); at != npos && found < 31; at = text.find('[', at + 1)) {
+        if (at + 3 >= text.size() || text[at + 3] != ']') {
+            continue;
+        }
+        const char tens = text[at + 1];
+        const char ones = text[at + 2];
+        if (tens < '0' || tens > '9' || ones < '0' || ones > '9') {
+            continue;
+        }
+        const int day = (tens - '0') * 10 + (ones - '0');
+        if (day >= 1 && day <= 31 && first[day] == npos) {
+            first[day] = at;
+            ++found;
+        }
+    }
 }
 
 // A finding's sentence, and in brackets what it costs the entries below it, if any.
@@ -251,9 +275,9 @@ class MonthChecker : FileFindings {
     void replay_loader() {
         search_end_ = std::min(bytes_.find('\0'), bytes_.size());
         std::string_view searched = std::string_view(bytes_).substr(0, search_end_);
+        first_tags(searched, first_tag_);
         for (int day = 1; day <= 31; ++day) {
-            std::size_t pos = searched.find(day_tag(day));
-            first_tag_[day] = pos;
+            const std::size_t pos = first_tag_[day];
             if (pos == npos) {
                 continue;
             }
