@@ -9,7 +9,7 @@ find_package(benchmark QUIET)
 # Tool folders with libraries the tests use that need nothing beyond the C++ library and the
 # simulated console: the editions and their glyph file, the checker, and the plugin on the simulated
 # console (the preview's folder stops before the image writers in a cross build).
-foreach(tool i18n stickfs edition checker preview)
+foreach(tool i18n options stickfs edition checker preview)
     add_subdirectory(${CMAKE_SOURCE_DIR}/tools/companion/${tool} ${CMAKE_BINARY_DIR}/tools/companion/${tool})
 endforeach()
 

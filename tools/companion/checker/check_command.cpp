@@ -15,6 +15,7 @@
 #include "tools/companion/checker/pending_change.h"
 #include "tools/companion/checker/region_window.h"
 #include "tools/companion/i18n/words.h"
+#include "tools/companion/options/option_table.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ struct Options {
     std::string plugin_folder = default_plugin_folder;
     std::optional<Date> from;
     int days = 14;
-    bool stick_given = false;
     std::uint32_t free_bytes = sim::home_menu_free_user_bytes;
 };
 
@@ -44,103 +44,82 @@ std::optional<std::uint32_t> parse_bytes(const std::string& text) {
     return static_cast<std::uint32_t>(n);
 }
 
-constexpr int parsed = -1;
-
-// Reads the options: parsed, or the exit status after a bad command line or --help.
-int parse_options(const std::vector<std::string>& args, bool agenda, Options& options) {
-    const std::string name = agenda ? "dayplate agenda" : "dayplate check";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        // needs: "{1} needs …", the option put in for {1}.
-        auto value = [&](const char* needs) -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                std::cerr << name << ": " << i18n::tr(needs, {arg}) << "\n";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (arg == "--plugin-folder") {
-            auto v = value(N_("{1} needs a folder name"));
-            if (!v) {
-                return 2;
-            }
-            options.plugin_folder = *v;
-        } else if (arg == "--free-memory") {
-            auto v = value(N_("{1} needs a number of bytes"));
-            if (!v) {
-                return 2;
-            }
-            const std::optional<std::uint32_t> bytes = parse_bytes(*v);
-            if (!bytes) {
-                std::cerr << name << ": "
-                          << i18n::tr("--free-memory {1} is not a number of bytes from 1 to "
-                                      "4294967295",
-                                      {*v})
-                          << "\n";
-                return 2;
-            }
-            options.free_bytes = *bytes;
-        } else if (agenda && arg == "--from") {
-            auto v = value(N_("{1} needs a date YYYY-MM-DD"));
-            if (!v) {
-                return 2;
-            }
-            options.from = parse_iso_date(*v);
-            if (!options.from) {
-                std::cerr << name << ": " << i18n::tr("--from {1} is not a date YYYY-MM-DD", {*v})
-                          << "\n";
-                return 2;
-            }
-        } else if (agenda && arg == "--days") {
-            auto v = value(N_("{1} needs a number of days"));
-            if (!v) {
-                return 2;
-            }
-            char* end = nullptr;
-            long n = std::strtol(v->c_str(), &end, 10);
-            if (end == v->c_str() || *end != '\0' || n < 1 || n > 3660) {
-                std::cerr << name << ": "
-                          << i18n::tr("--days {1} is not a number from 1 to 3660", {*v}) << "\n";
-                return 2;
-            }
-            options.days = static_cast<int>(n);
-        } else if (arg == "-h" || arg == "--help") {
-            // The options' names and their columns stay; what they do is in the user's language.
-            std::cout
-                << i18n::tr("usage: {1}", {name + " [STICK] [--plugin-folder NAME] [--free-memory BYTES]" +
-                                           (agenda ? " [--from YYYY-MM-DD] [--days N]" : "")})
-                << "\n"
-                << "  STICK                 "
-                << i18n::tr("memory-stick folder (default {1})", {default_stick}) << "\n"
-                << "  --plugin-folder NAME  "
-                << i18n::tr("plugin folder on the stick, holding dayplate/ (default {1})",
-                            {default_plugin_folder})
-                << "\n"
-                << "  --free-memory BYTES   "
-                << i18n::tr("user memory free for the plugin's blocks (default {1},\n"
-                            "                        the floor assumed for the home menu: "
-                            "docs/user/checking.md)",
-                            {std::to_string(sim::home_menu_free_user_bytes)})
-                << "\n";
-            if (agenda) {
-                std::cout << "  --from YYYY-MM-DD     " << i18n::tr("first day (default today)")
-                          << "\n"
-                          << "  --days N              " << i18n::tr("number of days (default 14)")
-                          << "\n";
-            }
-            return 0;
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::cerr << name << ": " << i18n::tr("unknown option {1} (try --help)", {arg}) << "\n";
-            return 2;
-        } else if (!options.stick_given) {
-            options.stick = arg;
-            options.stick_given = true;
-        } else {
-            std::cerr << name << ": " << i18n::tr("only one memory-stick folder, please") << "\n";
-            return 2;
-        }
+std::string set_free_memory(Options& options, const std::string& value) {
+    const std::optional<std::uint32_t> bytes = parse_bytes(value);
+    if (!bytes) {
+        return i18n::tr("--free-memory {1} is not a number of bytes from 1 to 4294967295", {value});
     }
-    return parsed;
+    options.free_bytes = *bytes;
+    return "";
+}
+
+std::string free_memory_default() { return std::to_string(sim::home_menu_free_user_bytes); }
+std::string plugin_folder_default() { return default_plugin_folder; }
+
+std::string set_from(Options& options, const std::string& value) {
+    options.from = parse_iso_date(value);
+    return options.from ? "" : i18n::tr("--from {1} is not a date YYYY-MM-DD", {value});
+}
+
+std::string set_days(Options& options, const std::string& value) {
+    char* end = nullptr;
+    const long n = std::strtol(value.c_str(), &end, 10);
+    if (end == value.c_str() || *end != '\0' || n < 1 || n > 3660) {
+        return i18n::tr("--days {1} is not a number from 1 to 3660", {value});
+    }
+    options.days = static_cast<int>(n);
+    return "";
+}
+
+// The options' names and their columns stay in every language; what they do is the user's.
+constexpr options::Option<Options> plugin_folder_option{
+    "--plugin-folder", N_("{1} needs a folder name"), options::set_text<&Options::plugin_folder>, "--plugin-folder NAME",
+    N_("plugin folder on the stick, holding dayplate/ (default {1})"), plugin_folder_default};
+constexpr options::Option<Options> free_memory_option{
+    "--free-memory", N_("{1} needs a number of bytes"), set_free_memory, "--free-memory BYTES",
+    N_("user memory free for the plugin's blocks (default {1},\n"
+       "                        the floor assumed for the home menu: docs/user/checking.md)"),
+    free_memory_default};
+
+constexpr options::Option<Options> check_options[] = {plugin_folder_option, free_memory_option};
+constexpr options::Option<Options> agenda_options[] = {
+    plugin_folder_option,
+    free_memory_option,
+    {"--from", N_("{1} needs a date YYYY-MM-DD"), set_from, "--from YYYY-MM-DD",
+     N_("first day (default today)")},
+    {"--days", N_("{1} needs a number of days"), set_days, "--days N",
+     N_("number of days (default 14)")},
+};
+
+constexpr std::size_t help_width = 24;
+constexpr options::Operands one_stick{1, N_("only one memory-stick folder, please")};
+
+template <std::size_t N>
+void print_help(const std::string& name, const options::Option<Options> (&table)[N],
+                const char* more) {
+    std::cout << i18n::tr("usage: {1}",
+                          {name + " [STICK] [--plugin-folder NAME] [--free-memory BYTES]" + more})
+              << "\n";
+    options::print_help_line(std::cout, help_width, "STICK",
+                             N_("memory-stick folder (default {1})"), default_stick);
+    options::print_help(std::cout, table, help_width);
+}
+
+// Reads the options: go_on, or the exit status after a bad command line or --help.
+template <std::size_t N>
+int parse_options(const std::vector<std::string>& args, const char* command,
+                  const options::Option<Options> (&table)[N], const char* usage_more,
+                  Options& options) {
+    std::vector<std::string> sticks;
+    const options::Read read = options::read_options(command, args, table, options, sticks, one_stick);
+    const auto help = [&] { print_help(std::string("dayplate ") + command, table, usage_more); };
+    if (const int status = options::stop_status(read, help); status != options::go_on) {
+        return status;
+    }
+    if (!sticks.empty()) {
+        options.stick = sticks[0];
+    }
+    return options::go_on;
 }
 
 Date today() {
@@ -192,7 +171,7 @@ std::optional<std::filesystem::path> readable_data_folder(const Options& options
 
 int check_command(const std::vector<std::string>& args) {
     Options options;
-    if (int status = parse_options(args, false, options); status != parsed) {
+    if (int status = parse_options(args, "check", check_options, "", options); status != options::go_on) {
         return status;
     }
     const std::optional<std::filesystem::path> folder = readable_data_folder(options);
@@ -219,7 +198,7 @@ int check_command(const std::vector<std::string>& args) {
 
 int agenda_command(const std::vector<std::string>& args) {
     Options options;
-    if (int status = parse_options(args, true, options); status != parsed) {
+    if (int status = parse_options(args, "agenda", agenda_options, " [--from YYYY-MM-DD] [--days N]", options); status != options::go_on) {
         return status;
     }
     const std::optional<std::filesystem::path> folder = readable_data_folder(options);

@@ -6,42 +6,43 @@
 #include "tools/companion/checker/check_command.h"
 #include "tools/companion/fixer/stick_fix.h"
 #include "tools/companion/i18n/words.h"
+#include "tools/companion/options/option_table.h"
 #include "tools/companion/command/commands.h"
 
 namespace {
 
 constexpr const char name[] = "check";
 
+std::string set_nothing(fixer::FixOptions&, const std::string&) { return ""; }
+
+// Beside check's own options, whose help check prints.
+constexpr options::Option<fixer::FixOptions> fix_options[] = {
+    {"--fix", nullptr, set_nothing, "--fix",
+     N_("mend what a fix can (line ends, the encoding), keeping\n"
+        "                        each old file as NAME.bak; print what no fix mends")},
+    {"--dry-run", nullptr, options::set_flag<&fixer::FixOptions::dry_run>, "--dry-run",
+     N_("with --fix: print the mends as a unified diff, write nothing")},
+    {"--plugin-folder", N_("{1} needs a folder name"), options::set_text<&fixer::FixOptions::plugin_folder>, "", nullptr},
+};
+
 void print_fix_help() {
-    std::cout << i18n::tr("  --fix                 mend what a fix can (line ends, the encoding), keeping\n"
-                          "                        each old file as NAME.bak; print what no fix mends\n"
-                          "  --dry-run             with --fix: print the mends as a unified diff, write nothing\n"
-                          "Exit status with --fix: 0 written (or nothing to mend), 1 a write failed or the\n"
-                          "plugin's loaders refused the mended files, 2 bad input or command line.\n");
+    options::print_help(std::cout, fix_options, 24);
+    std::cout << i18n::tr("Exit status with --fix: 0 written (or nothing to mend), 1 a write failed or the\n"
+                          "plugin's loaders refused the mended files, 2 bad input or command line.")
+              << "\n";
 }
 
 int fix_command(const CommandArgs& args) {
     fixer::FixOptions options;
     options.stick = "examples/stick";
-    bool stick_given = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--fix") {
-        } else if (arg == "--dry-run") {
-            options.dry_run = true;
-        } else if (arg == "--plugin-folder") {
-            if (i + 1 >= args.size())
-                return command_error(name, i18n::tr("{1} needs a folder name", {arg}));
-            options.plugin_folder = args[++i];
-        } else if (!arg.empty() && arg[0] == '-') {
-            return command_error(name, i18n::tr("{1} is not an option of --fix (try --help)", {arg}));
-        } else if (!stick_given) {
-            options.stick = arg;
-            stick_given = true;
-        } else {
-            return command_error(name, i18n::tr("only one memory-stick folder, please"));
-        }
-    }
+    std::vector<std::string> sticks;
+    const options::Operands operands{1, N_("only one memory-stick folder, please"),
+                                     N_("{1} is not an option of --fix (try --help)")};
+    if (options::read_options(name, args, fix_options, options, sticks, operands) !=
+        options::Read::done)
+        return 2; // --help is check's, taken before
+    if (!sticks.empty())
+        options.stick = sticks[0];
     const fixer::FixReport report = fixer::fix_stick(options);
     if (!report.error.empty())
         return command_error(name, report.error, report.status);

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/companion/checker/finding.h"
 #include "tools/companion/checker/memory_fit.h"
@@ -14,9 +16,10 @@
 #include "tools/companion/edition/edition_program.h"
 #include "tools/companion/edition/glyph_file.h"
 #include "tools/companion/installer/doctor.h"
-#include "tools/companion/i18n/words.h"
 #include "tools/companion/installer/install.h"
 #include "tools/companion/command/commands.h"
+#include "tools/companion/i18n/words.h"
+#include "tools/companion/options/option_table.h"
 
 namespace {
 
@@ -60,115 +63,98 @@ struct StickOptions {
     std::uint32_t free_bytes = sim::home_menu_free_user_bytes;
 };
 
-constexpr int parsed = -1;
-
-// What each command takes beyond STICK_ROOT and --list.
-struct CommandForm {
-    const char* name;
-    const char* synopsis; // the options as typed: the same in every language
-    const char* help;     // what it does and what each option means, for the catalogue
-    bool install;
-    bool uninstall;
-    bool doctor;
-};
-
-int parse(const CommandForm& form, const CommandArgs& args, StickOptions& options) {
-    const std::string name = std::string("dayplate ") + form.name;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) {
-                std::cerr << name << ": " << i18n::tr("{1} needs a value", {arg}) << "\n";
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--list") {
-            if (!value(v))
-                return 2;
-            options.list = v;
-        } else if (form.install && arg == "--module") {
-            if (!value(v))
-                return 2;
-            options.module = v;
-        } else if ((form.install || form.doctor) && arg == "--example") {
-            if (!value(options.example))
-                return 2;
-        } else if (form.doctor && arg == "--free-memory") {
-            if (!value(v))
-                return 2;
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || v[0] == '-' || *end != '\0' || errno != 0 || n < 1 ||
-                n > 0xFFFFFFFFull) {
-                std::cerr << name << ": "
-                          << i18n::tr("--free-memory {1} is not a number of bytes from 1 to "
-                                      "4294967295",
-                                      {v})
-                          << "\n";
-                return 2;
-            }
-            options.free_bytes = static_cast<std::uint32_t>(n);
-        } else if (form.uninstall && arg == "--remove") {
-            options.remove = true;
-        } else if (arg == "-h" || arg == "--help") {
-            std::cout << i18n::tr("usage: {1}", {name + " " + form.synopsis}) << "\n"
-                      << i18n::tr(form.help);
-            return 0;
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::cerr << name << ": " << i18n::tr("unknown option {1} (try --help)", {arg}) << "\n";
-            return 2;
-        } else if (!options.stick) {
-            options.stick = arg;
-        } else {
-            std::cerr << name << ": " << i18n::tr("only one memory-stick folder, please") << "\n";
-            return 2;
-        }
-    }
-    if (!options.stick) {
-        std::cerr << name << ": "
-                  << i18n::tr("which memory stick? give its top folder (try --help)") << "\n";
-        return 2;
-    }
-    return parsed;
+std::string set_free_memory(StickOptions& options, const std::string& value) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+    if (value.empty() || value[0] == '-' || *end != '\0' || errno != 0 || n < 1 || n > 0xFFFFFFFFull)
+        return i18n::tr("--free-memory {1} is not a number of bytes from 1 to 4294967295", {value});
+    options.free_bytes = static_cast<std::uint32_t>(n);
+    return "";
 }
 
-constexpr CommandForm install_form{
-    "install",
-    "STICK_ROOT [--edition standard|kanji] [--list FILE] [--module FILE] [--example DIR]",
+using StickOption = options::Option<StickOptions>;
+constexpr const char* needs_value = N_("{1} needs a value");
+constexpr StickOption every_list{"--list", needs_value, options::set_text<&StickOptions::list>, "--list FILE",
+                                 N_("the plugin list on the stick (default every one in seplugins/)")};
+
+constexpr StickOption install_options[] = {
+    // main takes --edition before the command.
+    {"--edition", nullptr, nullptr, "--edition kanji",
+     N_("the kanji edition's module (default standard)")},
+    {"--list", needs_value, options::set_text<&StickOptions::list>, "--list FILE",
+     N_("the plugin list on the stick, relative to STICK_ROOT (default the one of\n"
+        "                   seplugins/vsh.txt, seplugins/plugins.txt that is there)")},
+    {"--module", needs_value, options::set_text<&StickOptions::module>, "--module FILE",
+     N_("the module to copy (default the installed one, PREFIX/share/dayplate/\n"
+        "                   modules/, else out/console/dayplate.prx, or dayplate-kanji.prx for\n"
+        "                   the kanji edition)")},
+    {"--example", needs_value, options::set_text<&StickOptions::example>, "--example DIR",
+     N_("the data folder to start from (default the installed example,\n"
+        "                   PREFIX/share/dayplate/example, else examples/stick/seplugins/dayplate)")},
+};
+
+constexpr StickOption uninstall_options[] = {
+    {"--remove", nullptr, options::set_flag<&StickOptions::remove>, "--remove", N_("remove the line instead")},
+    every_list,
+};
+
+constexpr StickOption doctor_options[] = {
+    every_list,
+    {"--free-memory", N_("{1} needs a value"), set_free_memory, "--free-memory BYTES",
+     N_("user memory free for the plugin's blocks, as check takes it")},
+    {"--example", needs_value, options::set_text<&StickOptions::example>, "--example DIR",
+     N_("the example data folder, to tell a data folder that an install\n"
+        "                       stopped part way (default as install's)")},
+};
+
+// A command's line and its help: its options' table, with what it does in a few lines.
+template <std::size_t N>
+struct CommandForm {
+    const char* name;
+    const char* usage;
+    const char* about; // N_()
+    const StickOption (&table)[N];
+    std::size_t help_width;
+};
+
+template <std::size_t N>
+int parse(const CommandForm<N>& form, const CommandArgs& args, StickOptions& options) {
+    std::vector<std::string> sticks;
+    const options::Read read = options::read_options(
+        form.name, args, form.table, options, sticks, {1, N_("only one memory-stick folder, please")});
+    const auto help = [&] {
+        std::cout << i18n::tr("usage: {1}", {std::string("dayplate ") + form.name + " " + form.usage})
+                  << "\n"
+                  << i18n::tr(form.about) << "\n";
+        options::print_help(std::cout, form.table, form.help_width);
+    };
+    if (const int status = options::stop_status(read, help); status != options::go_on)
+        return status;
+    if (sticks.empty()) {
+        options::say_bad(form.name, i18n::tr("which memory stick? give its top folder (try --help)"));
+        return 2;
+    }
+    options.stick = sticks[0];
+    return options::go_on;
+}
+
+constexpr CommandForm<std::size(install_options)> install_form{
+    "install", "STICK_ROOT [--edition standard|kanji] [--list FILE] [--module FILE] [--example DIR]",
     N_("  copies the module to seplugins/dayplate.prx, makes seplugins/dayplate/ from the example\n"
-       "  where the stick has none, and enables the plugin's line in the firmware's list\n"
-       "  --edition kanji  the kanji edition's module (default standard)\n"
-       "  --list FILE      the plugin list on the stick, relative to STICK_ROOT (default the one of\n"
-       "                   seplugins/vsh.txt, seplugins/plugins.txt that is there)\n"
-       "  --module FILE    the module to copy (default the installed one, PREFIX/share/dayplate/\n"
-       "                   modules/, else out/console/dayplate.prx, or dayplate-kanji.prx for\n"
-       "                   the kanji edition)\n"
-       "  --example DIR    the data folder to start from (default the installed example,\n"
-       "                   PREFIX/share/dayplate/example, else examples/stick/seplugins/dayplate)\n"),
-    true, false, false};
+       "  where the stick has none, and enables the plugin's line in the firmware's list"),
+    install_options, 19};
 
-constexpr CommandForm uninstall_form{
-    "uninstall",
-    "STICK_ROOT [--list FILE] [--remove]",
-    N_("  disables the plugin's line in the firmware's list; keeps the module and the data folder\n"
-       "  --remove     remove the line instead\n"
-       "  --list FILE  the plugin list on the stick (default every one in seplugins/)\n"),
-    false, true, false};
+constexpr CommandForm<std::size(uninstall_options)> uninstall_form{
+    "uninstall", "STICK_ROOT [--list FILE] [--remove]",
+    N_("  disables the plugin's line in the firmware's list; keeps the module and the data folder"),
+    uninstall_options, 15};
 
-constexpr CommandForm doctor_form{
-    "doctor",
-    "STICK_ROOT [--list FILE] [--free-memory BYTES] [--example DIR]",
+constexpr CommandForm<std::size(doctor_options)> doctor_form{
+    "doctor", "STICK_ROOT [--list FILE] [--free-memory BYTES] [--example DIR]",
     N_("  reports every reason the overlay would not appear or not show as meant; exit status 0\n"
-       "  nothing to say (or notes only), 1 warnings, 2 something could not be read\n"
-       "  --list FILE          the plugin list on the stick (default every one in seplugins/)\n"
-       "  --free-memory BYTES  user memory free for the plugin's blocks, as check takes it\n"
-       "  --example DIR        the example data folder, to tell a data folder that an install\n"
-       "                       stopped part way (default as install's)\n"),
-    false, false, true};
+       "  nothing to say (or notes only), 1 warnings, 2 something could not be read"),
+    doctor_options, 23};
 
 int report(const installer::Outcome& outcome, const char* command) {
     for (const std::string& line : outcome.said)
@@ -182,7 +168,7 @@ int report(const installer::Outcome& outcome, const char* command) {
 
 int install_command(const CommandArgs& args) {
     StickOptions o;
-    if (int status = parse(install_form, args, o); status != parsed)
+    if (int status = parse(install_form, args, o); status != options::go_on)
         return status;
     installer::InstallOptions options;
     options.stick = *o.stick;
@@ -197,7 +183,7 @@ int install_command(const CommandArgs& args) {
 
 int uninstall_command(const CommandArgs& args) {
     StickOptions o;
-    if (int status = parse(uninstall_form, args, o); status != parsed)
+    if (int status = parse(uninstall_form, args, o); status != options::go_on)
         return status;
     installer::UninstallOptions options;
     options.stick = *o.stick;
@@ -209,7 +195,7 @@ int uninstall_command(const CommandArgs& args) {
 
 int doctor_command(const CommandArgs& args) {
     StickOptions o;
-    if (int status = parse(doctor_form, args, o); status != parsed)
+    if (int status = parse(doctor_form, args, o); status != options::go_on)
         return status;
     std::optional<std::filesystem::path> list;
     if (o.list)
