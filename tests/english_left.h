@@ -1,20 +1,13 @@
 // What a text in Japanese still says in English: the first run of two English words left once
 // the names it may carry in Latin letters are taken out (quoted texts, file names and paths,
-// keys, option, rule and command names, characters by their code, plugin-list lines as written)
-// and the system's own reasons (strerror), which the programs pass on as the system gives them.
+// keys, option, rule and command names, characters by their code, plugin-list lines as written).
 // Empty when none is left.
 #pragma once
 
-#include <cstring>
 #include <regex>
 #include <string>
 
-inline std::string english_left(std::string text) {
-    for (int e = 1; e < 134; ++e) {
-        const std::string reason = std::strerror(e);
-        for (std::size_t at; (at = text.find(reason)) != std::string::npos;)
-            text.replace(at, reason.size(), " ");
-    }
+inline std::string english_left(const std::string& text) {
     static const std::regex names(
         R"("(?:[^"\\]|\\.)*")"                         // a quoted text from the file
         R"(|U\+[0-9A-F]{4,6}(?: \([^()]*\))?)"         // a character and its Unicode name

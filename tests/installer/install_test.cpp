@@ -191,6 +191,7 @@ TEST(Install, SaysWhatItDidInJapaneseAsInEnglish) {
         const char* name;
         void (*set_up)(Sticks&);
         Outcome (*run)(const Sticks&);
+        const char* japanese_says = ""; // where the words matter beyond being Japanese
     };
     auto installs = [](const Sticks& s) { return install(options_for(s)); };
     const Case cases[] = {
@@ -242,7 +243,7 @@ TEST(Install, SaysWhatItDidInJapaneseAsInEnglish) {
              write(s.stick / "seplugins/vsh.txt", users_list);
              stickfs::fail_call(stickfs::Step::write, 1);
          },
-         installs},
+         installs, "メモリースティックがいっぱい (デバイスに空きがない): 変更で "},
         {"uninstall",
          [](Sticks& s) { write(s.stick / "seplugins/vsh.txt", "ms0:/seplugins/dayplate.prx 1\n"); },
          [](const Sticks& s) { return uninstall({s.stick, std::nullopt, false}); }},
@@ -286,6 +287,9 @@ TEST(Install, SaysWhatItDidInJapaneseAsInEnglish) {
         }
         EXPECT_EQ(status[1], status[0]) << c.name;
         ASSERT_EQ(said[1].size(), said[0].size()) << c.name;
+        if (*c.japanese_says) {
+            EXPECT_NE(said[1].back().find(c.japanese_says), std::string::npos) << said[1].back();
+        }
         for (std::size_t i = 0; i < said[0].size(); ++i) {
             const std::string& en = said[0][i];
             const std::string& ja = said[1][i];

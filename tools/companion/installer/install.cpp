@@ -10,6 +10,7 @@
 #include "tools/companion/installer/plugin_list.h"
 #include "tools/companion/stickfs/change.h"
 #include "tools/companion/stickfs/limits.h"
+#include "tools/companion/stickfs/system_words.h"
 
 namespace installer {
 
@@ -129,7 +130,7 @@ bool example_files(const fs::path& folder, std::vector<std::pair<fs::path, std::
         files.emplace_back(it->path().lexically_relative(folder), std::move(r.bytes));
     }
     if (ec) {
-        error = folder.string() + ": error: " + i18n::tr("cannot read the folder: {1}", {ec.message()});
+        error = folder.string() + ": error: " + i18n::tr("cannot read the folder: {1}", {stickfs::system_words(ec)});
         return false;
     }
     std::sort(files.begin(), files.end());

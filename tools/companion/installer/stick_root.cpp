@@ -5,6 +5,7 @@
 
 #include "tools/companion/i18n/words.h"
 #include "tools/companion/installer/plugin_list.h"
+#include "tools/companion/stickfs/system_words.h"
 
 namespace installer {
 
@@ -13,13 +14,13 @@ std::optional<std::string> not_a_stick(const fs::path& root) {
     if (!fs::is_directory(root, error)) {
         if (error && error != std::errc::no_such_file_or_directory)
             return root.string() + ": error: " +
-                   i18n::tr("cannot read the folder: {1}", {error.message()});
+                   i18n::tr("cannot read the folder: {1}", {stickfs::system_words(error)});
         return root.string() + ": error: " +
                (fs::exists(root, error) ? i18n::tr("a file, not a memory-stick folder")
                                         : i18n::tr("no such memory-stick folder"));
     }
     if (fs::directory_iterator list(root, error); error)
-        return root.string() + ": error: " + i18n::tr("cannot read the folder: {1}", {error.message()});
+        return root.string() + ": error: " + i18n::tr("cannot read the folder: {1}", {stickfs::system_words(error)});
     if (find_entry(root, "seplugins") || find_entry(root, "PSP"))
         return std::nullopt;
     const std::string name =

@@ -14,6 +14,7 @@
 #include "tools/companion/stickfs/file_steps.h"
 #include "tools/companion/stickfs/journal.h"
 #include "tools/companion/stickfs/own_names.h"
+#include "tools/companion/stickfs/system_words.h"
 #include "tools/companion/stickfs/temp_names.h"
 
 namespace stickfs {
@@ -197,18 +198,18 @@ std::string Change::commit() {
     // A full stick is said as such, with the room wanted, rather than by the temporary that
     // could not be written.
     auto in_words = [&](const std::string& why) {
-        if (why.find(std::strerror(ENOSPC)) == std::string::npos)
+        if (why.find(system_words(ENOSPC)) == std::string::npos)
             return why;
         if (needed > free)
             return stick_.string() + ": " +
                    i18n::tr("the memory stick is full ({1}): the change writes {2} and {3} are "
                             "free, so {4} more room is needed: make room on the stick and run "
                             "again",
-                            {std::strerror(ENOSPC), kib(needed), kib(free), kib(needed - free)});
+                            {system_words(ENOSPC), kib(needed), kib(free), kib(needed - free)});
         return stick_.string() + ": " +
                i18n::tr("the memory stick is full ({1}): the change writes {2}, and the stick ran "
                         "out of room while writing it: make room on the stick and run again",
-                        {std::strerror(ENOSPC), kib(needed)});
+                        {system_words(ENOSPC), kib(needed)});
     };
     auto discard = [&](const std::string& why) {
         std::vector<std::string> ignored;

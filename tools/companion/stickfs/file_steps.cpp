@@ -10,6 +10,7 @@
 
 #include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/fault_hook.h"
+#include "tools/companion/stickfs/system_words.h"
 
 namespace stickfs {
 
@@ -18,7 +19,7 @@ namespace {
 // "PATH: WORDS": words a whole sentence whose last place is the system's reason (errno), and
 // whose first, when given, the other file of the step.
 std::string failed(const char* words, const fs::path& path, const std::string& other = {}) {
-    const std::string reason = std::strerror(errno);
+    const std::string reason = system_words(errno);
     return path.string() + ": " +
            (other.empty() ? i18n::tr(words, {reason}) : i18n::tr(words, {other, reason}));
 }

@@ -14,6 +14,7 @@
 #include "tools/companion/stickfs/file_steps.h"
 #include "tools/companion/stickfs/own_names.h"
 #include "tools/companion/stickfs/stick_read.h"
+#include "tools/companion/stickfs/system_words.h"
 #include "tools/companion/stickfs/temp_names.h"
 
 namespace stickfs {
@@ -203,7 +204,7 @@ std::string write_journal(const fs::path& stick, const Journal& j) {
     const fs::path temp = temp_beside(path, "journal");
     if (step_fails(Step::journal))
         return path.string() + ": " +
-               i18n::tr("cannot write the journal: {1}", {std::strerror(errno)});
+               i18n::tr("cannot write the journal: {1}", {system_words(errno)});
     if (std::string why = write_new_file(temp, text, 0644); !why.empty())
         return why;
     if (std::string why = rename_over(temp, path); !why.empty()) {

@@ -17,6 +17,7 @@
 
 #include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/stick_read.h"
+#include "tools/companion/stickfs/system_words.h"
 
 namespace stickfs {
 
@@ -224,7 +225,7 @@ std::optional<StickLock> StickLock::take(const fs::path& stick, Refusal& refusal
         }
         if (error != EEXIST) {
             refusal = Refusal::failed;
-            why = path.string() + ": " + i18n::tr("cannot make the lock: {1}", {std::strerror(error)});
+            why = path.string() + ": " + i18n::tr("cannot make the lock: {1}", {system_words(error)});
             return std::nullopt;
         }
         const Judged held = judge(path);

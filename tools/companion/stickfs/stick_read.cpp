@@ -11,6 +11,7 @@
 
 #include "tools/companion/i18n/words.h"
 #include "tools/companion/stickfs/limits.h"
+#include "tools/companion/stickfs/system_words.h"
 
 namespace stickfs {
 
@@ -74,7 +75,7 @@ ReadResult read_file(const fs::path& path, std::size_t limit) {
             r.why = i18n::tr(mode_words(S_IFIFO).not_a_file);
         } else {
             r.kind = ReadResult::Kind::unreadable;
-            r.why = i18n::tr("cannot be read: {1}", {std::strerror(e)});
+            r.why = i18n::tr("cannot be read: {1}", {system_words(e)});
         }
         return r;
     }
@@ -102,7 +103,7 @@ ReadResult read_file(const fs::path& path, std::size_t limit) {
             continue;
         if (n < 0) {
             r.kind = ReadResult::Kind::unreadable;
-            r.why = i18n::tr("cannot be read: {1}", {std::strerror(errno)});
+            r.why = i18n::tr("cannot be read: {1}", {system_words(errno)});
             ::close(fd);
             return r;
         }
@@ -141,7 +142,7 @@ std::string folder_problem(const fs::path& folder) {
     std::error_code error;
     const fs::file_status status = fs::status(folder, error);
     if (error && !not_found(error))
-        return i18n::tr("cannot be read ({1})", {error.message()});
+        return i18n::tr("cannot be read ({1})", {system_words(error)});
     if (!fs::exists(status))
         return N_("no such folder");
     if (!fs::is_directory(status))
@@ -151,7 +152,7 @@ std::string folder_problem(const fs::path& folder) {
     if (!error)
         (void)fs::status(folder / ".", error);
     if (error)
-        return i18n::tr("cannot be read ({1})", {error.message()});
+        return i18n::tr("cannot be read ({1})", {system_words(error)});
     return "";
 }
 
