@@ -15,13 +15,20 @@ namespace {
 
 constexpr std::uint16_t em_mips = 8;
 
-// The ELF reader's reasons that need no number, for the catalogue: the reader belongs to the
-// build tools, which speak English, and its reasons are put in the user's language here.
-[[maybe_unused]] constexpr const char* elf_reasons[] = {
+// The ELF and module-record readers' reasons that need no number, for the catalogue: the readers
+// belong to the build tools, which speak English, and their reasons are put in the user's
+// language here.
+[[maybe_unused]] constexpr const char* reader_reasons[] = {
     N_("not an ELF file"),
     N_("not a 32-bit little-endian ELF file"),
     N_("header tables lie outside the file"),
     N_("no section name table"),
+    N_("expected one segment"),
+    N_("segment lies outside the file"),
+    N_("module information outside the segment"),
+    N_("module name not terminated"),
+    N_("library table outside the image"),
+    N_("library name outside the image"),
 };
 
 // The reader's messages start with the path; the caller names the file itself.
