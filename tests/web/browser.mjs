@@ -67,6 +67,20 @@ export async function openPage(browser, url) {
     return { page, errors, close: () => context.close() };
 }
 
+// The rule links of the findings a selector finds on the page: each finding's line that ends
+// with its rule, and where its link leads; an anchor the rules page beside the page lacks is
+// given as missing.
+export async function ruleLinks(page, items) {
+    const links = await page.locator(items).evaluateAll((lis) => lis.map((li) => ({
+        text: li.textContent, href: li.querySelector("a.rule")?.getAttribute("href") ?? null })));
+    const rules = fs.readFileSync(path.join(pageFolder, "docs/user/rules.md"), "utf8");
+    return links.map(({ text, href }) => {
+        const [file, anchor] = (href || "").split("#");
+        const missing = href !== null && (file !== "docs/user/rules.md" || !rules.includes(`<a id="${anchor}"></a>`));
+        return { text, href, ...(missing ? { missing: true } : {}) };
+    });
+}
+
 export function tempFolder() {
     return fs.mkdtempSync(path.join(os.tmpdir(), "dayplate-web-"));
 }

@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { spawnSync } from "node:child_process";
-import { launch, openPage, root, serve, tempFolder, webRequire } from "./browser.mjs";
+import { launch, openPage, root, ruleLinks, serve, tempFolder, webRequire } from "./browser.mjs";
 
 const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/command/dayplate");
 const fixtures = path.join(root, "tests/importer/fixtures");
@@ -145,6 +145,11 @@ test("a calendar of many losses lists the command's first 500 and says how many 
         assert.equal(lines.length, 501);
         assert.match(lines[0], /^todos\.ics:4: warning: a to-do \(VTODO\) is not an event: not imported \[not-an-event\]$/);
         assert.equal(lines[500], "and 120 more (dayplate import lists them all)");
+        // Each finding's rule leads to its entry in the rules page.
+        const links = await ruleLinks(page, "#import-findings li");
+        assert.deepEqual(links[0], { text: lines[0], href: "docs/user/rules.md#not-an-event" });
+        assert.equal(links.slice(0, 500).filter((l) => l.href).length, 500);
+        assert.equal(links[500].href, null);
         assert.deepEqual(errors, []);
     } finally {
         await close();

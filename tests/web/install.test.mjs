@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { spawnSync } from "node:child_process";
-import { launch, openPage, root, serve, tempFolder, webRequire } from "./browser.mjs";
+import { launch, openPage, root, ruleLinks, serve, tempFolder, webRequire } from "./browser.mjs";
 
 const sim = process.env.DAYPLATE_SIM || path.join(root, "build/tools/companion/command/dayplate");
 const module = path.join(root, "out/console/dayplate.prx");
@@ -106,6 +106,14 @@ async function readOrigin(page) {
 }
 
 const said = (page) => page.locator("#install-said li").allTextContents();
+
+// Every line that ends with its rule links to the rule's entry, and only those.
+function assertRulesLinked(links) {
+    for (const l of links) {
+        const rule = / \[([a-z0-9-]+)\]$/.exec(l.text)?.[1];
+        assert.deepEqual(l, rule ? { text: l.text, href: `docs/user/rules.md#${rule}` } : { text: l.text, href: null });
+    }
+}
 const onStick = (page, hook) => page.evaluate(async (hook) =>
     dayplate[hook](await (await navigator.storage.getDirectory()).getDirectoryHandle("stick")), hook);
 
@@ -123,6 +131,7 @@ for (const [name, stick] of Object.entries(STICKS)) {
             assert.deepEqual(await readOrigin(page), readDisk(path.join(c.dir, "stick")));
             await onStick(page, "doctorOn");
             assert.deepEqual(await said(page), [...lines(doctored.stdout), ...lines(doctored.stderr)]);
+            assertRulesLinked(await ruleLinks(page, "#install-said li"));
             assert.deepEqual(errors, []);
         } finally {
             await close();
@@ -191,6 +200,9 @@ test("without a folder to write into: a zip laid out as the stick's top and the 
         await page.locator("#doctor-zip").setInputFiles({ name: "stick.zip", mimeType: "application/zip", buffer: Buffer.from(stickZip) });
         await page.locator("#message", { hasText: "Doctor on stick.zip" }).waitFor();
         assert.deepEqual(await said(page), [...lines(doctored.stdout), ...lines(doctored.stderr)]);
+        const links = await ruleLinks(page, "#install-said li");
+        assertRulesLinked(links);
+        assert.ok(links.some((l) => l.href === "docs/user/rules.md#not-loaded"), JSON.stringify(links));
         assert.deepEqual(errors, []);
     } finally {
         await close();

@@ -25,6 +25,26 @@ function ruleLink(rule) {
     return a;
 }
 
+// A finding's line as a list item of its class (its severity): the line as the command line
+// prints it (text: the finding's own, or its fold line), its closing rule name a link to the
+// rule's entry. holder makes what carries the words (plain text unless given).
+export function findingItem(f, text = f.text, className = f.severity || "", holder = (t) => document.createTextNode(t)) {
+    const li = document.createElement("li");
+    li.className = className;
+    const named = f.rule && text.endsWith(` [${f.rule}]`);
+    li.append(holder(named ? text.slice(0, -(f.rule.length + 3)) : text));
+    if (named) li.append(" ", ruleLink(f.rule));
+    return li;
+}
+
+// A finding's list items: its line and, for one repeated on many lines, the fold line that
+// stands for the rest. holder(text, line) makes what carries each line's words.
+export function findingItems(f, holder) {
+    const at = (line) => holder && ((text) => holder(text, line));
+    return [findingItem(f, f.text, f.severity, at(f.line)),
+        ...(f.alike > 0 ? [findingItem(f, f.fold, `${f.severity} fold`, at(f.fold_at))] : [])];
+}
+
 export function setUp() {
     on("findings", () => {
         const list = $("findings");
@@ -32,22 +52,14 @@ export function setUp() {
         if (app.checking) return;
         const shown = app.findings.slice(0, MAX_SHOWN);
         list.replaceChildren();
-        // Each line as the command line prints it, its closing rule name a link to the rule.
-        const item = (f, text, className, line) => {
-            const li = document.createElement("li");
-            li.className = className;
-            const button = document.createElement("button");
-            const named = f.rule && text.endsWith(` [${f.rule}]`);
-            button.textContent = named ? text.slice(0, -(f.rule.length + 3)) : text;
-            button.onclick = () => showLine(f.file.toLowerCase(), line);
-            li.append(button);
-            if (named) li.append(" ", ruleLink(f.rule));
-            return li;
-        };
         for (const f of shown) {
-            list.appendChild(item(f, f.text, f.severity, f.line));
-            // A finding repeated on many lines: the fold line shows the first line it stands for.
-            if (f.alike > 0) list.appendChild(item(f, f.fold, `${f.severity} fold`, f.fold_at));
+            // Clicked, a line shows its file at its line.
+            list.append(...findingItems(f, (text, line) => {
+                const button = document.createElement("button");
+                button.textContent = text;
+                button.onclick = () => showLine(f.file.toLowerCase(), line);
+                return button;
+            }));
         }
         const more = beyond(app.findings, shown.length) + app.moreFindings;
         if (more > 0) {

@@ -7,7 +7,7 @@ import { $, app, on, say } from "../state.js";
 import { sameBytes } from "../text_file.js";
 import { replaceFiles } from "./files.js";
 import { tr } from "../words.js";
-import { MAX_SHOWN, beyond } from "./findings.js";
+import { MAX_SHOWN, beyond, findingItems } from "./findings.js";
 import { boot } from "./preview.js";
 
 
@@ -64,17 +64,8 @@ function showReport(report, what) {
     // In the command's order: what the stick layer did besides, then the findings.
     const notes = (report.notes || []).map((text) => ({ severity: "note", text }));
     const all = [...notes, ...report.findings];
-    list.replaceChildren(...all.slice(0, MAX_SHOWN).flatMap((f) => {
-        const li = document.createElement("li");
-        li.className = f.severity;
-        li.textContent = f.text;
-        if (!(f.alike > 0)) return [li];
-        // A finding repeated on many lines: its first lines, then how many more.
-        const fold = document.createElement("li");
-        fold.className = `${f.severity} fold`;
-        fold.textContent = f.fold;
-        return [li, fold];
-    }));
+    // A finding repeated on many lines: its first lines, then how many more.
+    list.replaceChildren(...all.slice(0, MAX_SHOWN).flatMap((f) => findingItems(f)));
     // A calendar of years can give thousands: the first ones, and how many more.
     const more = beyond(all, MAX_SHOWN) + (report.more || 0);
     if (more > 0) {

@@ -13,7 +13,7 @@ import { sameBytes } from "../text_file.js";
 import { writeAll } from "../folder_write.js";
 import { $, app, say } from "../state.js";
 import { editionName } from "./edition.js";
-import { occurrences } from "./findings.js";
+import { findingItem, occurrences } from "./findings.js";
 import { tr } from "../words.js";
 
 let stickHandle = null; // the stick's top folder, opened with the folder picker
@@ -77,13 +77,9 @@ async function chosenModule() {
     return module;
 }
 
+// Lines as the commands print them; a finding's rule links to its entry.
 function show(lines) {
-    $("install-said").replaceChildren(...lines.map(({ text, severity }) => {
-        const li = document.createElement("li");
-        li.className = severity || "";
-        li.textContent = text;
-        return li;
-    }));
+    $("install-said").replaceChildren(...lines.map((line) => findingItem(line)));
 }
 
 // Folders to make, files to write (new bytes) and their bytes before, between two layouts.
@@ -138,8 +134,8 @@ async function doctorOn(tree, label) {
         one(notes, tr("1 note"), tr("{1} notes", notes)),
     ].join(tr(", "));
     const lines = r.findings.flatMap((f) => [
-        { text: f.text, severity: f.severity },
-        ...(f.alike > 0 ? [{ text: f.fold, severity: f.severity }] : []),
+        { text: f.text, severity: f.severity, rule: f.rule },
+        ...(f.alike > 0 ? [{ text: f.fold, severity: f.severity, rule: f.rule }] : []),
     ]);
     show([...lines, { text: tally }]);
     say(tr("Doctor on {1}: {2}.", label, tally), r.status === 0 ? "info" : "warn");
