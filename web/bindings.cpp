@@ -21,6 +21,7 @@
 #include "tools/companion/checker/region_window.h"
 #include "tools/companion/checker/data_file.h"
 #include "tools/companion/checker/settings_check.h"
+#include "tools/companion/fixer/data_fixes.h"
 #include "tools/companion/preview/menu_picture.h"
 #include "tools/companion/preview/plugin_boot.h"
 #include "tools/companion/preview/state_trace.h"
@@ -155,7 +156,9 @@ EMSCRIPTEN_KEEPALIVE void dp_check() {
     for (std::size_t i = 0; i < shown; ++i) {
         const checker::Finding& finding = report.findings[i];
         result += i == 0 ? "" : ",";
-        result += web::finding_json(finding, std::filesystem::path(finding.file).filename());
+        result += web::finding_json(finding, std::filesystem::path(finding.file).filename(),
+                                    std::string(",\"fixable\":") +
+                                        (fixer::can_fix(finding.rule) ? "true" : "false"));
     }
     result += "]}";
 }

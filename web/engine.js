@@ -51,7 +51,8 @@ function layZones(fs, z) {
 
 // A review in a program whose stick (and, for an import, zone database) is laid out: the
 // command's dry run, `import` with the calendar put at the stick's top for the run under its own
-// name, or `holidays`. {report, files: [name, bytes] the command would write, each old file as
+// name, `holidays`, or `check --fix` (every fix, or the one of the finding of job.rule at
+// job.file:job.line). {report, files: [name, bytes] the command would write, each old file as
 // NAME.bak beside the new one}. Runs a console of its own in the program (web/import_bindings.cpp).
 // It runs in the workers too: it uses nothing from around it.
 function reviewIn(m, job) {
@@ -72,6 +73,13 @@ function reviewIn(m, job) {
         } finally {
             for (const p of strings) m._free(p);
             m.FS.unlink(path);
+        }
+    } else if (job.op === "fix") {
+        const strings = [text(job.file), text(job.rule)];
+        try {
+            m._dp_fix(strings[0], job.line, strings[1]);
+        } finally {
+            for (const p of strings) m._free(p);
         }
     } else m._dp_holidays(o.from.year, o.from.month, o.from.day, o.months, 1);
     const report = JSON.parse(m.UTF8ToString(m._dp_result()));
@@ -349,10 +357,11 @@ export class Engine {
         };
     }
 
-    // A review of `import` or `holidays` (the command's dry run) on the files given (name ->
-    // bytes, as setFiles takes them): job {op: "import" | "holidays", files, options: {from:
-    // {year, month, day}, months, and for an import zone, countdown, ages, ageTemplate}, and for
-    // an import the calendar's name and bytes}. Resolves to {report, files: [name, bytes] it would
+    // A review of `import`, `holidays` or `fix` (the command's dry run) on the files given (name ->
+    // bytes, as setFiles takes them): job {op: "import" | "holidays" | "fix", files, options: {from:
+    // {year, month, day}, months, and for an import zone, countdown, ages, ageTemplate}, for an
+    // import the calendar's name and bytes, for a fix the finding's file, line and rule ("" and
+    // 0 for every fix)}. Resolves to {report, files: [name, bytes] it would
     // write, here: whether it ran on the page's own instance, whose preview must then be booted
     // again}.
     async review(job) {

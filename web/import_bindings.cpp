@@ -33,27 +33,6 @@ using web::result;
 // that its findings name it by its own name.
 constexpr const char* stick_root = "/stick";
 
-// Where a review lays out what the command would write: each new file under its name in the data
-// folder, and NAME.bak beside it for each file it replaces.
-constexpr const char* review_root = "/review";
-
-void lay_review(const std::vector<importer::FileChange>& writes) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::remove_all(review_root, ec);
-    fs::create_directories(review_root, ec);
-    auto put = [](const std::string& name, const std::string& bytes) {
-        std::ofstream(fs::path(review_root) / name, std::ios::binary) << bytes;
-    };
-    for (const importer::FileChange& c : writes) {
-        const std::string name = c.path.filename().string();
-        if (c.exists) {
-            put(name + ".bak", c.old_bytes);
-        }
-        put(name, c.new_bytes);
-    }
-}
-
 // summaries: the closing line of this run, then the one the command would print once written.
 std::string report_json(int status, const std::string& error,
                         const std::vector<checker::Finding>& findings, const std::string& diff,
@@ -97,7 +76,7 @@ EMSCRIPTEN_KEEPALIVE void dp_import(const char* calendar, int year, int month, i
     options.dry_run = dry_run != 0;
     const importer::ImportReport report = importer::import_calendar(options);
     if (options.dry_run) {
-        lay_review(report.writes);
+        web::lay_review(report.writes);
     }
     result = report_json(report.status, report.error, report.findings, report.diff, report.changed,
                          ",\"entries\":" + std::to_string(report.entries) +
@@ -125,7 +104,7 @@ EMSCRIPTEN_KEEPALIVE void dp_holidays(int year, int month, int day, int months, 
     options.dry_run = dry_run != 0;
     const holidays::HolidaysReport report = holidays::write_holidays(options);
     if (options.dry_run) {
-        lay_review(report.writes);
+        web::lay_review(report.writes);
     }
     result = report_json(report.status, report.error, report.findings, report.diff, report.changed,
                          ",\"entries\":" + std::to_string(report.entries),

@@ -8,6 +8,7 @@ import * as agenda from "./panels/agenda.js";
 import * as edition from "./panels/edition.js";
 import * as files from "./panels/files.js";
 import * as findings from "./panels/findings.js";
+import * as fix from "./panels/fix.js";
 import * as importer from "./panels/import.js";
 import * as install from "./panels/install.js";
 import * as preview from "./panels/preview.js";
@@ -37,6 +38,7 @@ async function main() {
     language.setUp();
     // In this order: each hears the files change after the ones before it, the preview last.
     findings.setUp();
+    fix.setUp();
     files.setUp();
     settings.setUp();
     agenda.setUp();

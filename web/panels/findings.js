@@ -3,6 +3,7 @@
 import { $, app, on } from "../state.js";
 import { tr } from "../words.js";
 import { showLine } from "./files.js";
+import { fixButton } from "./fix.js";
 
 // The findings a list shows at most (the import's too).
 export const MAX_SHOWN = 500;
@@ -54,12 +55,14 @@ export function setUp() {
         list.replaceChildren();
         for (const f of shown) {
             // Clicked, a line shows its file at its line.
-            list.append(...findingItems(f, (text, line) => {
+            const [first, ...fold] = findingItems(f, (text, line) => {
                 const button = document.createElement("button");
                 button.textContent = text;
                 button.onclick = () => showLine(f.file.toLowerCase(), line);
                 return button;
-            }));
+            });
+            if (f.fixable) first.append(" ", fixButton(f));
+            list.append(first, ...fold);
         }
         const more = beyond(app.findings, shown.length) + app.moreFindings;
         if (more > 0) {

@@ -34,11 +34,11 @@ function browserZone() {
     }
 }
 
-function snapshot() {
+export function snapshot() {
     return new Map([...app.stick.files].map(([name, f]) => [name, f.bytes]));
 }
 
-function sameSnapshot(a, b) {
+export function sameSnapshot(a, b) {
     if (a.size !== b.size) return false;
     for (const [name, bytes] of a) if (!b.has(name) || !sameBytes(bytes, b.get(name))) return false;
     return true;
@@ -81,8 +81,12 @@ function showReport(report, what) {
         list.appendChild(li);
     }
     $("import-summary").textContent = report.summary;
-    const diff = $("import-diff");
-    diff.replaceChildren(...report.diff.split("\n").filter((l, i, all) => l || i < all.length - 1).map((l) => {
+    showDiff($("import-diff"), report.diff);
+}
+
+// A unified diff in a <pre>, its added and removed lines marked (the fixes' too).
+export function showDiff(pre, diff) {
+    pre.replaceChildren(...diff.split("\n").filter((l, i, all) => l || i < all.length - 1).map((l) => {
         const line = document.createElement("span");
         line.className = /^\+(?!\+\+ )/.test(l) ? "add" : /^-(?!-- )/.test(l) ? "del" : "";
         line.textContent = l + "\n";

@@ -226,6 +226,11 @@ std::optional<std::string> to_utf8(std::string_view bytes, checker::TextEncoding
         }
     }
     iconv_t cd = ::iconv_open("UTF-8", from);
+    // The web build's libc knows Shift-JIS only by its standard name, without Microsoft's
+    // additions (the NEC and IBM rows).
+    if (cd == reinterpret_cast<iconv_t>(-1) && encoding == checker::TextEncoding::shift_jis) {
+        cd = ::iconv_open("UTF-8", "SHIFT_JIS");
+    }
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return std::nullopt;
     }

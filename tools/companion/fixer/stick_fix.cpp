@@ -160,6 +160,17 @@ FixReport fix_stick(const FixOptions& options) {
                                                                     options.dry_run, change, why))
         return fail(status, why);
     const checker::CheckReport check = checker::check_data_folder(folder);
+    // The stick spells a file's name as it likes (the plugin finds it in any case).
+    auto lower = [](std::string name) {
+        for (char& c : name)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return name;
+    };
+    auto chosen = [&](const checker::Finding& f, const std::string& name) {
+        return options.only_rule.empty() ||
+               (f.rule == options.only_rule && f.line == options.only_line &&
+                lower(name) == lower(options.only_file));
+    };
 
     importer::DataFiles before;
     importer::DataFiles after;
@@ -175,7 +186,7 @@ FixReport fix_stick(const FixOptions& options) {
         std::vector<checker::Finding> fixable;
         // A fix mends each line: the lines folded into a finding are its lines too.
         for (const checker::Finding& f : check.findings) {
-            if (f.file != path.string() || !can_fix(f.rule))
+            if (f.file != path.string() || !can_fix(f.rule) || !chosen(f, name))
                 continue;
             checker::Finding one = f;
             one.alike_lines.clear();
@@ -197,7 +208,7 @@ FixReport fix_stick(const FixOptions& options) {
         shown.push_back({path, true, m.shown, m.bytes});
     }
     for (const checker::Finding& f : check.findings) {
-        if (fixed_paths.count(f.file) && can_fix(f.rule))
+        if (fixed_paths.count(f.file) && can_fix(f.rule) && chosen(f, fs::path(f.file).filename().string()))
             continue;
         // A lone CR's box goes with the CR.
         if (f.rule == "missing-glyph" && f.message.find("U+000D") != std::string::npos &&
@@ -215,6 +226,7 @@ FixReport fix_stick(const FixOptions& options) {
     importer::loader_lists(after, options.plugin_folder, proof_dates(), proof_error);
     if (!proof_error.empty())
         return fail(1, i18n::tr("nothing was written: {1}", {proof_error}));
+    report.writes = writes;
     if (options.dry_run) {
         report.diff = importer::diff_of(shown);
         return report;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/companion/checker/finding.h"
+#include "tools/companion/importer/file_set_write.h"
 
 namespace fixer {
 
@@ -15,6 +16,11 @@ struct FixOptions {
     std::filesystem::path stick;
     std::string plugin_folder = "seplugins";
     bool dry_run = false;
+    // One finding's fix alone (the page's Fix button): the data file's name, the finding's line
+    // and rule. Empty: every fix.
+    std::string only_file;
+    int only_line = 0;
+    std::string only_rule;
 };
 
 struct FixedFile {
@@ -28,6 +34,7 @@ struct FixReport {
     std::vector<FixedFile> fixed;
     std::vector<checker::Finding> left; // the findings no fix mends, each saying what to do
     std::string diff;                   // a dry run's: from the text as the editor shows it
+    std::vector<importer::FileChange> writes; // what is (or, for a dry run, would be) written
 };
 
 FixReport fix_stick(const FixOptions& options);
