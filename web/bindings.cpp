@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -150,6 +151,15 @@ EMSCRIPTEN_KEEPALIVE void dp_check() {
     for (checker::Finding& finding : checker::stale_region_findings(folder, checker::pc_today()))
         report.findings.push_back(std::move(finding));
     const std::size_t shown = std::min(report.findings.size(), max_findings);
+    // Whether a finding's fix would change its file: the page offers a Fix only then.
+    std::map<std::string, std::string> bytes;
+    auto has_fix = [&](const checker::Finding& f) {
+        if (!fixer::can_fix(f.rule))
+            return false;
+        if (!bytes.count(f.file))
+            bytes[f.file] = checker::read_data_file(f.file).bytes;
+        return fixer::changes_file(f.rule, f.line, bytes[f.file]);
+    };
     result = "{\"status\":" + std::to_string(checker::exit_status(report)) +
              ",\"more\":" + std::to_string(web::findings_beyond(report.findings, shown)) +
              ",\"findings\":[";
@@ -158,7 +168,7 @@ EMSCRIPTEN_KEEPALIVE void dp_check() {
         result += i == 0 ? "" : ",";
         result += web::finding_json(finding, std::filesystem::path(finding.file).filename(),
                                     std::string(",\"fixable\":") +
-                                        (fixer::can_fix(finding.rule) ? "true" : "false"));
+                                        (has_fix(finding) ? "true" : "false"));
     }
     result += "]}";
 }

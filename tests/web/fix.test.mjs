@@ -21,6 +21,8 @@ const STICK = {
     "seplugins/dayplate/dayplate.ini": utf16(settings),
     "seplugins/dayplate/msg05.txt": Buffer.from("［０４］\n*歯医者\n"),
     "seplugins/dayplate/msg06.txt": Buffer.from("[01]\n*fine\n"),
+    // A one-digit tag: its rule's fix cannot say which day was meant, so it has no Fix.
+    "seplugins/dayplate/msg07.txt": Buffer.from("[4]\n*a\n"),
 };
 const hex = (bytes) => Buffer.from(bytes).toString("hex");
 
@@ -55,10 +57,12 @@ for (const { name, launch } of BROWSERS) {
                 const found = await rules(page);
                 assert.ok(found.includes("dayplate.ini utf16-file"), found.join("\n"));
                 assert.ok(found.includes("msg05.txt day-tag-unread"), found.join("\n"));
+                assert.ok(found.includes("msg07.txt day-tag-unread"), found.join("\n"));
                 // Only a finding a fix may mend has a button.
                 const buttons = await page.evaluate(() => [...document.querySelectorAll("#findings li")]
-                    .filter((li) => li.querySelector("button.fix")).map((li) => li.querySelector("a.rule").textContent));
-                assert.deepEqual(buttons.sort(), ["[day-tag-unread]", "[utf16-file]"]);
+                    .filter((li) => li.querySelector("button.fix")).map((li) => li.textContent.split(":")[0].split("/").pop() + " " +
+                        li.querySelector("a.rule").textContent));
+                assert.deepEqual(buttons.sort(), ["dayplate.ini [utf16-file]", "msg05.txt [day-tag-unread]"]);
 
                 // The full-width tag's Fix: mended at once, its diff shown, the old bytes kept as .bak.
                 await page.click("#findings li:has(a[href$='#day-tag-unread']) button.fix");
@@ -91,7 +95,7 @@ for (const { name, launch } of BROWSERS) {
                 assert.equal(fixed["seplugins/dayplate/msg05.txt"], hex(Buffer.from("[04]\n*歯医者\n")));
                 // The checker's findings on the fixed files: neither is left, and no Fix is offered.
                 const after = await rules(page);
-                assert.deepEqual(after.filter((r) => /utf16-file|day-tag-unread/.test(r)), []);
+                assert.deepEqual(after.filter((r) => /utf16-file|day-tag-unread/.test(r)), ["msg07.txt day-tag-unread"]);
                 assert.equal(await page.evaluate(() => document.querySelectorAll("#findings button.fix").length), 0);
                 await page.click("#fix-undo");
                 await message(page, "Undone:");

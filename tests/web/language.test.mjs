@@ -65,8 +65,14 @@ for (const { name, launch } of BROWSERS) {
                 await page.click("#files li[data-file='dayplate.ini'] button");
                 await page.click(".cm-content");
                 await page.press("Control", "End");
-                await page.type("\nTEXT_COLUOR3 = ff00ff00");
-                await page.waitForFunction(() => document.querySelectorAll("#findings li.warning").length > 0);
+                await page.type("\nTEXT_COLUOR3 = ff00ff00\nFADEOUT_SPEED = 1０");
+                await page.waitForFunction(() => document.querySelectorAll("#findings li.warning").length > 0 &&
+                    document.querySelector("#findings button.fix"));
+                // The Fix of the full-width digit, in Japanese too (the list's own words are the
+                // checker's, left out of the scan below).
+                const fix = await page.evaluate(() => [...document.querySelectorAll("#findings button.fix")]
+                    .map((b) => [b.textContent, b.getAttribute("aria-label").slice(0, 4)]));
+                assert.deepEqual(fix, [["修正", "修正: "]]);
                 const seen = await shown(page);
                 assert.ok(seen.length > 100, `${seen.length} names`);
                 const left = seen.filter((s) => english(s.name)).map((s) => `${s.what}: ${s.name}`);

@@ -254,6 +254,33 @@ std::string drop_invisible_before_star(std::string_view text, int line) {
     return mend_line(text, line, mend_full_width_star);
 }
 
+// Each of these rules also names what only the author can mend (a one-digit tag, a key that is
+// no key's typo): a line its mend cannot read as what was meant stays theirs.
+const LineMendRule line_mends[] = {
+    {"unknown-key", mend_settings_key},
+    {"invisible-in-value", mend_settings_value},
+    {"day-tag-unread", mend_day_tag},
+    {"not-an-entry", mend_countdown_date},
+    {"full-width-star", mend_full_width_star},
+    {"no-digits", mend_full_width_digits},
+    {"number-ends-early", mend_full_width_digits},
+    {"colour-too-short", mend_full_width_digits},
+};
+const std::size_t line_mend_count = sizeof line_mends / sizeof line_mends[0];
+
+bool changes_file(std::string_view rule, int line, std::string_view bytes) {
+    if (rule == "utf16-file" || rule == "shift-jis-file" || rule == "cr-line-ends" || rule == "lone-cr")
+        return true;
+    if (checker::detect_encoding(bytes).encoding != checker::TextEncoding::utf8)
+        return false;
+    if (rule == "invisible-before-star")
+        return drop_invisible_before_star(bytes, line) != bytes;
+    for (const LineMendRule& m : line_mends)
+        if (rule == m.rule)
+            return mend_line(bytes, line, m.mend) != bytes;
+    return false;
+}
+
 std::string lone_cr_to_lf(std::string_view text) {
     std::string out(text);
     for (std::size_t i = 0; i < out.size(); ++i) {

@@ -49,6 +49,20 @@ std::optional<std::string> mend_countdown_date(std::string_view line);
 std::optional<std::string> mend_full_width_star(std::string_view line);
 std::optional<std::string> mend_full_width_digits(std::string_view line);
 
+// The rules a line's mend answers, in the order the mends are made, each with its mend.
+using LineMend = std::optional<std::string> (*)(std::string_view);
+struct LineMendRule {
+    const char* rule;
+    LineMend mend;
+};
+extern const LineMendRule line_mends[];
+extern const std::size_t line_mend_count;
+
+// Whether the fix of a finding (its rule one can_fix names, at its line) changes the file's
+// bytes, without the proof: a line its mend cannot read as what was meant is left for its author,
+// and a file that is not yet UTF-8 is converted before its lines are mended.
+bool changes_file(std::string_view rule, int line, std::string_view bytes);
+
 // Every carriage return with no line feed behind it made a line feed; CR LF kept as it is.
 std::string lone_cr_to_lf(std::string_view text);
 

@@ -93,20 +93,8 @@ Mended mend(const std::string& bytes, const std::vector<checker::Finding>& findi
                 m.bytes = drop_invisible_before_star(m.bytes, f.line);
         if (m.bytes != was)
             m.rules.push_back("invisible-before-star");
-        // Each of these rules also names what only the author can mend (a one-digit tag, a key
-        // that is no key's typo): a line its mend cannot read as what was meant stays theirs.
-        using LineMend = std::optional<std::string> (*)(std::string_view);
-        const std::pair<const char*, LineMend> line_mends[] = {
-            {"unknown-key", mend_settings_key},
-            {"invisible-in-value", mend_settings_value},
-            {"day-tag-unread", mend_day_tag},
-            {"not-an-entry", mend_countdown_date},
-            {"full-width-star", mend_full_width_star},
-            {"no-digits", mend_full_width_digits},
-            {"number-ends-early", mend_full_width_digits},
-            {"colour-too-short", mend_full_width_digits},
-        };
-        for (const auto& [rule, line_mend] : line_mends) {
+        for (std::size_t i = 0; i < line_mend_count; ++i) {
+            const auto& [rule, line_mend] = line_mends[i];
             const std::string rule_was = m.bytes;
             for (const checker::Finding& f : findings) {
                 if (f.rule != rule)
