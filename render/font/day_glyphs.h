@@ -35,7 +35,9 @@ static_assert(day_glyph_data_bytes % 4 == 0);
 // Frees the last day's block, if any: the lookup then finds no glyph of the file.
 void free_day_glyphs();
 // Drops the block without freeing it, for a simulated console whose reset has already taken
-// every block back; the simulator's reset of the plugin's state calls it in this edition.
+// every block back: whatever starts a fresh console in one program calls it after the reset
+// (the simulator's reset of the plugin's state, the checker's readback). The standard edition
+// defines it too, keeping nothing (day_glyphs_none.cpp).
 void forget_edition_blocks();
 // After the day's messages are loaded: takes the block and reads the glyphs of the list's
 // characters that the built-in font lacks. A missing, short, damaged or unreadable file, or a

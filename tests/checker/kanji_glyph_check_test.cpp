@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "render/font/glyph_file.h"
 #include "tests/temp_folder.h"
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/checker/finding.h"
 #include "tools/companion/checker/glyph_check.h"
+#include "tools/companion/checker/plugin_readback.h"
 #include "tools/companion/edition/glyph_file.h"
 
 namespace {
@@ -150,6 +152,21 @@ TEST(KanjiEditionGlyphFile, TheStickCheckNamesAMissingOrUnreadableFile) {
     std::filesystem::remove(data / "GLYPHS.FNT");
     std::ofstream(data / "glyphs.fnt", std::ios::binary) << edition::built_in_glyph_file();
     EXPECT_TRUE(glyph_findings().empty());
+}
+
+// The page and a test run the loaders many times in one program: each readback's console takes
+// back the last one's blocks, the day's glyph block among them, and the next day's reload must
+// not free that block a second time (a use after free under ASan).
+TEST(KanjiEditionReadback, EachReadbackStartsWithoutTheLastOnesGlyphs) {
+    const std::map<std::string, std::string> files = {
+        {"seplugins/dayplate/msg01.txt", "[04]\n*珈琲\n[05]\n*嘘\n"},
+        {"seplugins/dayplate/glyphs.fnt", std::string(edition::built_in_glyph_file())},
+    };
+    const std::vector<checker::Date> dates = {{2027, 1, 4}, {2027, 1, 5}};
+    const std::vector<std::vector<std::string>> lists = {{"珈琲"}, {"嘘"}};
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EQ(checker::plugin_messages_in(files, "seplugins", dates), lists) << run;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "content/message_list.h"
 #include "platform/host/sim_console.h"
+#include "render/font/day_glyphs.h"
 #include "runtime/overlay_state.h"
 #include "tests/temp_folder.h"
 
@@ -29,6 +30,7 @@ void start(const std::filesystem::path& folder, const ScePspDateTime& now,
     config.start_time = now;
     config.partition_bytes = partition_bytes;
     sim::reset(config);
+    forget_edition_blocks(); // the kanji edition's glyphs of a day on the last console
     reset_state();
 }
 

@@ -9,6 +9,7 @@
 #include "content/message_list.h"
 #include "content/settings_file.h"
 #include "platform/host/sim_console.h"
+#include "render/font/day_glyphs.h"
 #include "render/frame_composer.h"
 #include "runtime/overlay_state.h"
 
@@ -49,6 +50,8 @@ void start_console(const std::string& stick, const std::string& plugin_folder, c
         static_cast<std::size_t>(config.buffer_width) * sim::screen_lines, 0);
     config.menu_frame = blank_menu;
     sim::reset(config);
+    // The kanji edition's glyph block of the last console's day went with that console.
+    forget_edition_blocks();
     fresh_state(plugin_folder);
 }
 

@@ -5,12 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "render/font/day_glyphs.h"
 #include "runtime/module_start.h"
 #include "runtime/overlay_state.h"
-
-// The kanji edition keeps the day's glyph block outside the state record, and its font's
-// definition of this drops it; the standard edition keeps nothing more.
-[[gnu::weak]] void forget_edition_blocks() {}
 
 void reset_plugin_state() {
     std::destroy_at(&overlay);
