@@ -1,14 +1,11 @@
 // Bounded text helpers for the fixed buffers of the loaders and the message list.
 #include "content/bounded_text.h"
 
-#include <cstdint>
 #include <cstring>
 
-namespace {
+#include "content/character_reading.h"
 
-std::size_t character_bytes(char lead) {
-    return static_cast<std::uint8_t>(lead) < 0x80 ? 1 : 3;
-}
+namespace {
 
 // Length of the text in buffer, or capacity when no NUL stands within it.
 std::size_t bounded_length(const char* buffer, std::size_t capacity) {
@@ -21,16 +18,10 @@ std::size_t bounded_length(const char* buffer, std::size_t capacity) {
 
 } // namespace
 
-std::size_t whole_characters_within(const char* bytes, std::size_t limit) {
-    std::size_t kept = 0;
-    while (kept < limit) {
-        std::size_t next = kept + character_bytes(bytes[kept]);
-        if (next > limit) {
-            break;
-        }
-        kept = next;
-    }
-    return kept;
+// The standard edition's cut; the kanji edition links its own, which keeps its pairs whole
+// (render/font/text_reading_kanji.cpp).
+[[gnu::weak]] std::size_t whole_characters_within(const char* bytes, std::size_t limit) {
+    return whole_characters_read<ThreeByteReading>(bytes, limit);
 }
 
 std::size_t fitting_length(const char* text, std::size_t limit) {

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
-// Length of the longest run of whole characters at the start of bytes that fits in limit bytes.
-// A character is one byte below 0x80, or a group of three bytes that starts with a byte of 0x80 or
-// above, as the text drawer groups them. Reads only bytes[0 .. limit - 1].
-std::size_t whole_characters_within(const char* bytes, std::size_t limit);
+// Length of the longest run of whole characters at the start of bytes that fits in limit bytes,
+// the characters as the linked edition's text drawer groups them (content/character_reading.h);
+// each edition links its own. Reads only bytes[0 .. limit - 1] and changes nothing.
+[[gnu::pure]] std::size_t whole_characters_within(const char* bytes, std::size_t limit);
 
 // Bytes of text to keep so that it fits in limit bytes: the whole text when it fits, otherwise its
 // whole characters within the limit. Reads at most limit + 1 bytes of text.

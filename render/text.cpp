@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "content/character_reading.h"
 #include "render/font/find_glyph.h"
 #include "render/later_rows.h"
 #include "render/mask_blend.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr int glyph_rows = 16;
-// Lies between ASCII and every multi-byte range, so it always draws the fallback box.
-constexpr std::uint32_t code_without_glyph = 0x80;
 
 // The width character is "1".."9" for 1..9 and "A".."G" for 10..16.
 std::uint8_t decode_width(char c) {
@@ -64,28 +63,12 @@ struct Pen {
     std::uint16_t advance; // 16-bit on purpose: the pen position wraps like the console's
 };
 
-// The next glyph's code and its length in bytes, 0 for a group the NUL cuts short: that one
-// draws the fallback box, and the text ends there.
-[[gnu::always_inline]] inline std::uint32_t next_code(const char* text, std::size_t i,
-                                                      std::size_t& bytes) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-        bytes = 1;
-        return lead;
-    }
-    if (text[i + 1] == 0 || text[i + 2] == 0) {
-        bytes = 0;
-        return code_without_glyph;
-    }
-    bytes = 3;
-    return std::uint32_t{lead} << 16 |
-           std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
-           static_cast<unsigned char>(text[i + 2]);
-}
+// The walks read the text's characters with Reading (content/character_reading.h): a group the
+// NUL cuts short draws the fallback box, and the text ends there.
 
 // Whole cells from the pen on, until the text ends (true) or, when stopping, at the first cell
 // whose advance is stop_advance or more (false, the pen left at it).
-template <bool stopping>
+template <class Reading, bool stopping>
 [[gnu::always_inline]] inline bool draw_whole_cells(int x, int y, const char* text,
                                                     BlendPair blends, Pen& pen,
                                                     int stop_advance) {
@@ -97,7 +80,7 @@ template <bool stopping>
             return false;
         }
         std::size_t bytes;
-        const std::uint32_t code = next_code(text, i, bytes);
+        const std::uint32_t code = Reading::next_code(text, i, bytes);
         advance = static_cast<std::uint16_t>(advance + draw_code(x + advance, y, code, blends));
         if (bytes == 0)
             break;
@@ -108,15 +91,17 @@ template <bool stopping>
 
 // The whole cells before the first one left in part, in a function of its own: the walk then
 // keeps its few values in registers, as draw_text's does.
+template <class Reading>
 [[gnu::noinline]] bool draw_cells_before(int x, int y, const char* text, BlendPair blends,
                                          Pen& pen, int stop_advance) {
-    return draw_whole_cells<true>(x, y, text, blends, pen, stop_advance);
+    return draw_whole_cells<Reading, true>(x, y, text, blends, pen, stop_advance);
 }
 
 // The cells from the pen on, each drawing its top rows and leaving the rest in later, up to the
 // text's end (true) or a cell that would reach the framebuffer's next line (false, the pen left
 // at it, undrawn: the caller draws everything left for later before it). A full record draws
 // the cells whole.
+template <class Reading>
 [[gnu::noinline]] bool draw_cells_leaving(int x, int y, const char* text, BlendPair blends,
                                           Pen& pen, const TextLeaving& leaving,
                                           LaterRows& later) {
@@ -125,7 +110,7 @@ template <bool stopping>
     const int first = leaving.rows_first;
     while (text[pen.byte] != 0) {
         std::size_t bytes;
-        const std::uint32_t code = next_code(text, pen.byte, bytes);
+        const std::uint32_t code = Reading::next_code(text, pen.byte, bytes);
         const std::uint16_t* bit_rows = nullptr;
         const char* bitmap = find_drawn_glyph(code, &bit_rows);
         const std::uint8_t width =
@@ -156,6 +141,29 @@ template <bool stopping>
     return true;
 }
 
+// Each glyph is looked up once, for its drawing and its width alike. The text is walked up to
+// its NUL, and no byte after the NUL is read.
+template <class Reading> inline void walk_text(int x, int y, const char* text, std::uint8_t alpha) {
+    const TextBlends blends = prepare_text_blends(alpha);
+    Pen pen{0, 0};
+    draw_whole_cells<Reading, false>(x, y, text, blend_pair(blends), pen, 0);
+}
+
+template <class Reading>
+inline void walk_text_leaving(int x, int y, const char* text, std::uint8_t alpha,
+                              const TextLeaving& leaving, LaterRows& later) {
+    TextBlends& blends = later.texts[leaving.text];
+    blends = prepare_text_blends(alpha);
+    Pen pen{0, 0};
+    if (draw_cells_before<Reading>(x, y, text, blend_pair(blends), pen, leaving.column - x) ||
+        draw_cells_leaving<Reading>(x, y, text, blend_pair(blends), pen, leaving, later))
+        return;
+    // The text runs on over the frame, the weekday or its own first cells: all that was left is
+    // drawn first, then the rest whole, so each pixel there is blended in draw_text's order.
+    draw_later_rows(later);
+    draw_cells_before<Reading>(x, y, text, blend_pair(blends), pen, no_stop);
+}
+
 } // namespace
 
 std::uint8_t glyph_width(std::uint32_t code) {
@@ -167,24 +175,38 @@ void draw_glyph(int x, int y, std::uint32_t code, std::uint8_t alpha) {
     draw_code(x, y, code, blend_pair(blends));
 }
 
-// Each glyph is looked up once, for its drawing and its width alike. The text is walked up to
-// its NUL, and no byte after the NUL is read.
-void draw_text(int x, int y, const char* text, std::uint8_t alpha) {
-    const TextBlends blends = prepare_text_blends(alpha);
-    Pen pen{0, 0};
-    draw_whole_cells<false>(x, y, text, blend_pair(blends), pen, 0);
+template <class Reading> void draw_text_as(int x, int y, const char* text, std::uint8_t alpha) {
+    walk_text<Reading>(x, y, text, alpha);
 }
 
-void draw_text_leaving(int x, int y, const char* text, std::uint8_t alpha,
-                       const TextLeaving& leaving, LaterRows& later) {
+template <class Reading>
+void draw_text_leaving_as(int x, int y, const char* text, std::uint8_t alpha,
+                          const TextLeaving& leaving, LaterRows& later) {
+    walk_text_leaving<Reading>(x, y, text, alpha, leaving, later);
+}
+
+// The kanji edition's walks, which its draw_text and draw_text_leaving call
+// (render/font/text_reading_kanji.cpp); a module that does not call them leaves them out.
+template void draw_text_as<PairReading>(int, int, const char*, std::uint8_t);
+template void draw_text_leaving_as<PairReading>(int, int, const char*, std::uint8_t,
+                                                const TextLeaving&, LaterRows&);
+
+// The standard edition's: the kanji edition links its own in their place.
+[[gnu::weak]] void draw_text(int x, int y, const char* text, std::uint8_t alpha) {
+    walk_text<ThreeByteReading>(x, y, text, alpha);
+}
+
+// walk_text_leaving written out: through the template the compiler gives two temporaries each
+// other's stack slots, and the standard module would change for no gain.
+[[gnu::weak]] void draw_text_leaving(int x, int y, const char* text, std::uint8_t alpha,
+                                     const TextLeaving& leaving, LaterRows& later) {
     TextBlends& blends = later.texts[leaving.text];
     blends = prepare_text_blends(alpha);
     Pen pen{0, 0};
-    if (draw_cells_before(x, y, text, blend_pair(blends), pen, leaving.column - x) ||
-        draw_cells_leaving(x, y, text, blend_pair(blends), pen, leaving, later))
+    if (draw_cells_before<ThreeByteReading>(x, y, text, blend_pair(blends), pen,
+                                            leaving.column - x) ||
+        draw_cells_leaving<ThreeByteReading>(x, y, text, blend_pair(blends), pen, leaving, later))
         return;
-    // The text runs on over the frame, the weekday or its own first cells: all that was left is
-    // drawn first, then the rest whole, so each pixel there is blended in draw_text's order.
     draw_later_rows(later);
-    draw_cells_before(x, y, text, blend_pair(blends), pen, no_stop);
+    draw_cells_before<ThreeByteReading>(x, y, text, blend_pair(blends), pen, no_stop);
 }

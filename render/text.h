@@ -24,3 +24,10 @@ struct TextLeaving {
 // draws all that later holds, then itself and the rest of the text whole.
 void draw_text_leaving(int x, int y, const char* text, std::uint8_t alpha,
                        const TextLeaving& leaving, LaterRows& later);
+
+// The two walks for a reading of the text's characters (content/character_reading.h): each
+// edition's draw_text and draw_text_leaving are these with its reading.
+template <class Reading> void draw_text_as(int x, int y, const char* text, std::uint8_t alpha);
+template <class Reading>
+void draw_text_leaving_as(int x, int y, const char* text, std::uint8_t alpha,
+                          const TextLeaving& leaving, LaterRows& later);

@@ -6,6 +6,7 @@
 #include "render/font/day_glyphs.h"
 
 #include "content/bounded_text.h"
+#include "content/character_reading.h"
 #include "content/countdown_file.h"
 #include "content/day_messages.h"
 #include "content/memory_blocks.h"
@@ -50,17 +51,18 @@ bool gather_wanted(DayGlyphs& g) {
     for (const MessageNode* node = &overlay.messages; node != nullptr; node = node->next) {
         const char* text = node->text;
         for (std::size_t i = 0; i < message_text_bytes && text[i] != 0;) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            if (lead < 0x80) {
+            if (static_cast<unsigned char>(text[i]) < 0x80) {
                 ++i;
                 continue;
             }
-            if (i + 2 >= message_text_bytes || text[i + 1] == 0 || text[i + 2] == 0)
+            // A character of two or three bytes: the text's NUL ends it within the node.
+            if (i + 2 >= message_text_bytes)
                 break;
-            const std::uint32_t code = std::uint32_t{lead} << 16 |
-                                       std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
-                                       static_cast<unsigned char>(text[i + 2]);
-            i += 3;
+            std::size_t bytes;
+            const std::uint32_t code = read_character(text, i, bytes);
+            if (bytes == 0)
+                break;
+            i += bytes;
             const std::uint32_t code_point = code_point_of(code);
             if (code_point == 0 || find_standard_glyph(code, nullptr) != nullptr)
                 continue;

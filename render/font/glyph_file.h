@@ -26,16 +26,25 @@ inline constexpr std::uint32_t glyph_record_bytes = 2 + glyph_rows_per_glyph * 2
 // marks a damaged file, and it bounds what a reload may read.
 inline constexpr std::uint32_t glyph_file_glyphs_max = 8192;
 
-// The code point of a three-byte UTF-8 form (lead 0xE0..0xEF, two continuation bytes) as the
-// text drawer forms its code, or 0 for any other code: the file holds code points, and any
-// other code draws the box, as in the standard font.
+// The code point of a character's code as the kanji edition's text drawer forms it
+// (content/character_reading.h): a pair (lead 0xC2..0xDF, one continuation byte) or a
+// three-byte form (lead 0xE0..0xEF, two continuation bytes, at least U+0800), or 0 for any other
+// code: the file holds code points, and any other code draws the box, as in the standard font.
+// A three-byte form of a two-byte character's code point is not UTF-8 and draws the box.
 inline std::uint32_t code_point_of(std::uint32_t code) {
-    const std::uint32_t lead = code >> 16;
-    const std::uint32_t b1 = code >> 8 & 0xFF;
-    const std::uint32_t b2 = code & 0xFF;
-    if ((lead & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80)
+    const std::uint32_t last = code & 0xFF;
+    if ((last & 0xC0) != 0x80)
         return 0;
-    return (lead & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
+    if (code <= 0xFFFF) {
+        const std::uint32_t lead = code >> 8;
+        return lead >= 0xC2 && lead <= 0xDF ? (lead & 0x1F) << 6 | (last & 0x3F) : 0;
+    }
+    const std::uint32_t lead = code >> 16;
+    const std::uint32_t middle = code >> 8 & 0xFF;
+    if ((lead & 0xF0) != 0xE0 || (middle & 0xC0) != 0x80)
+        return 0;
+    const std::uint32_t code_point = (lead & 0x0F) << 12 | (middle & 0x3F) << 6 | (last & 0x3F);
+    return code_point >= 0x800 ? code_point : 0;
 }
 
 // The checksum of the bytes after the header.

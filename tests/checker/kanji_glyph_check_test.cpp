@@ -32,6 +32,8 @@ TEST(KanjiEditionGlyphs, OnlyCharactersTheEditionLacksAreReported) {
         {"弌と熙", {}, ""},                    // level 2
         {"★１５日♪締切①ｶﾀｶﾅ珈琲", {}, ""},     // what an input method types
         {"～－㈱№℡Ⅲ㌔〝〟", {}, ""},           // Windows' forms, row 13
+        {"αΩЖё×÷°±§¶", {}, ""},               // two-byte characters of rows 1-8
+        {"café", {"U+00E9 é"}, "caf□"},        // a two-byte character JIS X 0208 lacks
         {"会\t議", {"U+0009 (tab)"}, "会□議"}, // as in the standard edition
         {"会😀", {"U+1F600 😀"}, "会□□"},        // beyond the BMP: in no edition
         {"𠮷野", {"U+20BB7 𠮷"}, "□□□"},       // and garbles what follows
@@ -46,8 +48,8 @@ TEST(KanjiEditionGlyphs, OnlyCharactersTheEditionLacksAreReported) {
 
 TEST(KanjiEditionGlyphs, AnEmojiIsNamedForWhatItIs) {
     EXPECT_EQ(checker::glyph_message(checker::check_glyphs("会😀")),
-              "no glyph for U+1F600 😀: drawn as a box, \"会□□\"; a character that is not three "
-              "bytes long also garbles what follows it; U+1F600 😀 lies beyond the Basic "
+              "no glyph for U+1F600 😀: drawn as a box, \"会□□\"; a character that is not two or "
+              "three bytes long also garbles what follows it; U+1F600 😀 lies beyond the Basic "
               "Multilingual Plane (emoji and rare characters): the plugin reads a character as "
               "three bytes, so no edition draws it");
 }
@@ -57,6 +59,7 @@ TEST(KanjiEditionGlyphs, GlyphsOfTheFileMeasureTheirWidth) {
     EXPECT_EQ(checker::text_width("珈琲"), 32);
     EXPECT_EQ(checker::text_width("ｶﾀｶﾅ"), 32);
     EXPECT_EQ(checker::text_width("①★"), 8 + 16);
+    EXPECT_EQ(checker::text_width("α×A"), 16 + 16 + 10);
 }
 
 TEST(KanjiEditionGlyphs, KanjiMeasureSixteenPixels) {
@@ -96,8 +99,8 @@ TEST(KanjiEditionGlyphFile, EachFaultIsNamedWithItsRemedy) {
         {"cut in its header", good.substr(0, 12), F::short_file,
          "glyphs.fnt is cut short: 12 bytes"},
         {"cut in its glyphs", good.substr(0, 1000), F::short_file,
-         "glyphs.fnt is cut short: 1000 of its 240964 bytes"},
-        {"run on", good + "x", F::damaged, "240965 bytes where its glyphs take 240964"},
+         "glyphs.fnt is cut short: 1000 of its 245464 bytes"},
+        {"run on", good + "x", F::damaged, "245465 bytes where its glyphs take 245464"},
         {"another version", with(8, std::string("\x02\x00", 2)), F::other_version,
          "glyphs.fnt is of format version 2, and the plugin reads version 1"},
         {"a changed glyph", with(good.size() - 2, "\xFF"), F::damaged,
@@ -159,11 +162,11 @@ TEST(KanjiEditionGlyphFile, TheStickCheckNamesAMissingOrUnreadableFile) {
 // not free that block a second time (a use after free under ASan).
 TEST(KanjiEditionReadback, EachReadbackStartsWithoutTheLastOnesGlyphs) {
     const std::map<std::string, std::string> files = {
-        {"seplugins/dayplate/msg01.txt", "[04]\n*珈琲\n[05]\n*嘘\n"},
+        {"seplugins/dayplate/msg01.txt", "[04]\n*珈琲α\n[05]\n*嘘\n"},
         {"seplugins/dayplate/glyphs.fnt", std::string(edition::built_in_glyph_file())},
     };
     const std::vector<checker::Date> dates = {{2027, 1, 4}, {2027, 1, 5}};
-    const std::vector<std::vector<std::string>> lists = {{"珈琲"}, {"嘘"}};
+    const std::vector<std::vector<std::string>> lists = {{"珈琲α"}, {"嘘"}};
     for (int run = 0; run < 3; ++run) {
         EXPECT_EQ(checker::plugin_messages_in(files, "seplugins", dates), lists) << run;
     }

@@ -20,6 +20,8 @@ TEST(StandardEditionGlyphs, SaysWhenTheKanjiEditionWouldDrawWhatIsMissing) {
         {"会\t", "no glyph for U+4F1A 会, U+0009 (tab): drawn as boxes, \"□□\"; the kanji "
                  "edition draws 会"},
         {"\t", "no glyph for U+0009 (tab): drawn as a box, \"□\""},
+        {"αβ", "no glyph for U+03B1 α, U+03B2 β: drawn as boxes, \"□□\"; a character that is not "
+               "three bytes long also garbles what follows it; the kanji edition draws them"},
         {"😀", "no glyph for U+1F600 😀: drawn as a box, \"□□\"; a character that is not three "
               "bytes long also garbles what follows it; U+1F600 😀 lies beyond the Basic "
               "Multilingual Plane (emoji and rare characters): the plugin reads a character as "

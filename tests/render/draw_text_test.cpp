@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/character_reading.h"
 #include "render/blend.h"
 #include "render/font/find_glyph.h"
 #include "render/text.h"
@@ -127,7 +128,12 @@ TEST_F(DrawText, InkTakesTheAlphaPassedAndTheBoxItsOwn) {
     EXPECT_EQ(at(10, 10), blend_pixel(0x40, back, screen));
 }
 
+// The standard edition's reading; the kanji edition reads a pair as one (kanji_font_test).
 TEST_F(DrawText, TwoByteCharacterAndTheNextByteMakeOneFallbackBox) {
+    std::size_t bytes = 0;
+    read_character("\xC3\xA9", 0, bytes);
+    if (bytes == 2)
+        GTEST_SKIP() << "this edition reads a two-byte character as one";
     draw_text(0, 0, exact("\xC3\xA9xA").get(), 255); // "é" "x" "A"
     expect_glyph(0, 0, 0xC3A978);
     expect_glyph(16, 0, 'A');

@@ -27,15 +27,22 @@
 
 namespace {
 
+// A character's code as the drawer forms it: its UTF-8 bytes as one number.
 std::uint32_t code_of(std::uint32_t cp) {
     if (cp < 0x80) {
         return cp;
+    }
+    if (cp < 0x800) {
+        return (0xC0 | cp >> 6) << 8 | (0x80 | (cp & 0x3F));
     }
     return (0xE0 | cp >> 12) << 16 | (0x80 | (cp >> 6 & 0x3F)) << 8 | (0x80 | (cp & 0x3F));
 }
 
 std::string utf8(std::uint32_t cp) {
     const std::uint32_t code = code_of(cp);
+    if (cp < 0x800) {
+        return {static_cast<char>(code >> 8), static_cast<char>(code)};
+    }
     return {static_cast<char>(code >> 16), static_cast<char>(code >> 8), static_cast<char>(code)};
 }
 
@@ -181,10 +188,10 @@ TEST_F(KanjiFont, CharactersATypistMeetsAsTheSourceFontsDrawThem) {
                           "................"));
 }
 
-// Codes that give the box even with a day loaded: not the three-byte form of a character, or
-// a character the file lacks.
+// Codes that give the box even with a day loaded: not the UTF-8 form of a character, or a
+// character the file lacks.
 TEST_F(KanjiFont, CodesOutsideTheFileFallBack) {
-    load_day({"会議"});
+    load_day({"会議α"});
     struct Case {
         const char* why;
         std::uint32_t code;
@@ -197,11 +204,16 @@ TEST_F(KanjiFont, CodesOutsideTheFileFallBack) {
         {"above every code", 0xFFFFFFFF},
         {"a kanji not in the day's messages: 腕", 0xE88595},
         {"a character no font of the file has: U+4E02", 0xE4B882},
+        {"α in three bytes, which UTF-8 does not allow", 0xE08EB1},
+        {"α's bytes behind a lead that opens no pair", 0xC1B1},
+        {"α with its second byte below 0x80", 0xCE31},
+        {"α's lead alone", 0xCE},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(is_box(c.code)) << c.why;
     }
     EXPECT_FALSE(is_box(0xE4BC9A)); // 会 itself
+    EXPECT_FALSE(is_box(0xCEB1));   // α itself
 }
 
 // One block while a day is loaded, of the size the build's figure counts; the next reload
@@ -247,15 +259,29 @@ TEST_F(KanjiFont, ADayBeyondItsRoomDrawsTheRestAsBoxes) {
 }
 
 // The full reload: the messages of the day's files, and their glyphs.
+// The full reload: the messages of the day's files, and their glyphs. A message of two-byte
+// characters is cut to the 83 bytes a message holds between characters, never inside one.
 TEST_F(KanjiFont, AReloadReadsTheGlyphsOfTheDaysFiles) {
-    stick::write_data_file(folder_, "msg01.txt", "[04]\n*珈琲 ｶﾀｶﾅ\n");
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    stick::write_data_file(folder_, "msg01.txt",
+                           "[04]\n*珈琲 ｶﾀｶﾅ\n*" + repeat("α", 50) + "\n*A" + repeat("Ω", 50) + "\n");
     stick::write_data_file(folder_, "msg_cd.txt", "[01/04]嘘①\n");
     load_day_messages();
-    EXPECT_EQ(stick::messages().size(), 2u);
+    const std::vector<std::string> messages = stick::messages();
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[1], repeat("α", 41));       // 82 bytes: a 42nd would not fit whole
+    EXPECT_EQ(messages[2], "A" + repeat("Ω", 41)); // 83 bytes
     for (const char* ch : {"珈", "琲", "ｶ", "ﾀ", "ﾅ", "嘘", "①"}) {
         const auto* b = reinterpret_cast<const unsigned char*>(ch);
         EXPECT_FALSE(is_box(std::uint32_t{b[0]} << 16 | b[1] << 8 | b[2])) << ch;
     }
+    EXPECT_FALSE(is_box(code_of(U'α')));
+    EXPECT_FALSE(is_box(code_of(U'Ω')));
 }
 
 // A file that is missing, cut short, of another version or damaged: the messages still show,
@@ -339,46 +365,72 @@ TEST_F(KanjiFont, FailingServicesGiveBoxesAndLeakNothing) {
     }
 }
 
-// Full-width and 8-wide glyphs of the file beside standard ones: each at its own advance, each
-// pixel blended as its glyph string says.
+// Glyphs of the file beside standard ones, each at its own advance, each pixel blended as its
+// glyph string says; a two-byte character is one cell, and what is not a pair is read as a
+// group of three, as in the standard edition.
 TEST_F(KanjiFont, DrawTextAdvancesByEachGlyphsWidth) {
-    load_day({"会ｶ①"});
+    load_day({"会ｶ①", "α×°Ж"});
     constexpr int line_pixels = 512;
     constexpr std::uint32_t ink = 0xBB30C0F0;
     constexpr std::uint32_t box = 0xBB402010;
-    std::vector<std::uint32_t> screen(line_pixels * 20);
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-        screen[i] = static_cast<std::uint32_t>(i * 2654435761u);
-    }
-    std::vector<std::uint32_t> frame = screen;
-    overlay.framebuffer.store(frame.data(), relaxed);
-    overlay.y_offset.store(0, relaxed);
-    overlay.text_color.store(ink, relaxed);
-    overlay.back_color.store(box, relaxed);
-    overlay.background_on.store(1, relaxed);
-    overlay.back_alpha.store(0x60, relaxed);
-    draw_text(3, 2, "A会ｶ①A", 0x80);
-    overlay.framebuffer.store(nullptr, relaxed);
-
-    const struct {
+    struct Cell {
         int x;
         std::uint32_t code;
-    } cells[] = {{3, 'A'}, {13, 0xE4BC9A}, {29, 0xEFBDB6}, {37, 0xE291A0}, {45, 'A'}};
-    std::vector<std::uint32_t> expected = screen;
-    for (const auto& cell : cells) {
-        const int w = glyph_width(cell.code);
-        const std::string rows = rows_of(find_glyph(cell.code), w);
-        for (int r = 0; r < 16; ++r) {
-            for (int c = 0; c < w; ++c) {
-                std::uint32_t& pixel =
-                    expected[static_cast<std::size_t>((2 + r) * line_pixels + cell.x + c)];
-                pixel = rows[static_cast<std::size_t>(r * w + c)] == '@'
-                            ? blend_pixel(0x80, ink, pixel)
-                            : blend_pixel(0x60, box, pixel);
+    };
+    struct Case {
+        const char* why;
+        const char* text;
+        std::vector<Cell> cells;
+    };
+    const std::uint32_t fallback = 0x80;
+    const Case cases[] = {
+        {"full-width and 8-wide", "A会ｶ①A",
+         {{3, 'A'}, {13, 0xE4BC9A}, {29, 0xEFBDB6}, {37, 0xE291A0}, {45, 'A'}}},
+        {"two-byte characters", "Aα×°ЖA",
+         {{3, 'A'}, {13, 0xCEB1}, {29, 0xC397}, {45, 0xC2B0}, {61, 0xD096}, {77, 'A'}}},
+        {"a pair the file lacks (é) is one box", "\xC3\xA9" "A", {{3, 0xC3A9}, {19, 'A'}}},
+        {"a pair cut by the NUL: a box, and the text ends", "A\xCE", {{3, 'A'}, {13, fallback}}},
+        {"a lead before ASCII opens a group of three", "\xCE" "AB" "C", {{3, 0xCE4142}, {19, 'C'}}},
+        {"and one cut short ends the text", "\xCE" "A", {{3, fallback}}},
+        {"0xC1 leads no pair", "\xC1\xB1" "AB", {{3, 0xC1B141}, {19, 'B'}}},
+        {"three-byte α is a box", "\xE0\x8E\xB1" "A", {{3, 0xE08EB1}, {19, 'A'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::uint32_t> screen(line_pixels * 20);
+        for (std::size_t i = 0; i < screen.size(); ++i) {
+            screen[i] = static_cast<std::uint32_t>(i * 2654435761u);
+        }
+        std::vector<std::uint32_t> frame = screen;
+        overlay.framebuffer.store(frame.data(), relaxed);
+        overlay.y_offset.store(0, relaxed);
+        overlay.text_color.store(ink, relaxed);
+        overlay.back_color.store(box, relaxed);
+        overlay.background_on.store(1, relaxed);
+        overlay.back_alpha.store(0x60, relaxed);
+        draw_text(3, 2, c.text, 0x80);
+        overlay.framebuffer.store(nullptr, relaxed);
+
+        std::vector<std::uint32_t> expected = screen;
+        for (const Cell& cell : c.cells) {
+            const int w = glyph_width(cell.code);
+            const std::string rows = rows_of(find_glyph(cell.code), w);
+            for (int r = 0; r < 16; ++r) {
+                for (int x = 0; x < w; ++x) {
+                    std::uint32_t& pixel =
+                        expected[static_cast<std::size_t>((2 + r) * line_pixels + cell.x + x)];
+                    pixel = rows[static_cast<std::size_t>(r * w + x)] == '@'
+                                ? blend_pixel(0x80, ink, pixel)
+                                : blend_pixel(0x60, box, pixel);
+                }
             }
         }
+        EXPECT_EQ(frame, expected);
     }
-    EXPECT_EQ(frame, expected);
+    for (std::uint32_t code : {0xCEB1u, 0xC397u, 0xC2B0u, 0xD096u}) {
+        EXPECT_FALSE(is_box(code)) << std::hex << code;
+    }
+    EXPECT_TRUE(is_box(0xC3A9));
 }
 
 } // namespace

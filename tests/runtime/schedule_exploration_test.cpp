@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "content/character_reading.h"
 #include "content/message_list.h"
 #include "platform/host/sim_console.h"
 #include "render/font/find_glyph.h"
@@ -71,14 +72,10 @@ void check_frame() {
         return;
     const char* const box = find_glyph(0);
     for (const std::string& text : texts) {
-        for (std::size_t i = 0; i + 2 < text.size();
-             i += static_cast<unsigned char>(text[i]) < 0x80 ? 1 : 3) {
-            if (static_cast<unsigned char>(text[i]) < 0x80)
-                continue;
-            const std::uint32_t code = std::uint32_t{static_cast<unsigned char>(text[i])} << 16 |
-                                       std::uint32_t{static_cast<unsigned char>(text[i + 1])} << 8 |
-                                       static_cast<unsigned char>(text[i + 2]);
-            if (find_glyph(code) == box)
+        std::size_t bytes = 1;
+        for (std::size_t i = 0; i < text.size() && bytes != 0; i += bytes) {
+            const std::uint32_t code = read_character(text.c_str(), i, bytes);
+            if (code >= 0x80 && find_glyph(code) == box)
                 return violation("no glyph for a character of " + date_text(date) + "'s list");
         }
     }
@@ -134,7 +131,8 @@ std::string month_file(const std::string& entries, std::size_t size) {
 class ScheduleExploration : public ConsoleTest {
   protected:
     ScheduleExploration() {
-        // In the kanji edition the texts hold level 2 kanji, symbols and half-width kana.
+        // In the kanji edition the texts hold level 2 kanji, symbols, half-width kana and
+        // two-byte characters.
         const auto k = [](const char* standard, const char* kanji) {
             return glyphs_checked ? kanji : standard;
         };
@@ -143,7 +141,7 @@ class ScheduleExploration : public ConsoleTest {
             month_file(std::string("[31]\n*eve a\n*eve ") + k("b", "珈琲★") + "\n*eve c", 400000));
         stick.write_data("msg01.txt", month_file(std::string("[01]\n*new year") + k("", "ｶﾀｶﾅ①") +
                                                      "\n[02]\n*second a\n*second " +
-                                                     k("b", "曖鬱") + "\n[31]\n*last of january",
+                                                     k("b", "曖鬱αΩ") + "\n[31]\n*last of january",
                                                  200000));
         if (glyphs_checked) {
             std::ifstream in(glyph_file, std::ios::binary);

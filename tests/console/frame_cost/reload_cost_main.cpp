@@ -14,7 +14,7 @@ extern const unsigned char dayplate_glyph_file[];
 
 namespace {
 
-constexpr int per_message = (message_text_bytes - 1) / 3; // three-byte characters
+constexpr int per_message = (message_text_bytes - 1) / 3; // characters of up to three bytes
 
 // "name N" and a line feed, N at most 9 digits.
 void print_count(const char* name, int value) {
@@ -47,16 +47,22 @@ void set_up_list() {
     const std::uint32_t n = u16_at(dayplate_glyph_file + 10);
     char text[message_text_bytes];
     int in_text = 0;
+    int bytes = 0;
     for (int i = day_glyphs_max; i-- > 0;) {
         const std::uint32_t cp =
             u16_at(dayplate_glyph_file + glyph_file_header_bytes + 2 * (i * (n - 1) / (day_glyphs_max - 1)));
-        text[3 * in_text] = static_cast<char>(0xE0 | cp >> 12);
-        text[3 * in_text + 1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        text[3 * in_text + 2] = static_cast<char>(0x80 | (cp & 0x3F));
+        if (cp < 0x800) { // the file's two-byte characters, which the kanji edition reads whole
+            text[bytes++] = static_cast<char>(0xC0 | cp >> 6);
+        } else {
+            text[bytes++] = static_cast<char>(0xE0 | cp >> 12);
+            text[bytes++] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        }
+        text[bytes++] = static_cast<char>(0x80 | (cp & 0x3F));
         if (++in_text == per_message || i == 0) {
-            text[3 * in_text] = 0;
+            text[bytes] = 0;
             append_message(&overlay.messages, text);
             in_text = 0;
+            bytes = 0;
         }
     }
 }

@@ -64,7 +64,7 @@ std::vector<std::uint32_t> sheet_code_points() {
     std::vector<std::uint32_t> cps = standard_code_points();
     if (edition::linked_edition() != edition::Edition::kanji)
         return cps;
-    for (std::uint32_t cp = 0x800; cp <= 0xFFFF; ++cp) {
+    for (std::uint32_t cp = 0x80; cp <= 0xFFFF; ++cp) {
         if (edition::file_glyph_width(cp))
             cps.push_back(cp);
     }
@@ -108,6 +108,9 @@ std::string utf8(std::uint32_t cp) {
     std::string s;
     if (cp < 0x80) {
         s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | cp >> 6);
+        s += static_cast<char>(0x80 | (cp & 0x3F));
     } else {
         s += static_cast<char>(0xE0 | cp >> 12);
         s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
@@ -121,6 +124,10 @@ std::uint32_t code_of(std::uint32_t cp) {
         return cp;
     }
     const std::string s = utf8(cp);
+    if (s.size() == 2) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(s[0])) << 8 |
+               static_cast<unsigned char>(s[1]);
+    }
     return static_cast<std::uint32_t>(static_cast<unsigned char>(s[0])) << 16 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(s[1])) << 8 |
            static_cast<unsigned char>(s[2]);

@@ -13,9 +13,8 @@ its source font draws it:
   shnm8x16a holds ISO 8859-1 in those cells), 8 columns wide;
 - the special characters Windows and phones add in row 13 (①, Ⅰ, ㈱, ㍉, ㎝, №, ℡ …), from
   efont's b16, at the width it gives them.
-Characters whose UTF-8 form is not three bytes (Greek, Cyrillic, ¢ £ ¬ § ° ± × ÷ …) are left
-out: the text drawer reads every byte of 0x80 or above as the start of a three-byte group, so
-it can never look them up.
+The kanji edition reads two-byte UTF-8 characters too, so the file starts at U+0080: rows 1-8's
+Greek, Cyrillic and ¢ £ ¬ § ¨ ´ ¶ ° ± × ÷ are shnmk16's cells like the rest.
 
 The file (little-endian):
     0   8 bytes   "dpglyphs"
@@ -98,7 +97,7 @@ def sources(font_dir):
             continue
         found.setdefault(cp, (efont, cp, f"row 13 (0x87{second:02X})"))
     skip = standard_code_points()
-    return {cp: s for cp, s in found.items() if cp not in skip and 0x800 <= cp <= 0xFFFF}
+    return {cp: s for cp, s in found.items() if cp not in skip and 0x80 <= cp <= 0xFFFF}
 
 
 def glyphs(font_dir):

@@ -1,5 +1,6 @@
-// Glyph coverage, read the way the text drawer reads: a byte below 0x80 is one character,
-// any other byte opens a group of three.
+// Glyph coverage, read the way the linked edition's text drawer reads (content/
+// character_reading.h): a byte below 0x80 is one character, any other byte opens a group of
+// three, and in the kanji edition a two-byte character is one.
 #include "tools/companion/checker/glyph_check.h"
 
 #include "tools/companion/i18n/words.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/character_reading.h"
 #include "render/font/find_glyph.h"
 #include "render/font/glyph_file.h"
 #include "render/font/standard_glyphs.h"
@@ -68,25 +70,39 @@ struct DrawnChar {
     bool cut_short; // a group the end of the text cuts: the fallback box, and the text ends
 };
 
+// The plugin's own reading walks the text; the copy ends it with the NUL the plugin reads.
 std::vector<DrawnChar> drawn_characters(std::string_view text) {
+    const std::string bytes(text);
     std::vector<DrawnChar> chars;
     std::size_t i = 0;
     while (i < text.size()) {
-        std::uint32_t code = byte_at(text, i);
-        if (code < 0x80) {
-            chars.push_back({code, i, 1, false});
-            i += 1;
-        } else if (byte_at(text, i + 1) == 0 || byte_at(text, i + 2) == 0) {
+        std::size_t length = 0;
+        const std::uint32_t code = read_character(bytes.c_str(), i, length);
+        if (length == 0) {
             // Control codes are never covered, so code 0 stands for the fallback box.
             chars.push_back({0, i, text.size() - i, true});
             break;
-        } else {
-            code = code << 16 | std::uint32_t{byte_at(text, i + 1)} << 8 | byte_at(text, i + 2);
-            chars.push_back({code, i, 3, false});
-            i += 3;
         }
+        chars.push_back({code, i, length, false});
+        i += length;
     }
     return chars;
+}
+
+// Whether the linked edition reads a two-byte character as one.
+bool reads_pairs() {
+    std::size_t length = 0;
+    read_character("\xCE\xB1", 0, length); // α
+    return length == 2;
+}
+
+// A character's bytes as one number, as the drawer forms its code.
+std::uint32_t code_of(std::string_view text, const Utf8Char& c) {
+    std::uint32_t code = 0;
+    for (std::size_t k = 0; k < c.length; ++k) {
+        code = code << 8 | byte_at(text, c.offset + k);
+    }
+    return code;
 }
 
 std::string as_drawn(std::string_view text) {
@@ -107,17 +123,20 @@ constexpr int line_columns = framebuffer_line_pixels;
 
 GlyphReport check_glyphs(std::string_view text) {
     GlyphReport report;
+    report.reads_pairs = reads_pairs();
     for (const Utf8Char& c : Utf8Chars(text)) {
         bool covered = false;
         bool in_kanji_edition = false;
         if (c.valid && c.length == 1) {
             covered = has_glyph(c.code_point);
-        } else if (c.valid && c.length == 3) {
-            const std::uint32_t code = std::uint32_t{byte_at(text, c.offset)} << 16 |
-                                       std::uint32_t{byte_at(text, c.offset + 1)} << 8 |
-                                       byte_at(text, c.offset + 2);
+        } else if (c.valid && (c.length == 3 || (c.length == 2 && report.reads_pairs))) {
+            const std::uint32_t code = code_of(text, c);
             covered = has_glyph(code);
             in_kanji_edition = kanji_draws(code);
+        } else if (c.valid && c.length == 2) {
+            // Read as a group of three here; the kanji edition reads it as one.
+            in_kanji_edition = kanji_draws(code_of(text, c));
+            report.misread = true;
         } else {
             report.misread = true;
         }
@@ -149,7 +168,13 @@ std::string glyph_message(const GlyphReport& report) {
     }
     const std::size_t n = report.missing.size();
     std::string out =
-        report.misread
+        report.misread && report.reads_pairs
+            ? i18n::trn("no glyph for {1}: drawn as a box, {2}; a character that is not two or "
+                        "three bytes long also garbles what follows it",
+                        "no glyph for {1}: drawn as boxes, {2}; a character that is not two or "
+                        "three bytes long also garbles what follows it",
+                        n, {names, in_quotes(report.drawn)})
+        : report.misread
             ? i18n::trn("no glyph for {1}: drawn as a box, {2}; a character that is not three "
                         "bytes long also garbles what follows it",
                         "no glyph for {1}: drawn as boxes, {2}; a character that is not three "

@@ -12,6 +12,8 @@ struct GlyphReport {
     std::vector<std::string> missing; // "U+6F22 漢", each character once, in order
     std::string drawn;                // the text as drawn, a box as "□"
     bool misread = false;             // a character not of three bytes shifts the reading
+    bool reads_pairs = false;         // the edition reads a two-byte character as one, and only
+                                      // a character of four bytes or a stray byte shifts it
     std::vector<std::string> beyond_bmp;       // of missing: four-byte characters (emoji)
     std::vector<std::string> in_kanji_edition; // of missing: what the kanji edition draws, "珈"
 };

@@ -1,6 +1,5 @@
 // Fitting a text into a fixed buffer the way the loaders do: when it is too long, it keeps the
-// whole characters that fit, a character being one byte below 0x80 or else a group of three,
-// as the text drawer reads them.
+// whole characters that fit, as the linked edition's text drawer reads them.
 #pragma once
 
 #include <cstddef>

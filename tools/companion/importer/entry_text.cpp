@@ -1,12 +1,14 @@
-// Cleaning and fitting a summary. The text drawer reads a byte below 0x80 as a character and any
-// other byte as the start of a group of three, so a character of two or four bytes would garble
-// everything after it: such characters, which no font edition can draw, become the three-byte
-// U+25A1 WHITE SQUARE, itself drawn as the fallback box. Glyphs are checked against the font of
-// the edition this program is linked with (dayplate --edition chooses the build).
+// Cleaning and fitting a summary. The standard edition's text drawer reads a byte below 0x80 as
+// a character and any other byte as the start of a group of three, so a character of two or four
+// bytes would garble everything after it; the kanji edition also reads a two-byte character as
+// one. A character the linked edition does not read whole becomes the three-byte U+25A1 WHITE
+// SQUARE, itself drawn as the fallback box. Glyphs are checked against the font of the edition
+// this program is linked with (dayplate --edition chooses the build).
 #include "tools/companion/importer/entry_text.h"
 
 #include <cstdio>
 
+#include "content/character_reading.h"
 #include "runtime/limits.h"
 #include "tools/companion/checker/glyph_check.h"
 #include "tools/companion/checker/message_fit.h"
@@ -46,6 +48,14 @@ struct Cleaned {
     bool invalid = false;
 };
 
+// Whether the plugin reads the one character of bytes as one character.
+bool read_whole(std::string_view bytes) {
+    const std::string text(bytes);
+    std::size_t read = 0;
+    read_character(text.c_str(), 0, read);
+    return read == text.size();
+}
+
 Cleaned clean(std::string_view summary, const char* space) {
     Cleaned out;
     for (const checker::Utf8Char& c : checker::Utf8Chars(summary)) {
@@ -63,7 +73,7 @@ Cleaned clean(std::string_view summary, const char* space) {
             out.text += space;
         } else {
             out.drawable += bytes;
-            out.text += c.length == 1 || c.length == 3 ? std::string(bytes) : std::string(box);
+            out.text += read_whole(bytes) ? std::string(bytes) : std::string(box);
         }
     }
     return out;
