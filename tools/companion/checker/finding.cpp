@@ -77,17 +77,14 @@ std::string format_finding_line(const Finding& finding) {
     return out;
 }
 
-std::string fold_words(const Finding& finding) {
-    const std::size_t n = finding.alike_lines.size();
-    return i18n::trn("… and {1} more line like this", "… and {1} more lines like this", n,
-                     {std::to_string(n)});
-}
-
 std::string fold_line(const Finding& finding) {
     if (finding.alike_lines.empty()) {
         return "";
     }
-    std::string out = finding.file + ": " + fold_words(finding);
+    const std::size_t n = finding.alike_lines.size();
+    std::string out = finding.file + ": " +
+                      i18n::trn("… and {1} more line like this", "… and {1} more lines like this",
+                                n, {std::to_string(n)});
     if (!finding.rule.empty()) {
         out += " [" + finding.rule + "]";
     }

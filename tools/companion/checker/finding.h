@@ -52,8 +52,6 @@ std::string format_finding(const Finding& finding);
 std::string format_finding_line(const Finding& finding);
 // "FILE: … and 12 more lines like this [rule]", or "" when nothing is folded into it.
 std::string fold_line(const Finding& finding);
-// The words of the fold line alone: "… and 12 more lines like this".
-std::string fold_words(const Finding& finding);
 
 // "1 error, 3 warnings, 1 note" in the chosen language, the line that closes a list of
 // findings; errors only when there are some. Lines folded into a finding count each.

@@ -16,7 +16,9 @@ bool is_blank(char c) {
 }
 
 std::vector<RawLine> split_raw_lines(std::string_view file) {
+    // Sized once: a file of short lines would otherwise hold half as many lines again, spare.
     std::vector<RawLine> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')) + 1);
     std::size_t start = 0;
     int number = 1;
     while (start < file.size()) {
@@ -33,8 +35,10 @@ std::vector<RawLine> split_raw_lines(std::string_view file) {
 
 std::vector<ReaderLine> read_like_line_reader(std::string_view file) {
     constexpr std::size_t capacity = line_buffer_bytes - 1;
+    const std::vector<RawLine> raws = split_raw_lines(file);
     std::vector<ReaderLine> out;
-    for (const RawLine& raw : split_raw_lines(file)) {
+    out.reserve(raws.size());
+    for (const RawLine& raw : raws) {
         ReaderLine line;
         line.raw = raw;
         if (!raw.bytes.empty() && raw.bytes[0] == '#') {

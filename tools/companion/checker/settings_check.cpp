@@ -110,21 +110,33 @@ NumberStop stop_of(std::string_view value, const ParsedNumber& n, int base) {
     return stop;
 }
 
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
+// The edit distance of a and b, or `limit` when it is that or more: a row whose every entry has
+// reached the limit cannot come back under it, so a line far from a key stops there. `b` is a
+// key's name, shorter than the row.
+std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t limit) {
+    constexpr std::size_t row_size = 32;
+    if (b.size() >= row_size) {
+        return limit;
+    }
+    std::size_t row[row_size];
     for (std::size_t j = 0; j <= b.size(); ++j) {
         row[j] = j;
     }
     for (std::size_t i = 1; i <= a.size(); ++i) {
         std::size_t diagonal = row[0];
         row[0] = i;
+        std::size_t least = row[0];
         for (std::size_t j = 1; j <= b.size(); ++j) {
             std::size_t above = row[j];
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
             diagonal = above;
+            least = std::min(least, row[j]);
+        }
+        if (least >= limit) {
+            return limit;
         }
     }
-    return row[b.size()];
+    return std::min(row[b.size()], limit);
 }
 
 std::string lower(std::string text) {
@@ -163,7 +175,7 @@ std::string unknown_key_message(std::string_view line) {
             best_distance) {
             continue;
         }
-        std::size_t d = edit_distance(big, k.name);
+        std::size_t d = edit_distance(big, k.name, best_distance);
         if (d < best_distance) {
             best = &k;
             best_distance = d;
