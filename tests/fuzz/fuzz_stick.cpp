@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "content/character_reading.h"
 #include "content/message_list.h"
 #include "platform/host/sim_console.h"
 #include "runtime/overlay_state.h"
@@ -81,6 +82,8 @@ void start_with_file(const ScePspDateTime& now, const std::string& name, std::st
 
 std::string whole_characters_only(std::string_view bytes) {
     std::string out(bytes);
+    std::size_t pair_bytes = 0;
+    read_character("\xCE\xB1", 0, pair_bytes); // 2 where the edition reads a pair as one
     for (std::size_t i = 0; i < out.size();) {
         auto lead = static_cast<std::uint8_t>(out[i]);
         if (lead < 0x80) {
@@ -89,6 +92,9 @@ std::string whole_characters_only(std::string_view bytes) {
                    is_continuation(static_cast<std::uint8_t>(out[i + 1])) &&
                    is_continuation(static_cast<std::uint8_t>(out[i + 2]))) {
             i += 3;
+        } else if (pair_bytes == 2 && lead >= 0xC2 && lead <= 0xDF && i + 1 < out.size() &&
+                   is_continuation(static_cast<std::uint8_t>(out[i + 1]))) {
+            i += 2;
         } else {
             out[i++] = '?';
         }
@@ -107,9 +113,9 @@ void check_messages(bool must_be_whole) {
             fail("message without its NUL");
         }
         std::size_t length = static_cast<const char*>(nul) - node->text;
-        for (std::size_t i = 0; must_be_whole && i < length;) {
-            i += static_cast<std::uint8_t>(node->text[i]) < 0x80 ? 1 : 3;
-            if (i > length) {
+        for (std::size_t i = 0, bytes = 1; must_be_whole && i < length; i += bytes) {
+            read_character(node->text, i, bytes);
+            if (bytes == 0) {
                 fail("message ends inside a character");
             }
         }

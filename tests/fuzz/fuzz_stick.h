@@ -24,7 +24,8 @@ DatedInput split_date(const std::uint8_t* data, std::size_t size);
 void start_with_file(const ScePspDateTime& now, const std::string& name, std::string_view file);
 
 // The bytes with every byte of 0x80 or above that is not part of a well-formed three-byte
-// sequence replaced by '?': text that the drawer reads as whole characters.
+// sequence (or, in the kanji edition, two-byte one) replaced by '?': text that the drawer
+// reads as whole characters.
 std::string whole_characters_only(std::string_view bytes);
 
 // Aborts unless every message ends within its node and the list holds at most 255; with
