@@ -130,6 +130,45 @@ export const INSTALL_MODULE = "dayplate.prx";
 // install names it where it says what it made the stick's data folder from.
 const INSTALL_EXAMPLE = "examples/stick/seplugins/dayplate";
 
+// Where what a journal names is laid out for settling it (web/settle_bindings.cpp).
+const SETTLE_ROOT = "/settle";
+
+// Makes dir hold exactly folders (paths, "/" between their parts) and files (path -> bytes).
+function layTree(fs, dir, folders, files) {
+    const remove = (p) => {
+        if (!fs.analyzePath(p).exists) return;
+        if (fs.isDir(fs.lstat(p).mode)) {
+            for (const name of fs.readdir(p)) if (name !== "." && name !== "..") remove(`${p}/${name}`);
+            fs.rmdir(p);
+        } else fs.unlink(p);
+    };
+    remove(dir);
+    fs.mkdirTree(dir);
+    for (const f of folders) fs.mkdirTree(`${dir}/${f}`);
+    for (const [path, bytes] of files) {
+        fs.mkdirTree(`${dir}/${path}`.slice(0, `${dir}/${path}`.lastIndexOf("/")));
+        fs.writeFile(`${dir}/${path}`, bytes);
+    }
+}
+
+// What dir holds: {folders: Set of paths, files: Map path -> bytes}.
+function readTree(fs, dir) {
+    const folders = new Set();
+    const files = new Map();
+    const walk = (at, prefix) => {
+        for (const name of fs.readdir(at)) {
+            if (name === "." || name === "..") continue;
+            const p = `${at}/${name}`;
+            if (fs.isDir(fs.lstat(p).mode)) {
+                folders.add(prefix + name);
+                walk(p, `${prefix}${name}/`);
+            } else files.set(prefix + name, fs.readFile(p));
+        }
+    };
+    walk(dir, "");
+    return { folders, files };
+}
+
 export async function loadEngine(edition = EDITIONS[0]) {
     if (typeof window[edition.factory] !== "function") await loadScript(edition.script);
     if (typeof window[edition.factory] !== "function") throw new Error(`${edition.script} holds no program`);
@@ -417,23 +456,13 @@ export class Engine {
     // folder's files (name -> bytes).
     layInstall(folders, files, module, example) {
         const fs = this.m.FS;
-        const remove = (p) => {
-            if (!fs.analyzePath(p).exists) return;
-            if (fs.isDir(fs.lstat(p).mode)) {
-                for (const name of fs.readdir(p)) if (name !== "." && name !== "..") remove(`${p}/${name}`);
-                fs.rmdir(p);
-            } else fs.unlink(p);
-        };
         fs.chdir("/"); // the commands run from INSTALL_ROOT, and a folder in use is not removed
-        remove(INSTALL_ROOT);
-        const stick = `${INSTALL_ROOT}/stick`;
-        fs.mkdirTree(stick);
+        layTree(fs, INSTALL_ROOT, new Set(), new Map());
+        layTree(fs, `${INSTALL_ROOT}/stick`, folders, files);
         const put = (p, bytes) => {
             fs.mkdirTree(p.slice(0, p.lastIndexOf("/")));
             fs.writeFile(p, bytes);
         };
-        for (const f of folders) fs.mkdirTree(`${stick}/${f}`);
-        for (const [path, bytes] of files) put(`${stick}/${path}`, bytes);
         if (module) put(`${INSTALL_ROOT}/${INSTALL_MODULE}`, module);
         fs.mkdirTree(`${INSTALL_ROOT}/${INSTALL_EXAMPLE}`);
         for (const [name, bytes] of example) put(`${INSTALL_ROOT}/${INSTALL_EXAMPLE}/${name}`, bytes);
@@ -441,21 +470,30 @@ export class Engine {
 
     // The laid-out stick as it is now: {folders: Set of paths, files: Map path -> bytes}.
     installTree() {
-        const fs = this.m.FS;
-        const folders = new Set();
-        const files = new Map();
-        const walk = (dir, prefix) => {
-            for (const name of fs.readdir(dir)) {
-                if (name === "." || name === "..") continue;
-                const p = `${dir}/${name}`;
-                if (fs.isDir(fs.lstat(p).mode)) {
-                    folders.add(prefix + name);
-                    walk(p, `${prefix}${name}/`);
-                } else files.set(prefix + name, fs.readFile(p));
-            }
-        };
-        walk(`${INSTALL_ROOT}/stick`, "");
-        return { folders, files };
+        return readTree(this.m.FS, `${INSTALL_ROOT}/stick`);
+    }
+
+    // Lays out what a journal at the top of an opened folder names, for settling it with the
+    // stick layer's own C++: folders (paths) and files (path -> bytes), the folder named name.
+    laySettle(name, folders, files) {
+        this.m.FS.chdir("/");
+        layTree(this.m.FS, SETTLE_ROOT, new Set(), new Map());
+        layTree(this.m.FS, `${SETTLE_ROOT}/${name}`, folders, files);
+        this.settleName = name;
+    }
+
+    // The journal laid out: {status, journal, finishes, pending, notes, error}, settled unless
+    // lookOnly (web/settle_bindings.cpp).
+    settle(lookOnly) {
+        this.m.FS.chdir(SETTLE_ROOT); // the notes name the folder as the command line names a stick
+        this.withString(this.settleName, (p) => this.m._dp_settle(p, lookOnly ? 1 : 0));
+        this.m.FS.chdir("/");
+        return JSON.parse(this.result());
+    }
+
+    // The laid-out folder as settling left it: {folders, files}.
+    settleTree() {
+        return readTree(this.m.FS, `${SETTLE_ROOT}/${this.settleName}`);
     }
 
     // `dayplate install stick --module dayplate.prx --example example [--list LIST]` on the

@@ -170,7 +170,7 @@ export class Stick {
             if (original) before.set(this.folder + name, original);
         }
         await writeAll(this.source.handle, { folders: [], files: names.map((n) => [this.folder + n, this.files.get(n).bytes]) },
-            before);
+            before, this.folder);
         for (const name of names) this.files.get(name).original = this.files.get(name).bytes;
         return names;
     }

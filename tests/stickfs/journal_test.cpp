@@ -80,7 +80,6 @@ TEST(Journal, AJournalThisProgramDidNotWriteIsRefusedWholeAndTouchesNothing) {
              "seplugins/away/dayplate/.msg01.txt.dayplate-tmp-new-1-1-abcdefgh\t\nready\n", false,
          "symbolic link"},
         {"a line of no kind", std::string(head) + "delete\tPSP\n", false, "line 2"},
-        {"empty", "", false, "empty"},
         {"random bytes", std::string("\x8f\x00\xff\x13 journal\n\x01", 13), false, "first line"},
         {"NUL bytes", std::string(64, '\0'), false, "first line"},
         {"the head cut", "dayplate change 1", false, "first line"},
@@ -170,6 +169,27 @@ TEST(Journal, TakingBackAJournalFromTheStickSetsAsideWhatItWouldDelete) {
     ASSERT_TRUE(change) << why;
     EXPECT_FALSE(fs::exists(w.stick / "seplugins" / "dayplate"));
     EXPECT_EQ(read(w.stick / "seplugins" / "dayplate.dayplate-unused" / "msg05.txt"), "[05]\n*mine\n");
+}
+
+// An empty journal is what a run stopped between creating its journal and writing it leaves (the
+// web page makes a file before it writes it): nothing was written before it, so it goes, said.
+TEST(Journal, AnEmptyJournalHoldsNoChangeAndIsRemovedAlone) {
+    World w;
+    write(w.stick / stickfs::journal_name, "");
+    const std::string before = snapshot(w.temp.path());
+    std::string error;
+    const std::optional<stickfs::Journal> j = stickfs::read_journal(w.stick, error);
+    ASSERT_TRUE(j) << error;
+    EXPECT_NE(stickfs::pending_words(w.stick, *j).find("an empty journal"), std::string::npos);
+    std::string why;
+    auto change = Change::begin(w.stick, why);
+    ASSERT_TRUE(change) << why;
+    ASSERT_EQ(change->notes().size(), 1u);
+    EXPECT_NE(change->notes()[0].find("dayplate.journal: removed an empty journal"), std::string::npos)
+        << change->notes()[0];
+    change.reset();
+    write(w.stick / stickfs::journal_name, "");
+    EXPECT_EQ(snapshot(w.temp.path()), before) << "only the journal went";
 }
 
 // The web page puts a file in place by writing it, and removes the new copies only when every

@@ -90,7 +90,8 @@ export function tempFolder() {
 // openPage(url, {width, height, ready}) gives {page, errors, close}, the page having
 // evaluate(fn, arg), waitForFunction(fn, arg, ms), setInputFiles(selector, files), setViewport,
 // click(selector), type(text), press(...keys held together), keys([["down"|"up", key], ...]),
-// download(selector) (the bytes of the file a click on it downloads).
+// download(selector) (the bytes of the file a click on it downloads), reload() (the page loaded
+// anew in the same tab, ready: a new session over the same storage).
 export const BROWSERS = [
     { name: "Chromium", launch: async ({ locale } = {}) => {
         const browser = await launch({ locale });
@@ -117,6 +118,10 @@ export const BROWSERS = [
                     press: (...keys) => p.keyboard.press(keys.join("+")),
                     async keys(steps) {
                         for (const [kind, key] of steps) await (kind === "down" ? p.keyboard.down(key) : p.keyboard.up(key));
+                    },
+                    async reload() {
+                        await p.reload();
+                        await p.waitForFunction(() => window.dayplate && window.dayplate.ready, null, { timeout: 30000 });
                     },
                 };
                 if (ready) await page.waitForFunction(() => window.dayplate && window.dayplate.ready, null, 30000);

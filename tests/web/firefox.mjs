@@ -151,6 +151,11 @@ class FirefoxPage {
         return JSON.parse(r.result.value);
     }
 
+    async reload() {
+        await this.send("browsingContext.reload", { context: this.context, wait: "complete" });
+        await this.waitForFunction(() => window.dayplate && window.dayplate.ready, null, 30000);
+    }
+
     async waitForFunction(fn, arg, timeoutMs = 10000) {
         const end = Date.now() + timeoutMs;
         for (;;) {

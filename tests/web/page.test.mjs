@@ -280,7 +280,7 @@ test("saving into the opened folder writes every changed file or none", async ()
     }
 });
 
-test("saving into the opened folder stops for the command line's lock or journal and for a file changed meanwhile, and says what a failure left", async () => {
+test("saving into the opened folder stops for the command line's lock, a journal not of this program's and a file changed meanwhile", async () => {
     const { page, errors, close } = await openPage(browser, server.url);
     try {
         const folderNow = () => page.evaluate(async () => {
@@ -313,8 +313,8 @@ test("saving into the opened folder stops for the command line's lock or journal
         const removeTop = (name) => page.evaluate(async (name) =>
             (await navigator.storage.getDirectory()).removeEntry(name), name);
 
-        for (const [name, says] of [["dayplate.lock", /a dayplate command is changing this memory stick \(dayplate\.lock\); nothing was changed/],
-            ["dayplate.journal", /a change that a dayplate command stopped part way is pending \(dayplate\.journal\).*nothing was changed/]]) {
+        for (const [name, says] of [["dayplate.lock", /a dayplate command is changing this memory stick \(dayplate\.lock\); try again when it has finished .*; nothing in the folder was changed/],
+            ["dayplate.journal", /dayplate\.journal: its first line is not "dayplate change 1": not a journal this program wrote, so nothing was changed/]]) {
             await put(name, "dayplate lock\npid 1\n");
             await page.locator("#write-back").click();
             await page.locator("#message", { hasText: says }).waitFor();
@@ -329,17 +329,7 @@ test("saving into the opened folder stops for the command line's lock or journal
         assert.deepEqual(await folderNow(), { ...untouched, cd: "[12/31]New year, edited elsewhere\n" });
         await put("seplugins/dayplate/msg_cd.txt", "[12/31]New year\n");
 
-        // The second file fails to be put in place, the first having been: it gets its bytes back.
-        await page.evaluate(() => {
-            const close = FileSystemWritableFileStream.prototype.close;
-            let calls = 0;
-            FileSystemWritableFileStream.prototype.close = function (...args) {
-                return ++calls === 2 ? Promise.reject(new Error("the stick was pulled")) : close.apply(this, args);
-            };
-        });
-        await page.locator("#write-back").click();
-        await page.locator("#message", { hasText: /the stick was pulled; \S+ had been put in place and was given back the bytes the page read: the folder is as it was/ }).waitFor();
-        assert.deepEqual(await folderNow(), untouched);
+        // A failure while putting files in place: tests/web/folder_write.test.mjs.
         assert.deepEqual(errors, []);
     } finally {
         await close();

@@ -5,6 +5,7 @@ import { Editors } from "../editor.js";
 import { DATA_FOLDER, MAX_EDIT_BYTES, StickError, entryTree, exampleTree, fileListTree,
     handleTree, openStick, zipTree } from "../stick.js";
 import { decodeText, encodeLines } from "../text_file.js";
+import { settleOpened } from "../folder_write.js";
 import { $, DATA_FILES, actualName, app, fileShown, filesChanged, on, say } from "../state.js";
 import { usePicture } from "./preview.js";
 import { tr } from "../words.js";
@@ -20,9 +21,13 @@ let reopen = null; // opens what is open again, with another data folder
 
 export async function openTree(loadTree, label, source, folder) {
     let opened;
+    let settled = null; // a change a run stopped part way in the folder, said and settled
     try {
-        const tree = await loadTree();
-        opened = await openStick(tree, label, source, folder);
+        opened = await openStick(await loadTree(), label, source, folder);
+        if (source.handle) {
+            settled = await settleOpened(source.handle, opened.stick.folder);
+            if (settled && settled.changed) opened = await openStick(await loadTree(), label, source, opened.stick.folder);
+        }
     } catch (e) {
         if (e && e.name === "AbortError") return;
         say(e instanceof StickError ? e.message : tr("{1} could not be opened: {2}; nothing was opened", label, e.message || e), "error");
@@ -46,7 +51,7 @@ export async function openTree(loadTree, label, source, folder) {
     $("folder-row").hidden = folders.length < 2 && stick.folder.toLowerCase() === DATA_FOLDER;
     $("stick-label").textContent = tr("{1}: {2}", label, stick.folder || tr("(top)"));
     $("write-back").disabled = !stick.canWriteBack();
-    const notes = [];
+    const notes = settled ? [settled.words] : [];
     if (stick.folder.toLowerCase() !== DATA_FOLDER)
         notes.push(tr("the data folder is {1}, not {2} where the plugin looks: a download puts the files there",
             stick.folder || tr("the opened folder itself"), DATA_FOLDER));
@@ -55,7 +60,8 @@ export async function openTree(loadTree, label, source, folder) {
             stick.folder));
     for (const u of stick.unreadable)
         notes.push(tr("{1} could not be read ({2}): it is left out of a download", u.name, u.reason));
-    say(notes.length ? tr("Opened {1}; {2}", label, notes.join(tr("; "))) : tr("Opened {1}.", label), notes.length ? "warn" : "info");
+    say(notes.length ? tr("Opened {1}; {2}", label, notes.join(tr("; "))) : tr("Opened {1}.", label),
+        settled && settled.severity === "error" ? "error" : notes.length ? "warn" : "info");
     const first = DATA_FILES.find((f) => actualName(f.name)) || DATA_FILES[0];
     renderFiles();
     showFile(first.name);

@@ -10,7 +10,7 @@ import { zipSync } from "fflate";
 import { consoleModule } from "../engine.js";
 import { DATA_FOLDER, StickError, exampleTree, safePath, zipTree } from "../stick.js";
 import { sameBytes } from "../text_file.js";
-import { writeAll } from "../folder_write.js";
+import { settleOpened, writeAll } from "../folder_write.js";
 import { $, app, say } from "../state.js";
 import { editionName } from "./edition.js";
 import { findingItem, occurrences } from "./findings.js";
@@ -40,8 +40,14 @@ async function folderTree(root) {
     return out;
 }
 
+// What a run leaves at the stick's top while it changes the stick: doctor reads them; the install
+// laid out does not see them, since writing into the stick itself takes the lock and settles the
+// journal.
+const STICK_LEFT = ["dayplate.lock", "dayplate.lock.break", "dayplate.journal"];
+
 // What the installer and doctor read of a stick: every folder, and the files of seplugins/ (the
-// plugin lists, the modules, the data folder) with their bytes; other files by name only.
+// plugin lists, the modules, the data folder) and the lock and journal with their bytes; other
+// files by name only.
 async function layTree(tree) {
     const folders = new Set();
     const files = new Map();
@@ -52,7 +58,8 @@ async function layTree(tree) {
         }
         const parts = e.path.split("/");
         for (let i = 1; i < parts.length; i++) folders.add(parts.slice(0, i).join("/"));
-        files.set(e.path, parts.length > 1 && parts[0].toLowerCase() === "seplugins" ? await e.read() : new Uint8Array(0));
+        files.set(e.path, (parts.length > 1 && parts[0].toLowerCase() === "seplugins") || STICK_LEFT.includes(e.path)
+            ? await e.read() : new Uint8Array(0));
     }
     return { folders, files };
 }
@@ -92,12 +99,14 @@ function changesOf(before, after) {
 async function installOn(handle) {
     const module = await chosenModule();
     if (!module) return null;
-    const laid = await layTree(await folderTree(handle));
+    // A change a run stopped part way is settled first, as every writing command does.
+    const settled = await settleOpened(handle, DATA_FOLDER).catch((e) => ({ changed: false, words: e.message || String(e), severity: "error" }));
+    const laid = await layTree((await folderTree(handle)).filter((e) => !STICK_LEFT.includes(e.path)));
     const engine = app.engine;
     engine.layInstall(laid.folders, laid.files, module, await exampleFiles());
     const before = engine.installTree();
     const r = engine.install();
-    show([...r.said.map((text) => ({ text })),
+    show([...(settled ? [{ text: settled.words, severity: settled.severity }] : []), ...r.said.map((text) => ({ text })),
         ...(r.status !== 0 ? [{ text: `dayplate install: ${r.error}`, severity: "error" }] : [])]);
     if (r.status !== 0) {
         say(tr("The install was refused; nothing on the stick was changed."), "error");

@@ -238,8 +238,11 @@ std::optional<Journal> read_journal(const fs::path& stick, std::string& error) {
     }
     if (!r.ok())
         return foreign(r.why);
-    if (r.bytes.empty())
-        return foreign(i18n::tr("empty"));
+    if (r.bytes.empty()) {
+        Journal empty;
+        empty.empty = true;
+        return empty;
+    }
     Journal j;
     std::istringstream in(r.bytes);
     std::string line;
@@ -316,6 +319,9 @@ void remove_journal(const fs::path& stick) {
 }
 
 std::string pending_words(const fs::path& stick, const Journal& j) {
+    if (j.empty)
+        return i18n::tr("an empty journal, which a run stopped before it wrote any change leaves: it "
+                        "holds nothing, and the next install, uninstall, import or holidays removes it");
     std::string changed, old;
     for (const JournalEntry& e : j.entries) {
         // Its new copy moved in (nothing is moved in before "ready").
@@ -341,6 +347,13 @@ std::string pending_words(const fs::path& stick, const Journal& j) {
 
 std::string settle_journal(const fs::path& stick, const Journal& j, std::vector<std::string>& notes,
                            bool own_run) {
+    if (j.empty) {
+        remove_journal(stick);
+        notes.push_back((stick / journal_name).string() + ": " +
+                        i18n::tr("removed an empty journal, which a run stopped before it wrote any "
+                                 "change leaves: it held nothing"));
+        return "";
+    }
     std::string why;
     std::vector<std::string> kept;
     if (j.ready && !j.undo) {

@@ -37,6 +37,10 @@ struct Journal {
     std::vector<JournalEntry> entries;
     bool ready = false;
     bool undo = false;
+    // The file is empty: what a run leaves when it is stopped between creating the journal and
+    // writing it (the web page cannot write a file whole in one step). It names nothing and
+    // nothing was written before it, so settling only removes it.
+    bool empty = false;
 };
 
 // "" or what failed. The file is written whole and flushed before this returns.
