@@ -3,6 +3,7 @@
 // Japanese, at the same place with the same severity word and rule.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <unistd.h>
 
 #include "tests/english_left.h"
@@ -198,6 +199,16 @@ const Case cases[] = {
     {"a lock left", "vsh.txt", good_line,
      [](Installed& s) { write(s.stick / "dayplate.lock", ""); },
      "/dayplate.lock: note: a lock left by a run that was killed (empty)", 0},
+    {"a lock the page holds", "vsh.txt", good_line,
+     [](Installed& s) {
+         write(s.stick / "dayplate.lock",
+               "dayplate lock\npage 4fz9q2\ntime " + std::to_string(std::time(nullptr)) + "\n");
+     },
+     "/dayplate.lock: warning: the stick's lock is held by the dayplate web page (its lock renewed ",
+     1},
+    {"a lock a closed page left", "vsh.txt", good_line,
+     [](Installed& s) { write(s.stick / "dayplate.lock", "dayplate lock\npage 4fz9q2\ntime 1\n"); },
+     "/dayplate.lock: note: a lock left by a web page closed part way (its lock renewed ", 0},
     {"a folder where the lock goes", "vsh.txt", good_line,
      [](Installed& s) { fs::create_directories(s.stick / "dayplate.lock"); },
      "/dayplate.lock: warning: a folder, not a file, where the stick's lock should be a file", 1},

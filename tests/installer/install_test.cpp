@@ -2,6 +2,7 @@
 // that bad input or a write that fails leaves every byte of the stick as it was.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <unistd.h>
 
 #include "tests/english_left.h"
@@ -234,6 +235,12 @@ TEST(Install, SaysWhatItDidInJapaneseAsInEnglish) {
         {"a stick another run holds",
          [](Sticks& s) {
              write(s.stick / "dayplate.lock", "dayplate lock\npid " + std::to_string(::getpid()) + "\n");
+         },
+         installs},
+        {"a stick the page holds",
+         [](Sticks& s) {
+             write(s.stick / "dayplate.lock",
+                   "dayplate lock\npage 4fz9q2\ntime " + std::to_string(std::time(nullptr)) + "\n");
          },
          installs},
         {"a journal of another program",
