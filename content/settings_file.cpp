@@ -31,11 +31,11 @@ std::atomic<std::uint8_t>& speed_field(SettingField field) {
 
 void store(const SettingKey& key, const char* value) {
     switch (key.kind) {
-    case SettingKind::colour: {
-        const std::uint32_t colour = parse_unsigned(value, 16);
+    case SettingKind::color: {
+        const std::uint32_t color = parse_unsigned(value, 16);
         (key.field == SettingField::text_palette ? overlay.text_palette
                                                  : overlay.back_palette)[key.index]
-            .store(colour, relaxed);
+            .store(color, relaxed);
         break;
     }
     case SettingKind::fade_speed:

@@ -8,7 +8,7 @@
 #include "runtime/overlay_state.h"
 
 enum class SettingKind : std::uint8_t {
-    colour,     // hexadecimal AABBGGRR; every 32-bit value is kept
+    color,      // hexadecimal AABBGGRR; every 32-bit value is kept
     fade_speed, // decimal; the low 8 bits are stored, then kept only within min..max
     offset,     // decimal rows; stored as their bytes, kept only up to max rows
 };
@@ -49,16 +49,16 @@ inline constexpr std::uint32_t offset_max = 209;
 
 inline constexpr SettingKey table[] = {
     // name           kind        field           entry  min       max         fallback
-    {"TEXT_COLOR1",   colour,     text_palette,   0,     0,        any,        0},
-    {"TEXT_COLOR2",   colour,     text_palette,   1,     0,        any,        0},
-    {"TEXT_COLOR3",   colour,     text_palette,   2,     0,        any,        0},
-    {"TEXT_COLOR4",   colour,     text_palette,   3,     0,        any,        0},
-    {"TEXT_COLOR5",   colour,     text_palette,   4,     0,        any,        0},
-    {"BACK_COLOR1",   colour,     back_palette,   0,     0,        any,        0},
-    {"BACK_COLOR2",   colour,     back_palette,   1,     0,        any,        0},
-    {"BACK_COLOR3",   colour,     back_palette,   2,     0,        any,        0},
-    {"BACK_COLOR4",   colour,     back_palette,   3,     0,        any,        0},
-    {"BACK_COLOR5",   colour,     back_palette,   4,     0,        any,        0},
+    {"TEXT_COLOR1",   color,      text_palette,   0,     0,        any,        0},
+    {"TEXT_COLOR2",   color,      text_palette,   1,     0,        any,        0},
+    {"TEXT_COLOR3",   color,      text_palette,   2,     0,        any,        0},
+    {"TEXT_COLOR4",   color,      text_palette,   3,     0,        any,        0},
+    {"TEXT_COLOR5",   color,      text_palette,   4,     0,        any,        0},
+    {"BACK_COLOR1",   color,      back_palette,   0,     0,        any,        0},
+    {"BACK_COLOR2",   color,      back_palette,   1,     0,        any,        0},
+    {"BACK_COLOR3",   color,      back_palette,   2,     0,        any,        0},
+    {"BACK_COLOR4",   color,      back_palette,   3,     0,        any,        0},
+    {"BACK_COLOR5",   color,      back_palette,   4,     0,        any,        0},
     {"FADEIN_SPEED",  fade_speed, fade_in_speed,  0,     fade_min, fade_max,   fade_fallback},
     {"FADEOUT_SPEED", fade_speed, fade_out_speed, 0,     fade_min, fade_max,   fade_fallback},
     {"OFFSET",        offset,     y_offset,       0,     0,        offset_max, 0},

@@ -21,8 +21,8 @@ constexpr std::uint32_t button_square = 0x8000;
 
 constexpr std::uint32_t chord_mode = button_cross | button_r;
 constexpr std::uint32_t chord_background = button_cross | button_l;
-constexpr std::uint32_t chord_text_colour = button_square | button_r;
-constexpr std::uint32_t chord_back_colour = button_square | button_l;
+constexpr std::uint32_t chord_text_color = button_square | button_r;
+constexpr std::uint32_t chord_back_color = button_square | button_l;
 constexpr std::uint32_t chord_move = button_r;
 
 constexpr std::uint32_t ready_poll_us = 5000;
@@ -69,14 +69,14 @@ void toggle_background() {
     sceKernelDelayThread(chord_pause_us);
 }
 
-void step_text_colour(PalettePositions& positions) {
+void step_text_color(PalettePositions& positions) {
     positions.text = next_position(positions.text);
     overlay.text_color.store(overlay.text_palette[positions.text].load(relaxed), relaxed);
     recompute_fades();
     sceKernelDelayThread(chord_pause_us);
 }
 
-void step_back_colour(PalettePositions& positions) {
+void step_back_color(PalettePositions& positions) {
     positions.back = next_position(positions.back);
     overlay.back_color.store(overlay.back_palette[positions.back].load(relaxed), relaxed);
     recompute_fades();
@@ -107,10 +107,10 @@ void poll_once(PalettePositions& positions) {
     if (overlay.display_mode.load(relaxed) != MODE_HIDDEN) {
         if (held(buttons, chord_background))
             toggle_background();
-        if (held(buttons, chord_text_colour))
-            step_text_colour(positions);
-        if (held(buttons, chord_back_colour) && overlay.background_on.load(relaxed) != 0)
-            step_back_colour(positions);
+        if (held(buttons, chord_text_color))
+            step_text_color(positions);
+        if (held(buttons, chord_back_color) && overlay.background_on.load(relaxed) != 0)
+            step_back_color(positions);
         if (held(buttons, chord_move))
             move(pad);
     }

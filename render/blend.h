@@ -6,7 +6,7 @@
 
 // The new pixel: the colour laid on the pixel at the given alpha; its alpha byte is the blend
 // alpha (0 keeps the pixel whole, 255 gives the colour whole).
-std::uint32_t blend_pixel(std::uint8_t alpha, std::uint32_t colour, std::uint32_t pixel);
+std::uint32_t blend_pixel(std::uint8_t alpha, std::uint32_t color, std::uint32_t pixel);
 
 // One colour at one alpha from 1 to 255, with the colour's share of every channel worked out
 // once, so a pixel costs only its own two multiplications. Alpha 0 has no prepared form (the
@@ -26,13 +26,13 @@ inline constexpr std::uint32_t blend_green_mask = 0x0000FF00;
 
 // Alpha 255 gives the colour word whole: nothing of the pixel is kept and every channel's
 // share is the colour's channel x 256, which the final shift turns back into the channel.
-inline PreparedBlend prepare_blend(std::uint8_t alpha, std::uint32_t colour) {
+inline PreparedBlend prepare_blend(std::uint8_t alpha, std::uint32_t color) {
     if (alpha == 255) {
-        return {0, (colour & blend_red_blue_mask) << 8, (colour & blend_green_mask) << 8,
-                colour & 0xFF000000};
+        return {0, (color & blend_red_blue_mask) << 8, (color & blend_green_mask) << 8,
+                color & 0xFF000000};
     }
     const std::uint32_t a = alpha;
-    return {256 - a, (colour & blend_red_blue_mask) * a, (colour & blend_green_mask) * a, a << 24};
+    return {256 - a, (color & blend_red_blue_mask) * a, (color & blend_green_mask) * a, a << 24};
 }
 
 // Each lane's result is the upper byte of its 16 bits: red and blue keep theirs in place,

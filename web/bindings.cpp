@@ -222,7 +222,7 @@ EMSCRIPTEN_KEEPALIVE void dp_settings() {
     auto value = [](const SettingKey& key, std::uint32_t v) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "\"%08X\"", v);
-        return checker::is_colour(key) ? std::string(hex) : std::to_string(v);
+        return checker::is_color(key) ? std::string(hex) : std::to_string(v);
     };
     result = std::string("{\"present\":") + (file.present ? "true" : "false") +
              ",\"readable\":" + (file.readable ? "true" : "false") + ",\"keys\":[";
@@ -230,7 +230,7 @@ EMSCRIPTEN_KEEPALIVE void dp_settings() {
         const SettingKey& key = setting_keys[i];
         result += (i ? "," : "");
         result += "{\"name\":" + json_string(key.name) + ",\"kind\":\"" +
-                  (checker::is_colour(key) ? "colour" : "number") +
+                  (checker::is_color(key) ? "colour" : "number") +
                   "\",\"meaning\":" + json_string(checker::setting_meaning(key)) +
                   ",\"min\":" + std::to_string(key.min) + ",\"max\":" + std::to_string(key.max) +
                   ",\"fallback\":" + std::to_string(key.fallback) +

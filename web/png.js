@@ -104,7 +104,7 @@ export function decodePng(bytes) {
         ? (y, s) => (data[y * stride + ((s * depth) >> 3)] >> (8 - depth - ((s * depth) & 7))) & ((1 << depth) - 1)
         : (y, s) => data[y * stride + s];
     const toSrgb = depth === 16 ? linearToSrgb() : null;
-    const colour = depth === 16 ? (v) => toSrgb[v >> 5] : packed ? (v) => (v * 255) / ((1 << depth) - 1) : (v) => v;
+    const color = depth === 16 ? (v) => toSrgb[v >> 5] : packed ? (v) => (v * 255) / ((1 << depth) - 1) : (v) => v;
     const alpha = depth === 16 ? alpha16 : (v) => v;
     // A grey or RGB file's tRNS names one colour, at the file's depth, that is transparent.
     const key = !palette && transparency ? transparency : null;
@@ -119,11 +119,11 @@ export function decodePng(bytes) {
                 rgba[o + 3] = entry.length > 3 ? entry[3] : 255;
             } else if (channels <= 2) {
                 const g = sample(y, x * channels);
-                rgba[o] = rgba[o + 1] = rgba[o + 2] = colour(g);
+                rgba[o] = rgba[o + 1] = rgba[o + 2] = color(g);
                 rgba[o + 3] = channels === 2 ? alpha(sample(y, x * 2 + 1)) : key && g === key[0] ? 0 : 255;
             } else {
                 const s = x * channels;
-                for (let k = 0; k < 3; k++) rgba[o + k] = colour(sample(y, s + k));
+                for (let k = 0; k < 3; k++) rgba[o + k] = color(sample(y, s + k));
                 rgba[o + 3] = channels === 4 ? alpha(sample(y, s + 3)) :
                     key && [0, 1, 2].every((k) => sample(y, s + k) === key[k]) ? 0 : 255;
             }

@@ -12,8 +12,8 @@ struct Rgb {
     int r, g, b;
 };
 
-constexpr Rgb top_colour{34, 78, 164};     // soft blue
-constexpr Rgb bottom_colour{30, 146, 150}; // teal
+constexpr Rgb top_color{34, 78, 164};     // soft blue
+constexpr Rgb bottom_color{30, 146, 150}; // teal
 
 struct Wave {
     int centre_line; // line of the band's middle at rest
@@ -48,9 +48,9 @@ std::vector<std::uint32_t> wallpaper(int width) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * screen_lines);
     constexpr int last_line = screen_lines - 1;
     for (int y = 0; y < screen_lines; ++y) {
-        Rgb base{top_colour.r + (bottom_colour.r - top_colour.r) * y / last_line,
-                 top_colour.g + (bottom_colour.g - top_colour.g) * y / last_line,
-                 top_colour.b + (bottom_colour.b - top_colour.b) * y / last_line};
+        Rgb base{top_color.r + (bottom_color.r - top_color.r) * y / last_line,
+                 top_color.g + (bottom_color.g - top_color.g) * y / last_line,
+                 top_color.b + (bottom_color.b - top_color.b) * y / last_line};
         for (int x = 0; x < width; ++x) {
             int light = 0;
             for (const Wave& w : waves) {

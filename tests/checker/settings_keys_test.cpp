@@ -26,7 +26,7 @@ std::uint32_t plugin_value(const SettingKey& key, const std::string& line) {
 
 TEST(SettingsKeys, NumberRangesAndFallbacksAreThePlugins) {
     for (const SettingKey& key : setting_keys) {
-        if (checker::is_colour(key)) {
+        if (checker::is_color(key)) {
             continue;
         }
         const std::string name = std::string(key.name) + " = ";
@@ -47,11 +47,11 @@ TEST(SettingsKeys, EveryKeySetsWhatItsTableEntrySays) {
     std::vector<std::uint32_t> written;
     for (const SettingKey& key : setting_keys) {
         const std::uint32_t n = static_cast<std::uint32_t>(written.size());
-        const std::uint32_t value = checker::is_colour(key)
+        const std::uint32_t value = checker::is_color(key)
                                         ? 0x80102030u + n
                                         : key.min + 1 + n % (key.max - key.min);
         char line[64];
-        std::snprintf(line, sizeof line, checker::is_colour(key) ? "%s=%08x\n" : "%s=%u\n",
+        std::snprintf(line, sizeof line, checker::is_color(key) ? "%s=%08x\n" : "%s=%u\n",
                       key.name, value);
         file += line;
         written.push_back(value);
@@ -142,7 +142,7 @@ TEST(SettingsKeys, TheFileFormatPageListsTheTablesKeys) {
         const Row& row = rows[static_cast<std::size_t>(i)];
         EXPECT_EQ(row.name, key.name);
         const std::uint32_t initial = checker::setting_value(defaults, key);
-        if (checker::is_colour(key)) {
+        if (checker::is_color(key)) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "%08X", initial);
             EXPECT_EQ(row.kept, "every value") << key.name;

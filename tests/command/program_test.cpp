@@ -223,7 +223,7 @@ TEST_F(SimProgram, TraceStepsShowEveryTickOfTheFrameAndTheFades) {
 // an alpha is scaled to 8 bits.
 struct Level {
     unsigned sample;
-    std::uint8_t colour;
+    std::uint8_t color;
     std::uint8_t alpha;
 };
 constexpr Level levels[] = {
@@ -305,10 +305,10 @@ std::array<unsigned, 4> deep_samples(int x, int y) {
             level(x * y).sample};
 }
 std::array<std::uint8_t, 4> deep_rgb(int x, int y) {
-    return {level(x + y).colour, level(x + 2 * y + 3).colour, level(3 * x + y + 5).colour, 255};
+    return {level(x + y).color, level(x + 2 * y + 3).color, level(3 * x + y + 5).color, 255};
 }
 std::array<std::uint8_t, 4> deep_rgba(int x, int y) {
-    return {level(x + y).colour, level(x + 2 * y + 3).colour, level(3 * x + y + 5).colour,
+    return {level(x + y).color, level(x + 2 * y + 3).color, level(3 * x + y + 5).color,
             level(x * y).alpha};
 }
 int palette_index(int x, int y) {

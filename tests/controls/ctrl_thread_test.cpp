@@ -123,7 +123,7 @@ TEST_P(Chord, ActsAsTheTableSays) {
 INSTANTIATE_TEST_SUITE_P(Controls, Chord, testing::ValuesIn(chord_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Chords, AColourChordRestartsTheFadeAtFullStrength) {
+TEST_F(Chords, AColorChordRestartsTheFadeAtFullStrength) {
     start();
     run(500 * ms); // well into the fall
     ASSERT_LT(overlay.text_alpha.load(relaxed), 0xBB);
@@ -159,7 +159,7 @@ TEST_F(Chords, HeldModeChordStepsOncePerPause) {
     }
 }
 
-TEST_F(Chords, TextColoursStartAtTheSecondEntryAndWrap) {
+TEST_F(Chords, TextColorsStartAtTheSecondEntryAndWrap) {
     start();
     for (int i = 0; i < 6; ++i)
         hold(pad_square | pad_r, 20 * ms);

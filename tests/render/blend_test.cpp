@@ -9,14 +9,14 @@
 namespace {
 
 struct ChannelCase {
-    std::uint32_t colour;
+    std::uint32_t color;
     std::uint32_t pixel;
     std::uint8_t alpha;
     std::uint32_t expected;
 };
 
 void PrintTo(const ChannelCase& c, std::ostream* os) {
-    *os << "s " << c.colour << " d " << c.pixel << " alpha " << int{c.alpha};
+    *os << "s " << c.color << " d " << c.pixel << " alpha " << int{c.alpha};
 }
 
 class BlendChannel : public ::testing::TestWithParam<ChannelCase> {};
@@ -25,7 +25,7 @@ class BlendChannel : public ::testing::TestWithParam<ChannelCase> {};
 TEST_P(BlendChannel, MixesEachChannelAlone) {
     const ChannelCase c = GetParam();
     for (const int shift : {0, 8, 16}) {
-        const std::uint32_t got = blend_pixel(c.alpha, c.colour << shift, c.pixel << shift);
+        const std::uint32_t got = blend_pixel(c.alpha, c.color << shift, c.pixel << shift);
         EXPECT_EQ(got, std::uint32_t{c.alpha} << 24 | c.expected << shift) << "shift " << shift;
     }
 }
@@ -44,9 +44,9 @@ TEST(Blend, AlphaZeroKeepsThePixelWord) {
     }
 }
 
-TEST(Blend, AlphaFullWritesTheColourWord) {
-    for (const std::uint32_t colour : {0x00000000u, 0xBB0000FFu, 0x01FFFFFFu, 0xFFFFFFFFu}) {
-        EXPECT_EQ(blend_pixel(255, colour, 0x7F123456), colour);
+TEST(Blend, AlphaFullWritesTheColorWord) {
+    for (const std::uint32_t color : {0x00000000u, 0xBB0000FFu, 0x01FFFFFFu, 0xFFFFFFFFu}) {
+        EXPECT_EQ(blend_pixel(255, color, 0x7F123456), color);
     }
 }
 
@@ -63,13 +63,13 @@ TEST(Blend, EveryPartialAlphaFollowsTheFlooredMixAndSetsTheAlphaByte) {
         for (const int s : samples) {
             for (const int d : samples) {
                 // Different values in the three channels catch one lane spilling into the next.
-                const std::uint32_t colour = s | (255 - s) << 8 | (s ^ 0x55) << 16 | 0x12u << 24;
+                const std::uint32_t color = s | (255 - s) << 8 | (s ^ 0x55) << 16 | 0x12u << 24;
                 const std::uint32_t pixel = d | (255 - d) << 8 | (d ^ 0x55) << 16 | 0xEDu << 24;
                 const std::uint32_t expected = static_cast<std::uint32_t>(alpha) << 24 |
                                                floored_mix(s, d, alpha) |
                                                floored_mix(255 - s, 255 - d, alpha) << 8 |
                                                floored_mix(s ^ 0x55, d ^ 0x55, alpha) << 16;
-                ASSERT_EQ(blend_pixel(static_cast<std::uint8_t>(alpha), colour, pixel), expected)
+                ASSERT_EQ(blend_pixel(static_cast<std::uint8_t>(alpha), color, pixel), expected)
                     << "alpha " << alpha << " s " << s << " d " << d;
             }
         }

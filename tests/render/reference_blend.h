@@ -21,7 +21,7 @@ struct TimesAgainstReference {
 // Runs the benchmark's iterations: draw(), then the plain blend of pixel_count pixels.
 template <typename Draw>
 TimesAgainstReference time_against_reference(benchmark::State& state, std::size_t pixel_count,
-                                             std::uint8_t alpha, std::uint32_t colour, Draw draw) {
+                                             std::uint8_t alpha, std::uint32_t color, Draw draw) {
     std::vector<std::uint32_t> contiguous(pixel_count, 0xFF336699);
     using clock = std::chrono::steady_clock;
     TimesAgainstReference times;
@@ -31,7 +31,7 @@ TimesAgainstReference time_against_reference(benchmark::State& state, std::size_
         benchmark::ClobberMemory();
         const auto t1 = clock::now();
         for (std::uint32_t& p : contiguous) {
-            p = blend_pixel(alpha, colour, p);
+            p = blend_pixel(alpha, color, p);
         }
         benchmark::DoNotOptimize(contiguous.data());
         benchmark::ClobberMemory();

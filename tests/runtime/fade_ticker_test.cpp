@@ -140,7 +140,7 @@ TEST(Ticker, EmptyListStillFadesTheBackground) {
     EXPECT_EQ(run_ticks(31).back, default_cycle);
 }
 
-TEST(Ticker, ColourChangeMidCycleRestartsAtFullStrength) {
+TEST(Ticker, ColorChangeMidCycleRestartsAtFullStrength) {
     start_cycling({});
     run_ticks(20); // rising, past the first bottom
     ASSERT_EQ(overlay.message_index.load(relaxed), 2);

@@ -42,13 +42,13 @@ for (const { name, launch: launchBrowser } of BROWSERS) {
         test("one pointer makes every chord: the on-screen buttons latch until pressed again", async () => {
             const { page, errors, close } = await browser.openPage(server.url);
             try {
-                const colour = await ready(page);
+                const color = await ready(page);
                 const pad = (name) => `#pad [data-pad="${name}"]`;
                 const before = await state(page);
                 assert.equal(before.background_on, 1);
                 const chords = [
-                    ["□ + R steps the text colour", ["SQUARE", "R"], (s) => assert.equal(s.text_color, colour.TEXT_COLOR2)],
-                    ["□ + L steps the box colour", ["SQUARE", "L"], (s) => assert.equal(s.back_color, colour.BACK_COLOR2)],
+                    ["□ + R steps the text colour", ["SQUARE", "R"], (s) => assert.equal(s.text_color, color.TEXT_COLOR2)],
+                    ["□ + L steps the box colour", ["SQUARE", "L"], (s) => assert.equal(s.back_color, color.BACK_COLOR2)],
                     ["✕ + L turns the box off", ["CROSS", "L"], (s) => assert.equal(s.background_on, 0)],
                     ["R with the stick down moves the overlay down", ["R", "stick-down"], (s) => assert.ok(s.offset_lines > 0)],
                     ["R with the stick up moves it back to the top", ["R", "stick-up"], (s) => assert.equal(s.offset_lines, 0)],
@@ -64,7 +64,7 @@ for (const { name, launch: launchBrowser } of BROWSERS) {
                     check(await state(page));
                 }
                 // Only one of each: the text colour went one step, not round again.
-                assert.equal((await state(page)).text_color, colour.TEXT_COLOR2);
+                assert.equal((await state(page)).text_color, color.TEXT_COLOR2);
                 assert.equal(await attr(page, pad("L"), "aria-label"), "L trigger (key Q)");
                 assert.deepEqual(errors, []);
             } finally {
@@ -75,7 +75,7 @@ for (const { name, launch: launchBrowser } of BROWSERS) {
         test("above 1× a key press is one press, however long it is held or however short", async () => {
             const { page, errors, close } = await browser.openPage(server.url);
             try {
-                const colour = await ready(page);
+                const color = await ready(page);
                 await page.evaluate(() => { const s = document.getElementById("speed"); s.value = "20"; s.dispatchEvent(new Event("change")); });
                 await focus(page, "#screen");
                 // Held for six frames: 2 s of the console's time at 20×, where the chord would act six times.
@@ -88,7 +88,7 @@ for (const { name, launch: launchBrowser } of BROWSERS) {
                 const released = (await state(page)).time_us;
                 await tick(page, 16, 6);
                 const s = await state(page);
-                assert.equal(s.text_color, colour.TEXT_COLOR2);
+                assert.equal(s.text_color, color.TEXT_COLOR2);
                 assert.equal(s.time_us - released, 6 * 16 * 20 * 1000, "nothing held: 20 times real time");
                 assert.equal(await shown(page, "#speed-note"), false);
                 // Pressed and let go between two frames: still one press.
@@ -97,7 +97,7 @@ for (const { name, launch: launchBrowser } of BROWSERS) {
                 await key(page, "keyup", "KeyE");
                 await key(page, "keyup", "KeyJ");
                 await tick(page, 16, 6);
-                assert.equal((await state(page)).text_color, colour.TEXT_COLOR3);
+                assert.equal((await state(page)).text_color, color.TEXT_COLOR3);
                 assert.deepEqual(errors, []);
             } finally {
                 await close();
@@ -107,7 +107,7 @@ for (const { name, launch: launchBrowser } of BROWSERS) {
         test("the pad's keys act from the file list, and say they are off in the editor and a list", async () => {
             const { page, errors, close } = await browser.openPage(server.url);
             try {
-                const colour = await ready(page);
+                const color = await ready(page);
                 await focus(page, "#files li[data-file='msg12.txt'] button");
                 await key(page, "keydown", "KeyJ");
                 await key(page, "keydown", "KeyE");
@@ -115,7 +115,7 @@ for (const { name, launch: launchBrowser } of BROWSERS) {
                 await key(page, "keyup", "KeyE");
                 await key(page, "keyup", "KeyJ");
                 await tick(page, 50);
-                assert.equal((await state(page)).text_color, colour.TEXT_COLOR2);
+                assert.equal((await state(page)).text_color, color.TEXT_COLOR2);
                 assert.equal(await shown(page, "#keys-off"), false);
                 await focus(page, ".cm-content");
                 assert.match(await page.evaluate(() => document.getElementById("keys-off").textContent), /off while the editor has the focus/);

@@ -18,13 +18,13 @@ let refreshQueued = false;
 const hex2 = (n) => n.toString(16).padStart(2, "0");
 
 // AABBGGRR as the picker's #rrggbb and the alpha byte.
-function splitColour(aabbggrr) {
+function splitColor(aabbggrr) {
     const v = parseInt(aabbggrr, 16) >>> 0;
     const r = v & 0xff, g = (v >>> 8) & 0xff, b = (v >>> 16) & 0xff;
     return { rgb: `#${hex2(r)}${hex2(g)}${hex2(b)}`, alpha: v >>> 24 };
 }
 
-function joinColour(rgb, alpha) {
+function joinColor(rgb, alpha) {
     const r = rgb.slice(1, 3), g = rgb.slice(3, 5), b = rgb.slice(5, 7);
     return `${hex2(alpha)}${b}${g}${r}`;
 }
@@ -108,7 +108,7 @@ function build() {
             r.hex = document.createElement("output");
             r.hex.className = "hex";
             const change = () => {
-                const value = joinColour(r.picker.value, Number(r.alpha.value));
+                const value = joinColor(r.picker.value, Number(r.alpha.value));
                 r.hex.textContent = value.toUpperCase();
                 write(r.key, value);
             };
@@ -152,7 +152,7 @@ function showValues() {
     for (const key of reading.keys) {
         const r = rows.get(key.name);
         if (key.kind === "colour") {
-            const { rgb, alpha } = splitColour(key.value);
+            const { rgb, alpha } = splitColor(key.value);
             if (document.activeElement !== r.picker) r.picker.value = rgb;
             if (document.activeElement !== r.alpha) r.alpha.value = alpha;
             r.hex.textContent = key.value;

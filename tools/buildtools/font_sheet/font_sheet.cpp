@@ -35,9 +35,9 @@ constexpr int glyph_height = 16;
 constexpr int gap = 2;         // between the boxes of the sheet, so each cell's width shows
 constexpr int line_pitch = 17; // rows of boxes and sample lines one pixel apart
 
-constexpr std::uint32_t sheet_colour = 0xFF402818; // dark blue (AABBGGRR)
-constexpr std::uint32_t ink_colour = 0xFFFFFFFF;
-constexpr std::uint32_t box_colour = 0xFF606060;
+constexpr std::uint32_t sheet_color = 0xFF402818; // dark blue (AABBGGRR)
+constexpr std::uint32_t ink_color = 0xFFFFFFFF;
+constexpr std::uint32_t box_color = 0xFF606060;
 
 // Code points of the table in entry order, then the nine kanji; U+FFFD stands for the
 // fallback box (any code without a glyph draws it).
@@ -216,11 +216,11 @@ int main(int argc, char** argv) {
     const int samples_top = draw_glyph_rows(cps, 2, false, day) + 4;
     const int lines = std::max(screen_lines,
                                samples_top + static_cast<int>(samples().size()) * line_pitch);
-    std::vector<std::uint32_t> frame(static_cast<std::size_t>(line_pixels) * lines, sheet_colour);
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(line_pixels) * lines, sheet_color);
     overlay.framebuffer.store(frame.data(), relaxed);
     overlay.y_offset.store(0, relaxed);
-    overlay.text_color.store(ink_colour, relaxed);
-    overlay.back_color.store(box_colour, relaxed);
+    overlay.text_color.store(ink_color, relaxed);
+    overlay.back_color.store(box_color, relaxed);
     overlay.back_alpha.store(255, relaxed);
     overlay.background_on.store(1, relaxed);
 

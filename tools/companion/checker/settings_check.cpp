@@ -344,7 +344,7 @@ class SettingsChecker : FileFindings {
     std::string value_now(const Key& key) const {
         const std::uint32_t value = setting_value(settings_, key);
         switch (key.kind) {
-        case Kind::colour:
+        case Kind::color:
             return hex8(value);
         case Kind::fade_speed:
             return std::to_string(value);
@@ -356,8 +356,8 @@ class SettingsChecker : FileFindings {
 
     void apply_value(const Key& key, std::string_view value, int number) {
         switch (key.kind) {
-        case Kind::colour:
-            apply_colour(key, value, number);
+        case Kind::color:
+            apply_color(key, value, number);
             break;
         case Kind::fade_speed:
             apply_speed(key, value, number);
@@ -396,7 +396,7 @@ class SettingsChecker : FileFindings {
         return true;
     }
 
-    void apply_colour(const Key& key, std::string_view value, int number) {
+    void apply_color(const Key& key, std::string_view value, int number) {
         ParsedNumber n = parse_unsigned(value, 16);
         const bool text = key.field == SettingField::text_palette;
         std::uint32_t* palette = text ? settings_.text_palette : settings_.back_palette;
@@ -609,7 +609,7 @@ class SettingsChecker : FileFindings {
 std::string meant_number(const SettingKey& key, std::string_view value) {
     if (!value.empty() && value.back() == '\r')
         value.remove_suffix(1);
-    const int base = key.kind == SettingKind::colour ? 16 : 10;
+    const int base = key.kind == SettingKind::color ? 16 : 10;
     std::string ascii;
     int digits = 0;
     for (const Utf8Char& c : Utf8Chars(value)) {
@@ -627,7 +627,7 @@ std::string meant_number(const SettingKey& key, std::string_view value) {
         ascii += d;
         ++digits;
     }
-    if (key.kind == SettingKind::colour)
+    if (key.kind == SettingKind::color)
         return digits == 8 ? ascii : "";
     const ParsedNumber n = parse_unsigned(ascii, 10);
     return !n.overflow && n.value >= key.min && n.value <= key.max ? ascii : "";

@@ -52,7 +52,7 @@ std::string key_list() {
     std::vector<std::string> parts;
     for (int i = 0; i < setting_key_count;) {
         int last = i;
-        while (last + 1 < setting_key_count && is_colour(setting_keys[i]) &&
+        while (last + 1 < setting_key_count && is_color(setting_keys[i]) &&
                setting_keys[last + 1].field == setting_keys[i].field) {
             ++last;
         }

@@ -12,8 +12,8 @@
 
 namespace checker {
 
-inline bool is_colour(const SettingKey& key) {
-    return key.kind == SettingKind::colour;
+inline bool is_color(const SettingKey& key) {
+    return key.kind == SettingKind::color;
 }
 
 // The key's row in the table, 0 to setting_key_count - 1.

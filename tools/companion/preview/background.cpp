@@ -13,8 +13,8 @@ std::string menu_frame_for(const std::string& choice, int buffer_width,
         frame.clear();
         return {};
     }
-    if (std::uint32_t colour = 0; parse_rgb(choice, colour)) {
-        frame.assign(static_cast<std::size_t>(buffer_width) * sim::screen_lines, colour);
+    if (std::uint32_t color = 0; parse_rgb(choice, color)) {
+        frame.assign(static_cast<std::size_t>(buffer_width) * sim::screen_lines, color);
         return {};
     }
     Image picture;

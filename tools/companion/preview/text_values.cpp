@@ -84,7 +84,7 @@ bool parse_date_time(const std::string& date, const std::string& time, ScePspDat
     return true;
 }
 
-bool parse_rgb(const std::string& text, std::uint32_t& colour) {
+bool parse_rgb(const std::string& text, std::uint32_t& color) {
     const std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
     if (hex.size() != 6)
         return false;
@@ -92,7 +92,7 @@ bool parse_rgb(const std::string& text, std::uint32_t& colour) {
         if (!std::isxdigit(c))
             return false;
     const unsigned long rgb = std::stoul(hex, nullptr, 16);
-    colour = 0xFF000000u | (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+    color = 0xFF000000u | (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
     return true;
 }
 

@@ -11,7 +11,7 @@ bool parse_seconds(const std::string& text, std::uint64_t& microseconds);
 // "YYYY-MM-DD" and "HH:MM:SS" (the time may be empty: midnight), checked against the calendar.
 bool parse_date_time(const std::string& date, const std::string& time, ScePspDateTime& out);
 // "#RRGGBB" or "RRGGBB" as a framebuffer word, opaque.
-bool parse_rgb(const std::string& text, std::uint32_t& colour);
+bool parse_rgb(const std::string& text, std::uint32_t& color);
 // Whole decimal number within [min, max].
 bool parse_int(const std::string& text, long min, long max, long& value);
 // The host's local date and time.
