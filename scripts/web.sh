@@ -52,7 +52,7 @@ node web/zones.mjs build-web/zones "$out/dayplate-zones.js"
 # The pages the page's panels link to, and the licences its footer links to.
 mkdir -p "$out/docs" "$out/licences"
 # Their folders are kept, so that the links between them hold.
-for page in user/web.md dev/web-page.md user/simulator.md dev/companion-writes.md user/checking.md user/rules.md \
+for page in user/web.md dev/web-page.md user/simulator.md dev/companion-writes.md user/checking.md user/rules.md dev/figures.md \
     user/import.md user/holidays.md user/installer.md user/editions.md user/file-formats.md install-guide.txt \
     user/checking.ja.md user/installer.ja.md install-guide.ja.txt; do
     mkdir -p "$(dirname "$out/docs/$page")"
