@@ -46,7 +46,8 @@ EMSCRIPTEN_KEEPALIVE void dp_install(const char* module, const char* example, co
         options.glyph_file = std::string(edition::built_in_glyph_file());
     const installer::Outcome outcome = installer::install(options);
     result = "{\"status\":" + std::to_string(outcome.status) + ",\"said\":" +
-             web::strings_json(outcome.said) + ",\"error\":" + json_string(outcome.error) + "}";
+             web::strings_json(outcome.said) + ",\"error\":" + json_string(outcome.error) +
+             ",\"rule\":" + json_string(outcome.rule) + "}";
 }
 
 // Doctor on the stick laid out, with the example data folder to tell a half-made data folder.

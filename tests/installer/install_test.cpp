@@ -7,6 +7,7 @@
 
 #include "tests/english_left.h"
 #include "tests/installer/stick_fixture.h"
+#include "tools/companion/checker/rules.h"
 #include "tools/companion/i18n/words.h"
 #include "tools/companion/installer/install.h"
 #include "tools/companion/stickfs/fault_hook.h"
@@ -113,55 +114,72 @@ TEST(Install, BadInputIsRefusedWithNothingChanged) {
         const char* name;
         void (*set_up)(Sticks&, InstallOptions&);
         const char* says;
+        const char* rule; // printed at the end of the refusal's line
     };
     const Case cases[] = {
         {"no such folder", [](Sticks& s, InstallOptions& o) { o.stick = s.stick / "nope"; },
-         "no such memory-stick folder"},
+         "no such memory-stick folder", "not-a-stick"},
         {"a file", [](Sticks& s, InstallOptions& o) { o.stick = s.module; },
-         "a file, not a memory-stick folder"},
+         "a file, not a memory-stick folder", "not-a-stick"},
         {"not a stick", [](Sticks& s, InstallOptions& o) { o.stick = s.stick / "PSP"; },
-         "not a memory stick"},
+         "not a memory stick", "not-a-stick"},
         {"the plugin folder",
          [](Sticks& s, InstallOptions& o) {
              write(s.stick / "seplugins/vsh.txt", "");
              o.stick = s.stick / "seplugins";
          },
-         "this is the plugin folder"},
-        {"no list", [](Sticks&, InstallOptions&) {}, "no plugin list"},
+         "this is the plugin folder", "not-a-stick"},
+        {"no list", [](Sticks&, InstallOptions&) {}, "no plugin list", "no-plugin-list"},
         {"both lists",
          [](Sticks& s, InstallOptions&) {
              write(s.stick / "seplugins/vsh.txt", "");
              write(s.stick / "seplugins/plugins.txt", "");
          },
-         "give the one your firmware reads with --list"},
+         "give the one your firmware reads with --list", "two-plugin-lists"},
         {"utf-16 list",
          [](Sticks& s, InstallOptions&) {
              write(s.stick / "seplugins/vsh.txt", std::string("\xFF\xFEm\0s\0", 6));
          },
-         "UTF-16"},
+         "UTF-16", "list-unreadable"},
         {"list off the stick",
          [](Sticks& s, InstallOptions& o) { o.list = s.temp.path() / "vsh.txt"; },
-         "--list must name a file on the memory stick"},
+         "--list must name a file on the memory stick", "list-option"},
         {"list climbing out", [](Sticks&, InstallOptions& o) { o.list = "../vsh.txt"; },
-         "--list must name a file on the memory stick"},
+         "--list must name a file on the memory stick", "list-option"},
         {"no module",
          [](Sticks& s, InstallOptions& o) {
              write(s.stick / "seplugins/vsh.txt", "");
              o.module = s.temp.path() / "none.prx";
          },
-         "cannot read the module"},
+         "cannot read the module", "module-unreadable"},
         {"not a module",
          [](Sticks& s, InstallOptions&) {
              write(s.stick / "seplugins/vsh.txt", "");
              write(s.module, "<html>404</html>");
          },
-         "not a module to install: not an ELF file"},
+         "not a module to install: not an ELF file", "not-a-module"},
         {"another module",
          [](Sticks& s, InstallOptions&) {
              write(s.stick / "seplugins/vsh.txt", "");
              write(s.module, tiny_module("cxmb"));
          },
-         "the module \"cxmb\", not dayplate"},
+         "the module \"cxmb\", not dayplate", "not-a-module"},
+        {"a file where the plugin folder goes",
+         [](Sticks& s, InstallOptions& o) {
+             fs::remove_all(s.stick / "seplugins");
+             write(s.stick / "SEPLUGINS", "");
+             o.list = "vsh.txt";
+         },
+         "a file where the plugin folder should be", "in-the-way"},
+        {"a folder of a list's name",
+         [](Sticks& s, InstallOptions&) { fs::create_directories(s.stick / "seplugins/vsh.txt"); },
+         "a folder, not a plugin list", "list-is-folder"},
+        {"no example",
+         [](Sticks& s, InstallOptions& o) {
+             write(s.stick / "seplugins/vsh.txt", "");
+             o.example = s.temp.path() / "none";
+         },
+         "no example data folder here", "example-unreadable"},
     };
     for (const Case& c : cases) {
         Sticks s;
@@ -171,6 +189,8 @@ TEST(Install, BadInputIsRefusedWithNothingChanged) {
         Outcome out = install(o);
         EXPECT_EQ(out.status, 2) << c.name;
         EXPECT_NE(out.error.find(c.says), std::string::npos) << c.name << ": " << out.error;
+        EXPECT_EQ(out.rule, c.rule) << c.name;
+        EXPECT_NE(checker::find_rule(out.rule), nullptr) << c.name;
         EXPECT_EQ(snapshot(s.temp.path()), before) << c.name;
         // In Japanese: the same file named first and the same severity word, then Japanese.
         i18n::set_language(i18n::Language::japanese);
@@ -342,6 +362,7 @@ TEST(Install, AFailedWriteAtAnyStepLeavesTheStickAsItWas) {
             EXPECT_EQ(o.status, 1) << allowed; // a write failed, as import and holidays say
             EXPECT_NE(o.error.find("No space left on device"), std::string::npos) << o.error;
             EXPECT_NE(o.error.find("; nothing was changed"), std::string::npos) << o.error;
+            EXPECT_EQ(o.rule, "write-failed");
             EXPECT_EQ(snapshot(s.stick), before) << "failing after " << allowed << " steps";
         }
     }

@@ -43,7 +43,8 @@ TEST(StickCommands, InstallSaysWhereItLookedForTheModule) {
     fs::current_path(was);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "dayplate install: out/console/dayplate.prx: error: cannot read the "
-                     "module (build it with scripts/build-console.sh, or give --module FILE)\n");
+                     "module (build it with scripts/build-console.sh, or give --module FILE) "
+                     "[module-unreadable]\n");
 }
 
 TEST(StickCommands, StickErrorsGoToStderrAlone) {

@@ -156,6 +156,10 @@ for (const [name, stick] of Object.entries(REFUSED)) {
             const before = await readOrigin(page);
             await onStick(page, "installOn");
             assert.deepEqual(await said(page), lines(refused.stderr));
+            // The refusal names its rule, and links to it.
+            const links = await ruleLinks(page, "#install-said li");
+            assertRulesLinked(links);
+            assert.ok(links.some((l) => l.href), JSON.stringify(links));
             assert.deepEqual(await readOrigin(page), before);
             assert.deepEqual(errors, []);
         } finally {

@@ -107,7 +107,8 @@ async function installOn(handle) {
     const before = engine.installTree();
     const r = engine.install();
     show([...(settled ? [{ text: settled.words, severity: settled.severity }] : []), ...r.said.map((text) => ({ text })),
-        ...(r.status !== 0 ? [{ text: `dayplate install: ${r.error}`, severity: "error" }] : [])]);
+        ...(r.status !== 0 ? [{ text: `dayplate install: ${r.error}${r.rule ? ` [${r.rule}]` : ""}`, severity: "error",
+            rule: r.rule }] : [])]);
     if (r.status !== 0) {
         say(tr("The install was refused; nothing on the stick was changed."), "error");
         return r;

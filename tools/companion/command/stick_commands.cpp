@@ -160,7 +160,8 @@ int report(const installer::Outcome& outcome, const char* command) {
     for (const std::string& line : outcome.said)
         std::cout << line << "\n";
     if (outcome.status != 0)
-        std::cerr << "dayplate " << command << ": " << outcome.error << "\n";
+        std::cerr << "dayplate " << command << ": " << outcome.error
+                  << (outcome.rule.empty() ? "" : " [" + outcome.rule + "]") << "\n";
     return outcome.status;
 }
 

@@ -16,13 +16,14 @@ namespace installer {
 
 namespace {
 
-Outcome refused(std::string error, int status = 2) {
-    return {status, {}, std::move(error)};
+// A refusal: its words, naming the file, and its rule (checker/rules.cpp).
+Outcome refused(const char* rule, std::string error, int status = 2) {
+    return {status, {}, std::move(error), rule};
 }
 
 // A write that failed: the stick is as it was, the input was not at fault.
 Outcome write_failed(std::string error) {
-    return refused(std::move(error), 1);
+    return refused("write-failed", std::move(error), 1);
 }
 
 // The stick layer's "PATH: what" as the installer's "PATH: error: what".
@@ -97,9 +98,13 @@ std::optional<Outcome> hold_stick(const fs::path& stick, const std::optional<fs:
     stickfs::Change::Refusal refusal = stickfs::Change::Refusal::none;
     change = stickfs::Change::begin(stick, why, &refusal);
     if (!change)
-        return refused(as_error(why), stickfs::Change::exit_status(refusal));
-    if (!plugin_lists(stick, list, lists, why))
-        return refused(why);
+        return refused(refusal == stickfs::Change::Refusal::busy      ? "stick-locked"
+                       : refusal == stickfs::Change::Refusal::journal ? "journal-refused"
+                                                                      : "write-failed",
+                       as_error(why), stickfs::Change::exit_status(refusal));
+    const char* rule = nullptr;
+    if (!plugin_lists(stick, list, lists, why, &rule))
+        return refused(rule, why);
     return std::nullopt;
 }
 
@@ -140,7 +145,9 @@ bool example_files(const fs::path& folder, std::vector<std::pair<fs::path, std::
 } // namespace
 
 bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
-                  std::vector<fs::path>& lists, std::string& error) {
+                  std::vector<fs::path>& lists, std::string& error, const char** rule) {
+    const char* ignored = nullptr;
+    const char*& refusal = rule != nullptr ? *rule : ignored;
     lists.clear();
     if (list) {
         // A relative path names a file on the stick, each part found as the stick finds it.
@@ -159,10 +166,12 @@ bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
         if (ec || rel.empty() || *rel.begin() == "..") {
             error = path.string() + ": error: " +
                     i18n::tr("--list must name a file on the memory stick {1}", {stick.string()});
+            refusal = "list-option";
             return false;
         }
         if (fs::is_directory(path, ec)) {
             error = path.string() + ": error: " + i18n::tr("--list names a folder, not a list file");
+            refusal = "list-option";
             return false;
         }
         lists.push_back(path);
@@ -179,6 +188,7 @@ bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
             error = found->string() + ": error: " +
                     i18n::tr("a folder, not a plugin list: the firmware reads no list from it; "
                              "remove or rename the folder, or give the list with --list");
+            refusal = "list-is-folder";
             return false;
         } else if (found) {
             lists.push_back(*found);
@@ -189,20 +199,20 @@ bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
 
 Outcome install(const InstallOptions& options) {
     if (auto why = not_a_stick(options.stick))
-        return refused(*why);
+        return refused("not-a-stick", *why);
 
     stickfs::ReadResult module_file = stickfs::read_file(options.module, stickfs::max_module_bytes);
     if (module_file.kind == stickfs::ReadResult::Kind::missing ||
         module_file.kind == stickfs::ReadResult::Kind::unreadable)
-        return refused(options.module.string() + ": error: " +
+        return refused("module-unreadable", options.module.string() + ": error: " +
                        i18n::tr("cannot read the module (build it with scripts/build-console.sh, "
                                 "or give --module FILE)"));
     if (!module_file.ok())
-        return refused(options.module.string() + ": error: " +
+        return refused("not-a-module", options.module.string() + ": error: " +
                        i18n::tr("not a module to install: {1}", {module_file.why}));
     const std::string& module = module_file.bytes;
     if (auto why = module_problem(options.module))
-        return refused(options.module.string() + ": error: " +
+        return refused("not-a-module", options.module.string() + ": error: " +
                        i18n::tr("not a module to install: {1}", {*why}));
 
     std::unique_ptr<stickfs::Change> change;
@@ -212,12 +222,12 @@ Outcome install(const InstallOptions& options) {
     std::string error;
     const fs::path seplugins_guess = options.stick / "seplugins";
     if (lists.empty())
-        return refused(seplugins_guess.string() + ": error: " +
+        return refused("no-plugin-list", seplugins_guess.string() + ": error: " +
                        i18n::tr("no plugin list (vsh.txt or plugins.txt) here; the firmware "
                                 "decides which it reads: give --list seplugins/vsh.txt for PATH 1 "
                                 "lines or --list seplugins/plugins.txt for vsh, PATH, on lines"));
     if (lists.size() > 1)
-        return refused(lists[0].string() + ": error: " +
+        return refused("two-plugin-lists", lists[0].string() + ": error: " +
                        i18n::tr("both {1} and {2} are here; give the one your firmware reads "
                                 "with --list",
                                 {lists[0].filename().string(), lists[1].filename().string()}));
@@ -225,20 +235,20 @@ Outcome install(const InstallOptions& options) {
     std::optional<std::string> old_list;
     PluginList list;
     if (!load_list(list_path, old_list, list, error))
-        return refused(error);
+        return refused("list-unreadable", error);
     std::vector<ListChange> changes;
     const std::string new_list = install_edit(list, changes);
     if (auto why = too_large_after(list_path, new_list))
-        return refused(*why);
+        return refused("list-too-large", *why);
 
     std::error_code ec;
     const auto seplugins_found = find_entry(options.stick, "seplugins");
     const fs::path seplugins = seplugins_found.value_or(seplugins_guess);
     if (seplugins_found && !fs::is_directory(*seplugins_found, ec))
-        return refused(seplugins.string() + ": error: " +
+        return refused("in-the-way", seplugins.string() + ": error: " +
                        i18n::tr("a file where the plugin folder should be"));
     if (!fs::is_directory(list_path.parent_path(), ec) && list_path.parent_path() != seplugins)
-        return refused(list_path.parent_path().string() + ": error: " +
+        return refused("in-the-way", list_path.parent_path().string() + ": error: " +
                        i18n::tr("no such folder for the list"));
     change->sweep(seplugins);
     const fs::path module_path =
@@ -246,7 +256,7 @@ Outcome install(const InstallOptions& options) {
     stickfs::ReadResult old_module = stickfs::read_file(module_path, stickfs::max_module_bytes);
     const auto data_found = find_entry(seplugins, "dayplate");
     if (data_found && !fs::is_directory(*data_found, ec))
-        return refused(data_found->string() + ": error: " +
+        return refused("in-the-way", data_found->string() + ": error: " +
                        i18n::tr("a file where the data folder should be"));
     std::optional<std::string> partial;
     if (data_found) {
@@ -255,7 +265,7 @@ Outcome install(const InstallOptions& options) {
     }
     std::vector<std::pair<fs::path, std::string>> examples;
     if ((!data_found || partial) && !example_files(options.example, examples, error))
-        return refused(error);
+        return refused("example-unreadable", error);
 
     // The glyph file goes with the module: into the new folder, or beside the user's files.
     std::optional<fs::path> glyph_path;
@@ -268,7 +278,7 @@ Outcome install(const InstallOptions& options) {
             glyph_path = find_entry(*data_found, glyph_file_in_data_folder)
                              .value_or(*data_found / glyph_file_in_data_folder);
             if (fs::is_directory(*glyph_path, ec))
-                return refused(glyph_path->string() + ": error: " +
+                return refused("in-the-way", glyph_path->string() + ": error: " +
                                i18n::tr("a folder where the glyph file should be"));
             stickfs::ReadResult r = stickfs::read_file(*glyph_path, stickfs::max_data_file_bytes);
             if (r.ok())
@@ -325,7 +335,7 @@ Outcome install(const InstallOptions& options) {
 
 Outcome uninstall(const UninstallOptions& options) {
     if (auto why = not_a_stick(options.stick))
-        return refused(*why);
+        return refused("not-a-stick", *why);
     std::unique_ptr<stickfs::Change> change;
     std::vector<fs::path> lists;
     if (auto refusal = hold_stick(options.stick, options.list, change, lists))
@@ -342,13 +352,13 @@ Outcome uninstall(const UninstallOptions& options) {
         PluginList list;
         std::error_code ec;
         if (!fs::exists(path, ec))
-            return refused(path.string() + ": error: " + i18n::tr("no such list file"));
+            return refused("no-list-file", path.string() + ": error: " + i18n::tr("no such list file"));
         if (!load_list(path, old, list, error))
-            return refused(error);
+            return refused("list-unreadable", error);
         Edit e{path, *old, "", {}};
         e.bytes = uninstall_edit(list, options.remove, e.changes);
         if (auto why = too_large_after(path, e.bytes))
-            return refused(*why);
+            return refused("list-too-large", *why);
         if (e.bytes != e.old)
             edits.push_back(std::move(e));
     }

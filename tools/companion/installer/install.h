@@ -19,6 +19,7 @@ struct Outcome {
                                    // input, a busy stick): in both, nothing was changed
     std::vector<std::string> said; // what was done, one line each
     std::string error;             // why it was refused, naming the file
+    std::string rule;              // the refusal's rule, printed at the end of error's line
 };
 
 struct InstallOptions {
@@ -48,8 +49,8 @@ Outcome uninstall(const UninstallOptions& options);
 
 // The list files the firmware may read: --list if given (it must lie on the stick), otherwise
 // seplugins/plugins.txt and seplugins/vsh.txt where they exist. Fails with a reason, also when
-// a folder stands where a list would.
+// a folder stands where a list would; rule, when given, is then set to the refusal's rule.
 bool plugin_lists(const fs::path& stick, const std::optional<fs::path>& list,
-                  std::vector<fs::path>& lists, std::string& error);
+                  std::vector<fs::path>& lists, std::string& error, const char** rule = nullptr);
 
 } // namespace installer
