@@ -158,6 +158,20 @@ TEST(Install, BadInputIsRefusedWithNothingChanged) {
              write(s.module, "<html>404</html>");
          },
          "not a module to install: not an ELF file", "not-a-module"},
+        {"a section outside the file",
+         [](Sticks& s, InstallOptions&) {
+             write(s.stick / "seplugins/vsh.txt", "");
+             // Two section headers at the end: the empty one, and one pointing past the file.
+             std::string m = tiny_module();
+             put_word(m, 32, static_cast<std::uint32_t>(m.size()));
+             put_half(m, 48, 2);
+             m += std::string(80, '\0');
+             put_word(m, m.size() - 40 + 4, 1);          // PROGBITS
+             put_word(m, m.size() - 40 + 16, 0xFFFF0000); // offset
+             put_word(m, m.size() - 40 + 20, 16);         // size
+             write(s.module, m);
+         },
+         "not a module to install: section 1 lies outside the file", "not-a-module"},
         {"another module",
          [](Sticks& s, InstallOptions&) {
              write(s.stick / "seplugins/vsh.txt", "");
@@ -192,11 +206,12 @@ TEST(Install, BadInputIsRefusedWithNothingChanged) {
         EXPECT_EQ(out.rule, c.rule) << c.name;
         EXPECT_NE(checker::find_rule(out.rule), nullptr) << c.name;
         EXPECT_EQ(snapshot(s.temp.path()), before) << c.name;
-        // In Japanese: the same file named first and the same severity word, then Japanese.
+        // In Japanese: the same file named first, severity word and rule, then Japanese.
         i18n::set_language(i18n::Language::japanese);
         Outcome ja = install(o);
         i18n::set_language(i18n::Language::english);
         EXPECT_EQ(ja.status, 2) << c.name;
+        EXPECT_EQ(ja.rule, out.rule) << c.name;
         const std::string place = out.error.substr(0, out.error.find(": error: ") + 9);
         EXPECT_EQ(ja.error.substr(0, place.size()), place) << c.name;
         EXPECT_NE(ja.error, out.error) << c.name;

@@ -2,6 +2,8 @@
 // tables and entry point read back, and whose record names the plugin.
 #include "tools/companion/installer/module_file.h"
 
+#include <string_view>
+
 #include "runtime/module_info.h"
 #include "tools/buildtools/prx/elf32.h"
 #include "tools/buildtools/prx/module_record.h"
@@ -23,6 +25,8 @@ constexpr std::uint16_t em_mips = 8;
     N_("not a 32-bit little-endian ELF file"),
     N_("header tables lie outside the file"),
     N_("no section name table"),
+    N_("symbol table without a string table"),
+    N_("bad symbol name"),
     N_("expected one segment"),
     N_("segment lies outside the file"),
     N_("module information outside the segment"),
@@ -31,12 +35,35 @@ constexpr std::uint16_t em_mips = 8;
     N_("library name outside the image"),
 };
 
+// Those with a number in them, as the readers write them with the number at {1}.
+constexpr const char* numbered_reasons[] = {
+    N_("section {1} lies outside the file"),
+    N_("bad name of section {1}"),
+    N_("library table entry of {1} words"),
+};
+
+// A reason in the user's language: a fixed one looked up whole, a numbered one by its pattern.
+std::string reason_words(const std::string& reason) {
+    for (const char* pattern : numbered_reasons) {
+        const std::string_view p = pattern;
+        const std::size_t at = p.find("{1}");
+        const std::string_view before = p.substr(0, at), after = p.substr(at + 3);
+        if (reason.size() <= before.size() + after.size() || !reason.starts_with(before) ||
+            !reason.ends_with(after))
+            continue;
+        const std::string number =
+            reason.substr(before.size(), reason.size() - before.size() - after.size());
+        if (number.find_first_not_of("0123456789") == std::string::npos)
+            return i18n::tr(pattern, {number});
+    }
+    return i18n::tr(reason.c_str());
+}
+
 // The reader's messages start with the path; the caller names the file itself.
 std::string without_path(const std::string& message, const std::string& path) {
     const std::string prefix = path + ": ";
-    return i18n::tr(
-        (message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message)
-            .c_str());
+    return reason_words(message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size())
+                                                                       : message);
 }
 
 } // namespace
