@@ -179,7 +179,10 @@ async function takeLock(top) {
             continue;
         }
         const handle = await top.getFileHandle(LOCK, { create: true });
-        if ((await handle.getFile()).size > 0) continue; // another made it meanwhile
+        // A command writes its lock the moment it makes it: one still empty a while later is this
+        // page's own, and one with text was made meanwhile by another.
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        if ((await handle.getFile()).size > 0) continue;
         const mine = text();
         await writeFile(top, LOCK, mine);
         if (sameBytes(await bytesAt(top, LOCK), mine))

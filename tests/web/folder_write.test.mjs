@@ -142,7 +142,7 @@ BROWSERS.forEach(({ name, launch }, nth) => {
         before(async () => { browser = await launch(); });
         after(async () => { await browser?.close(); });
 
-        test("a save stopped at any step is settled wholly by the next session, and by the dayplate command on the same bytes", async () => {
+        test("a save stopped at any step is settled wholly by the next session, and by the dayplate command on the same bytes", async (t) => {
             const { page, errors, close } = await browser.openPage(server.url);
             const outcomes = { old: 0, new: 0 };
             try {
@@ -195,6 +195,7 @@ BROWSERS.forEach(({ name, launch }, nth) => {
                     outcomes[canon(after) === canon(NEW) ? "new" : "old"]++;
                 }
                 assert.ok(outcomes.old > 0 && outcomes.new > 0, JSON.stringify(outcomes));
+                t.diagnostic(`stops settled to the old files: ${outcomes.old}, to the new: ${outcomes.new}`);
                 // A second save opens with no word of a change left part way: none was.
                 await typeAtEnd(page, "msg05.txt", "*again\n");
                 await page.evaluate(() => { document.getElementById("message").textContent = ""; });
