@@ -192,6 +192,29 @@ TEST(CheckFix, WhatOnlyTheAuthorCanMendIsLeft) {
     }
 }
 
+// A fixable finding folded over many lines: the lines a mend can make are made, and what it
+// leaves is printed folded as check prints it.
+TEST(CheckFix, ARepeatedFindingIsMendedOnEveryLineAndWhatIsLeftStaysFolded) {
+    ImportStick stick;
+    std::string ini;
+    for (int i = 0; i < 8; ++i)
+        ini += "FADE\u200BIN_SPEED=20\nTEXT_COLOUR9=1\n";
+    stick.write("dayplate.ini", ini);
+    const CommandRun fix = run({stick.root(), "--fix"});
+    EXPECT_EQ(fix.status, 0) << fix.err;
+    std::string mended;
+    for (int i = 0; i < 8; ++i)
+        mended += "FADEIN_SPEED=20\nTEXT_COLOUR9=1\n";
+    EXPECT_EQ(stick.read("dayplate.ini"), mended);
+    const std::string path = stick.file("dayplate.ini").string();
+    const std::string left = ": warning: unknown key \"TEXT_COLOUR9\": the line is ignored; did you "
+                             "mean TEXT_COLOR1? [unknown-key]\n";
+    EXPECT_NE(fix.err.find(path + ":2" + left + path + ":4" + left + path + ":6" + left + path +
+                           ": … and 5 more lines like this [unknown-key]\n"),
+              std::string::npos)
+        << fix.err;
+}
+
 TEST(CheckFix, WhatNoFixMendsIsLeftAndSaysWhatToDo) {
     ImportStick stick;
     const std::string bytes = "TEXT_COLOR1=zz\n";

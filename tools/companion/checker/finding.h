@@ -102,4 +102,12 @@ class FileFindings {
     bool silent_ = false;
 };
 
+// A file's findings gathered outside a checker (what a fix leaves), folded as a checker's are
+// and put in the list when it goes.
+class FoldedFindings : public FileFindings {
+  public:
+    using FileFindings::FileFindings;
+    using FileFindings::add;
+};
+
 } // namespace checker

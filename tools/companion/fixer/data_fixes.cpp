@@ -124,6 +124,48 @@ std::string mend_line(std::string_view text, int line,
     return std::string(text.substr(0, start)) + *mended + std::string(text.substr(end));
 }
 
+std::string mend_lines(std::string_view text, const std::vector<int>& lines,
+                       std::optional<std::string> (*mend)(std::string_view), std::vector<int>& unmended) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;  // of line `number`, as mend_line counts lines
+    int number = 1;
+    bool beyond = false;    // no line feed left: the lines after are not in the text
+    std::size_t copied = 0; // the text before this is in out
+    int last = 0;
+    for (int line : lines) {
+        if (line <= last) {
+            continue; // a second finding of the rule on a line already mended or left
+        }
+        last = line;
+        while (!beyond && number < line) {
+            const std::size_t feed = text.find('\n', start);
+            if (feed == std::string_view::npos) {
+                beyond = true;
+                break;
+            }
+            start = feed + 1;
+            ++number;
+        }
+        if (beyond || number != line) {
+            unmended.push_back(line);
+            continue;
+        }
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view was = text.substr(start, end - start);
+        const std::optional<std::string> mended = mend(was);
+        if (!mended || *mended == was) {
+            unmended.push_back(line);
+            continue;
+        }
+        out.append(text.substr(copied, start - copied));
+        out += *mended;
+        copied = end;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
 std::optional<std::string> mend_settings_key(std::string_view line) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)

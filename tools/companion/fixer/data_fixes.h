@@ -33,6 +33,10 @@ bool shows_as_space(std::uint32_t code_point);
 // text as it was when mend gives nullopt (the line is left for its author).
 std::string mend_line(std::string_view text, int line,
                       std::optional<std::string> (*mend)(std::string_view));
+// The same for each of `lines` (ascending), in one pass over the text; the lines mend leaves
+// are put in `unmended`.
+std::string mend_lines(std::string_view text, const std::vector<int>& lines,
+                       std::optional<std::string> (*mend)(std::string_view), std::vector<int>& unmended);
 
 // One line's mends, each nullopt when it would not give what a reader of the line sees: a settings
 // line whose key, once its invisible characters and look-alike blanks (U+3000, U+00A0, the

@@ -87,22 +87,49 @@ Mended mend(const std::string& bytes, const std::vector<checker::Finding>& findi
     const bool converted = !m.rules.empty();
     // Lines as the checker counted them: before any line end is mended.
     if (!converted) {
-        const std::string was = m.bytes;
-        for (const checker::Finding& f : findings)
-            if (f.rule == "invisible-before-star")
-                m.bytes = drop_invisible_before_star(m.bytes, f.line);
-        if (m.bytes != was)
-            m.rules.push_back("invisible-before-star");
-        for (std::size_t i = 0; i < line_mend_count; ++i) {
-            const auto& [rule, line_mend] = line_mends[i];
-            const std::string rule_was = m.bytes;
+        // A rule's lines, each with its finding, folded lines too, in order: each rule's mends
+        // are made in one pass over the file, which may hold one on every line.
+        auto lines_of = [&](const char* rule) {
+            std::vector<std::pair<int, const checker::Finding*>> lines;
             for (const checker::Finding& f : findings) {
                 if (f.rule != rule)
                     continue;
-                const std::string line_was = m.bytes;
-                m.bytes = mend_line(m.bytes, f.line, line_mend);
-                if (m.bytes == line_was)
-                    left.push_back(f);
+                lines.emplace_back(f.line, &f);
+                for (int line : f.alike_lines)
+                    lines.emplace_back(line, &f);
+            }
+            std::stable_sort(lines.begin(), lines.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            return lines;
+        };
+        auto numbers = [](const std::vector<std::pair<int, const checker::Finding*>>& lines) {
+            std::vector<int> out;
+            out.reserve(lines.size());
+            for (const auto& l : lines)
+                out.push_back(l.first);
+            return out;
+        };
+        const std::string was = m.bytes;
+        std::vector<int> unmended;
+        m.bytes = mend_lines(m.bytes, numbers(lines_of("invisible-before-star")), mend_full_width_star,
+                             unmended);
+        if (m.bytes != was)
+            m.rules.push_back("invisible-before-star");
+        // What a mend leaves is the author's, folded as the checker folds it.
+        checker::FoldedFindings kept(findings.empty() ? std::string() : findings.front().file, left);
+        for (std::size_t i = 0; i < line_mend_count; ++i) {
+            const auto& [rule, line_mend] = line_mends[i];
+            const auto lines = lines_of(rule);
+            if (lines.empty())
+                continue;
+            unmended.clear();
+            const std::string rule_was = m.bytes;
+            m.bytes = mend_lines(m.bytes, numbers(lines), line_mend, unmended);
+            auto at = lines.begin();
+            for (int line : unmended) {
+                at = std::lower_bound(at, lines.end(), line,
+                                      [](const auto& l, int n) { return l.first < n; });
+                kept.add(line, at->second->severity, at->second->message, at->second->rule.c_str());
             }
             if (m.bytes != rule_was)
                 m.rules.push_back(rule);
@@ -172,17 +199,14 @@ FixReport fix_stick(const FixOptions& options) {
             continue;
         before[name] = after[name] = data.bytes;
         std::vector<checker::Finding> fixable;
-        // A fix mends each line: the lines folded into a finding are its lines too.
+        // A fix mends each line: the lines folded into a finding are its lines too, but for the
+        // one line a single fix is asked for.
         for (const checker::Finding& f : check.findings) {
             if (f.file != path.string() || !can_fix(f.rule) || !chosen(f, name))
                 continue;
-            checker::Finding one = f;
-            one.alike_lines.clear();
-            fixable.push_back(one);
-            for (int line : f.alike_lines) {
-                one.line = line;
-                fixable.push_back(one);
-            }
+            fixable.push_back(f);
+            if (!options.only_rule.empty())
+                fixable.back().alike_lines.clear();
         }
         if (fixable.empty())
             continue;
