@@ -10,7 +10,7 @@ import { compareBuffers, compareScreen, parseMask } from "./compare.mjs";
 import { BUFFER_BYTES, BUFFER_WIDTH, decodePng, framebufferPng } from "./png.mjs";
 import vm from "node:vm";
 import { clockPrelude, consoleClockOffset, loadScenario, padSteps } from "./run.mjs";
-import { blanksTicksMayShift, judgeShifts, tickMoments } from "./ticks.mjs";
+import { judgeShifts, stepFigures, tickMoments, tickSteps } from "./ticks.mjs";
 
 function scenarioFile(content) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), "emu-test-"));
@@ -201,25 +201,44 @@ test("the core's host clock stands at the case's time in every thread, however l
     assert.equal(new thread.self.Date(0).getTime(), 0, "a given time is kept");
 });
 
-test("a tick just before a blank, or in its frame's drawing, may move that blank's frame, and only that one", () => {
+test("a differing frame is explained by a step whose two ticks lie on the two sides of its blank", () => {
     const trace = [
         "   3.000026 ready 1",
-        "   3.032192 text alpha 204",   // blank 182 begins at 3.036366: 4.2 ms before it
-        "   3.134618 spinner 2",        // blank 188 at 3.136466: 1.8 ms before
+        "   3.134618 spinner 2",        // blank 188 begins at 3.136466
         "   3.134618 text alpha 191",
-        "   3.237033 spinner 3",        // blank 194 at 3.236566: 0.467 ms after, in its drawing
-        "   3.337366 spinner 4",        // blank 200 at 3.336666: 0.7 ms after, drawn by then
-        "   3.435500 spinner 1",        // blank 206 at 3.436766: 1.266 ms before
-        "   3.440000 mode steady",      // not a tick
+        "   3.237033 spinner 3",        // blank 194 at 3.236566: after it, so shown at 195
+        "   3.440000 mode steady",      // not a step of its own
+        "   4.792520 reload 2026-04-01 count 4",
     ].join("\n") + "\n";
-    const ticks = tickMoments(trace);
-    assert.deepEqual(ticks, [3032192, 3134618, 3237033, 3337366, 3435500]);
-    const may = blanksTicksMayShift(ticks, 180, 600);
-    assert.deepEqual(may, [{ blank: 194, from_blank_us: 467 }, { blank: 206, from_blank_us: -1266 }]);
-    assert.deepEqual(blanksTicksMayShift(ticks, 200, 600), [{ blank: 206, from_blank_us: -1266 }], "the span's own blanks");
-    const frames = [{ blank: 194, shifted: true }, { blank: 206, shifted: false }, { blank: 188, shifted: true }];
-    const judged = judgeShifts(frames, may);
-    assert.deepEqual(judged.explained.map((f) => f.blank), [194]);
-    // a picture that is not the simulator's of a blank apart, and a shift where no tick came near
-    assert.deepEqual(judged.unexplained.map((f) => f.blank), [206, 188]);
+    assert.deepEqual(tickMoments(trace), [3134618, 3237033, 4792520]);
+    const ticks = tickMoments(trace).slice(0, 2);
+    // Each row: the blank whose frame first shows the step on the emulator (its picture change
+    // there equals the simulator's of blank 188), the differing frame with the simulator's blanks
+    // it shows whole (apart) or in part (mixed), and whether it is explained.
+    const rows = [
+        ["emulator's tick after the blank", 189, { blank: 188, apart: [-1], mixed: [] }, true],
+        ["emulator's tick begun before the blank, done after", 189, { blank: 188, apart: [], mixed: [-1] }, true],
+        ["emulator's tick before the blank", 187, { blank: 187, apart: [1], mixed: [] }, true],
+        ["emulator's tick begun before the simulator's blank", 188, { blank: 187, apart: [], mixed: [1] }, true],
+        ["both ticks on the same side", 188, { blank: 188, apart: [-1], mixed: [] }, false],
+        ["late, but the frame shows the later picture", 189, { blank: 188, apart: [1], mixed: [] }, false],
+        ["late, at a blank the step does not straddle", 189, { blank: 189, apart: [-1], mixed: [] }, false],
+        ["a picture neither side shows", 189, { blank: 188, apart: [], mixed: [] }, false],
+        ["the emulator's tick missing", null, { blank: 188, apart: [-1], mixed: [] }, false],
+    ];
+    for (const [why, emuBlank, frame, explained] of rows) {
+        const emuChanges = new Map([[195, [0]]]);
+        if (emuBlank !== null) emuChanges.set(emuBlank, [188 - emuBlank]);
+        const steps = tickSteps(ticks, 180, 600, [188, 195], emuChanges);
+        assert.deepEqual(steps.map((s) => [s.sim_blank, s.emu_blank]), [[188, emuBlank], [195, 195]], why);
+        const judged = judgeShifts([{ ...frame, shifted: frame.apart.length > 0 }], steps);
+        assert.equal(judged.explained.length, explained ? 1 : 0, why);
+        assert.equal(judged.unexplained.length, explained ? 0 : 1, why);
+    }
+    // the span's own blanks only: a step before it is not one of its steps
+    assert.deepEqual(tickSteps(ticks, 190, 600, [188, 195], new Map([[195, [0]]])).map((s) => s.sim_blank), [195]);
+    // the emulator's lateness, known to a blank: after blank 188 and by 189 for the first step
+    const figures = stepFigures(tickSteps(ticks, 180, 600, [188, 195], new Map([[189, [-1]], [195, [0]]])));
+    assert.deepEqual([figures.steps, figures.late, figures.early, figures.missing], [2, 1, 0, 0]);
+    assert.deepEqual(figures.moved_late_at_least_us, [3136466 - 3134618, 3136466 - 3134618]);
 });

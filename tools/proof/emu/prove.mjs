@@ -17,10 +17,12 @@
 // and the console's service timings the loader measured.
 // --reuse yes compares the emulator runs already in DIR/runs again (for work on the simulator).
 // Exit status: 1 if an emulator run failed (after its retry) or the simulator failed, or, with
-// --require-match yes, if any capture differs, or a span has a differing frame other than one the
-// simulator shows a blank apart at a blank that one of its ticks lies just before or after
-// (tools/proof/emu/ticks.mjs); 2 for bad arguments. Prints each case's drift: the console's clock
-// at the plugin's start and, for each span, the frames a tick moved.
+// --require-match yes, if any capture differs, or a span has a differing frame other than one at a
+// blank that the two sides' ticks of one step lie either side of, showing the picture of its own
+// tick's side (tools/proof/emu/ticks.mjs); 2 for bad arguments. Prints each case's drift: the
+// console's clock at the plugin's start and, for each span, the frames a tick moved, the steps a
+// blank apart and the emulator's ticks against the simulator's; writes each span's steps to
+// DIR/runs/<case>/<span>.ticks.txt.
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -28,7 +30,7 @@ import { spawnSync } from "node:child_process";
 import { DATE_CHANGE_GUARD_US, blankAtOrAfter, blankTimeUs, loadScenario, microsecondsFromDateChange,
          padSteps } from "./run.mjs";
 import { changeOffsets, compareSpans } from "./span.mjs";
-import { TICK_EARLY_US, TICK_LATE_US, blanksTicksMayShift, judgeShifts, tickMoments } from "./ticks.mjs";
+import { judgeShifts, stepFigures, tickMoments, tickSteps } from "./ticks.mjs";
 import { encodePng, framebufferPng } from "./png.mjs";
 import { compareBuffers } from "./compare.mjs";
 import { parseMask } from "./compare.mjs";
@@ -118,6 +120,19 @@ function simulate(args, scenario, run, timelineFile, fileFor) {
     return tickMoments(run_.stdout);
 }
 
+// A span's steps, one a line: the simulator's tick, the blank that first shows it on each side,
+// the bounds of the emulator's tick against the simulator's, and the frame it explains.
+function stepsText(steps, judged) {
+    const seconds = (us) => `${Math.floor(us / 1e6)}.${String(us % 1e6).padStart(6, "0")}`;
+    const lines = steps.map((s) => {
+        const f = judged.explained.find((e) => e.by === s);
+        return `${seconds(s.tick_us)} simulator blank ${s.sim_blank} emulator ` +
+               (s.emu_blank === null ? "none" : `${s.emu_blank} late ${s.late_us[0]} to ${s.late_us[1]} us`) +
+               (f ? ` explains blank ${f.blank}` : "");
+    });
+    return "# simulator tick (s from the start), the blank that first shows its step on each side\n" + lines.join("\n") + "\n";
+}
+
 // One line for a span; pictures of its first differing frame.
 function compareSpan(emuFile, simFile, prefix) {
     const r = compareSpans(emuFile, simFile);
@@ -135,7 +150,7 @@ function compareSpan(emuFile, simFile, prefix) {
     if (r.differing_frames) line += `; ${r.shifted} of them one blank apart from the simulator's same picture`;
     if (r.missing.length) line += `; ${r.missing.length} emulator frames have no simulator frame`;
     return { line, differing: r.differing_frames + r.missing.length, shifted: r.shifted, frames: r.frames,
-             missing: r.missing.length, offsets: changeOffsets(emuFile, simFile) };
+             missing: r.missing.length, offsets: changeOffsets(r.emu_changes, r.sim_changes), emu_changes: r.emu_changes, sim_changes: r.sim_changes };
 }
 
 function emulate(args, caseFile, scenario, outDir) {
@@ -223,16 +238,17 @@ function main() {
         for (const span of run.spans) {
             const label = `${name}-${span.name}`;
             const r = compareSpan(path.join(runDir, `${span.name}.span`), fileFor(span, "span"), path.join(args.out, label));
-            // Only the frame of a blank that a simulator tick lies just before or after may
-            // differ, and only by showing the simulator's picture of a blank before or after
-            // (tools/proof/emu/ticks.mjs, docs/dev/emulator-proof.md: the drift left); any other
-            // difference fails.
-            const mayShift = blanksTicksMayShift(ticks, span.blank, span.frames);
-            const judged = judgeShifts(r.frames, mayShift);
+            // Only the frame of a blank that the two consoles' ticks of one step lie either side
+            // of may differ, and only by showing the picture of the side its own tick lies on
+            // (tools/proof/emu/ticks.mjs, docs/dev/emulator-proof.md); any other difference fails.
+            const steps = tickSteps(ticks, span.blank, span.frames, r.sim_changes, r.emu_changes);
+            const judged = judgeShifts(r.frames, steps);
             const unexplained = judged.unexplained.length + r.missing;
+            fs.writeFileSync(path.join(runDir, `${span.name}.ticks.txt`), stepsText(steps, judged));
+            const by = (late) => judged.explained.filter((f) => (f.by.emu_blank > f.by.sim_blank) === late).length;
             rows.push(r.line + (span.missed ? ` (${span.missed} blanks missed by the emulator run)` : "") +
-                      (r.differing ? `; ${judged.explained.length} at the ${mayShift.length} blanks a tick lies ` +
-                       `up to ${TICK_LATE_US / 1000} ms before or ${TICK_EARLY_US / 1000} ms after (may shift)` : "") +
+                      (r.differing ? `; ${judged.explained.length} explained by a step's ticks on the two sides of ` +
+                       `their blank (${by(true)} the emulator's after it, ${by(false)} before it)` : "") +
                       (judged.unexplained.length ? `; NOT EXPLAINED at blanks ${judged.unexplained.map((f) => f.blank).join(", ")}` : ""));
             const o = r.offsets;
             const drawn = (span.wake_after_blank_us || []).filter((us) => us > 50);  // frames with an overlay
@@ -240,9 +256,17 @@ function main() {
                 `to draw (mean ${Math.round(drawn.reduce((a, b) => a + b, 0) / drawn.length)})` : "";
             drift.push(`${label}: of ${o.changes} picture changes, ${o.same} on the simulator's blank, ` +
                        `${o.late} later, ${o.early} earlier (mean ${(o.mean * 1001 / 60).toFixed(1)} ms)${drawing}`);
-            spanDrift.push(`${span.name}: ${judged.explained.length} of ${span.frames} frames one blank apart ` +
-                           `(${mayShift.length} may), ${judged.unexplained.length + r.missing} not explained, ` +
-                           `picture changes ${Math.abs(o.mean * 1001 / 60).toFixed(1)} ms ${o.mean < 0 ? "early" : "late"} on average`);
+            const g = stepFigures(steps);
+            const ms = (us) => (us / 1000).toFixed(2);
+            const moved = (label, range) => range ? `, the ${label} ones by at least ${ms(range[0])} to ${ms(range[1])} ms` : "";
+            spanDrift.push(`${span.name}: ${judged.explained.length} of ${span.frames} frames one blank apart, ` +
+                           `${judged.unexplained.length + r.missing} not explained; ${g.steps} ticker steps, ${g.late} a blank ` +
+                           `later on the emulator, ${g.early} earlier, ${g.missing} not seen there` +
+                           (g.lateness_us ? `; the emulator's ticks against the simulator's (each known to a blank): ` +
+                            `${ms(g.lateness_us.min)} / ${ms(g.lateness_us.mean)} / ${ms(g.lateness_us.max)} ms ` +
+                            `(least / mean / most)` + moved("later", g.moved_late_at_least_us) +
+                            moved("earlier", g.moved_early_at_least_us) : "") +
+                           `; picture changes ${Math.abs(o.mean * 1001 / 60).toFixed(1)} ms ${o.mean < 0 ? "early" : "late"} on average`);
             if ((unexplained !== 0 || span.missed) && args["require-match"] === "yes") failed = true;
         }
         caseDrift.push(`${name}: the console's clock ${run.clock_offset.toFixed(6)} s ahead of ${scenario.time} at the ` +

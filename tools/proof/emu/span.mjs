@@ -44,29 +44,38 @@ export function frameDifference(a, b) {
     return { differing, box };
 }
 
-// Blanks at which the visible picture changed from the frame before (the first frame excluded).
-function changeBlanks(file) {
-    const changes = [];
-    let previous = null;
-    readSpan(file, (blank, frame) => {
-        if (previous && frameDifference(previous, frame).differing > 0) changes.push(blank);
-        previous = previous || new Uint32Array(BUFFER_WORDS);
-        previous.set(frame);
-    });
-    return changes;
+// Whether every visible pixel of `frame` is that of `a` or of `b`: a frame drawn while a step
+// was half done (the ticker turns the frame, then steps the fades), some of it on each side.
+export function mixOf(frame, a, b) {
+    for (let y = 0; y < SCREEN_HEIGHT; ++y)
+        for (let x = y * BUFFER_WIDTH, end = x + SCREEN_WIDTH; x < end; ++x)
+            if (frame[x] !== a[x] && frame[x] !== b[x]) return false;
+    return true;
 }
 
 // Both spans frame by frame, matched by blank. Returns the figures (`shifted`: differing frames
-// that the simulator shows one blank earlier or later; `frames`: each differing frame's blank and
-// whether it is such a one) and, for the first differing frame, both frames (copies) for pictures.
+// that the simulator shows one blank earlier or later; `frames`: each differing frame's blank,
+// whether it is such a one, `apart`, the offsets -1 or 1 of the simulator's blanks whose
+// picture it shows, and `mixed`, those of which it shows some pixels and the same blank's the rest), the blanks at which each side's picture changed (`sim_changes`;
+// `emu_changes`: each with the offsets -1, 0, 1 of the simulator's blanks whose picture the
+// emulator's frame equals) and, for the first differing frame, both frames (copies) for pictures.
 export function compareSpans(emuFile, simFile) {
     const sim = new Map();
     readSpan(simFile, (blank, frame) => sim.set(blank, Uint32Array.from(frame)));
     const result = { compared: 0, differing_frames: 0, differing_pixels: 0, worst: null, first: null,
-                     shifted: 0, frames: [], missing: [], blanks: [Infinity, -Infinity] };
-    // A frame the other side shows one blank earlier or later: a change that came a frame apart.
-    const shiftedBy = (frame, blank) => [blank - 1, blank + 1].some((b) => sim.has(b) && frameDifference(frame, sim.get(b)).differing === 0);
+                     shifted: 0, frames: [], missing: [], blanks: [Infinity, -Infinity],
+                     sim_changes: [], emu_changes: new Map() };
+    let before = null;
+    for (const [blank, frame] of sim) {
+        if (before && frameDifference(before, frame).differing > 0) result.sim_changes.push(blank);
+        before = frame;
+    }
+    const sameAs = (frame, blank, offsets) => offsets.filter((d) => sim.has(blank + d) && frameDifference(frame, sim.get(blank + d)).differing === 0);
+    let previous = null;
     readSpan(emuFile, (blank, frame) => {
+        if (previous && frameDifference(previous, frame).differing > 0) result.emu_changes.set(blank, sameAs(frame, blank, [-1, 0, 1]));
+        previous = previous || new Uint32Array(BUFFER_WORDS);
+        previous.set(frame);
         const other = sim.get(blank);
         if (!other) {
             result.missing.push(blank);
@@ -78,9 +87,11 @@ export function compareSpans(emuFile, simFile) {
         if (d.differing === 0) return;
         result.differing_frames++;
         result.differing_pixels += d.differing;
-        const shifted = shiftedBy(frame, blank);
-        if (shifted) result.shifted++;
-        result.frames.push({ blank, shifted });
+        // A frame the other side shows one blank earlier or later: a change that came a frame apart.
+        const apart = sameAs(frame, blank, [-1, 1]);
+        if (apart.length) result.shifted++;
+        const mixed = [-1, 1].filter((d) => sim.has(blank + d) && mixOf(frame, other, sim.get(blank + d)));
+        result.frames.push({ blank, shifted: apart.length > 0, apart, mixed });
         if (!result.worst || d.differing > result.worst.differing) result.worst = { blank, ...d };
         if (!result.first) result.first = { blank, ...d, emu: Uint32Array.from(frame), sim: other };
     });
@@ -89,9 +100,9 @@ export function compareSpans(emuFile, simFile) {
 
 // How far the emulator's picture changes (the fade ticker's steps, chords, reloads) lie from the
 // simulator's over a span, in blanks: each emulator change matched with the nearest simulator
-// change. Positive: the emulator is late.
-export function changeOffsets(emuFile, simFile) {
-    const emu = changeBlanks(emuFile), sim = changeBlanks(simFile);
+// change (compareSpans' `emu_changes` and `sim_changes`). Positive: the emulator is late.
+export function changeOffsets(emuChanges, simChanges) {
+    const emu = [...emuChanges.keys()], sim = simChanges;
     const offsets = emu.map((e) => {
         let best = null;
         for (const s of sim) if (best === null || Math.abs(e - s) < Math.abs(best)) best = e - s;
