@@ -76,8 +76,9 @@ struct ProgramRun {
     std::string output; // stdout and stderr
 };
 
+// The program speaks the caller's language; these cases read its English words.
 ProgramRun run(const std::string& program, const std::string& args) {
-    const std::string command = "'" + program + "' " + args + " 2>&1";
+    const std::string command = "LANGUAGE= LC_ALL=C '" + program + "' " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ProgramRun result{-1, ""};
     if (pipe == nullptr)

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string_view>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,6 +25,30 @@ const std::string program = DAYPLATE_PROGRAM;
 // The project's example: 14 files, as a real install copies them.
 const fs::path real_example = fs::path(DAYPLATE_SOURCE_DIR) / "examples/stick/seplugins/dayplate";
 
+// The caller's environment with the locale set to C: the program speaks the caller's language,
+// and these tests read its English words.
+struct EnglishEnvironment {
+    std::vector<std::string> kept;
+    std::vector<char*> pointers;
+    EnglishEnvironment() {
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string_view v(*e);
+            if (!v.starts_with("LANGUAGE=") && !v.starts_with("LC_ALL=") &&
+                !v.starts_with("LC_MESSAGES=") && !v.starts_with("LANG="))
+                kept.emplace_back(v);
+        }
+        kept.emplace_back("LC_ALL=C");
+        for (std::string& v : kept)
+            pointers.push_back(v.data());
+        pointers.push_back(nullptr);
+    }
+};
+
+char** english_environment() {
+    static EnglishEnvironment environment; // made once, before any of the runs at once
+    return environment.pointers.data();
+}
+
 // Starts the program with args, its output into out (or nowhere).
 pid_t start(const std::vector<std::string>& args, const fs::path& out = "/dev/null") {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -35,7 +60,7 @@ pid_t start(const std::vector<std::string>& args, const fs::path& out = "/dev/nu
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_addopen(&files, 2, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), english_environment()), 0);
     posix_spawn_file_actions_destroy(&files);
     return pid;
 }
