@@ -274,9 +274,10 @@ TEST(Doctor, NotAStickIsAnError) {
     std::string stick_error;
     EXPECT_FALSE(installer::doctor(s.stick / "PSP", std::nullopt, {}, report, stick_error));
     EXPECT_EQ(stick_error, (s.stick / "PSP").string() +
-                               ": error: not a memory stick: it holds neither PSP/ nor seplugins/");
+                               ": error: not a memory stick: it holds neither PSP/ nor seplugins/ [not-a-stick]");
     EXPECT_FALSE(installer::doctor(s.stick, s.temp.path() / "vsh.txt", {}, report, stick_error));
     EXPECT_NE(stick_error.find("--list must name a file on the memory stick"), std::string::npos);
+    EXPECT_TRUE(stick_error.ends_with(" [list-option]")) << stick_error;
 }
 
 } // namespace

@@ -438,7 +438,7 @@ bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
             std::string& stick_error, const fs::path& example) {
     Doctor d{stick, example, layout, {}, {}, false};
     if (auto why = not_a_stick(stick)) {
-        stick_error = *why;
+        stick_error = *why + " [not-a-stick]";
         return false;
     }
     std::string journal_error;
@@ -454,8 +454,12 @@ bool doctor(const fs::path& stick, const std::optional<fs::path>& list,
               l.message, "stick-locked");
     d.report_leftovers(stick);
     std::vector<fs::path> lists;
-    if (!plugin_lists(stick, list, lists, stick_error))
+    // The same refusal and rule as install gives for the same lists.
+    if (const char* rule = nullptr; !plugin_lists(stick, list, lists, stick_error, &rule)) {
+        if (rule)
+            stick_error += std::string(" [") + rule + "]";
         return false;
+    }
     const fs::path seplugins = find_entry(stick, "seplugins").value_or(stick / "seplugins");
     d.report_leftovers(seplugins);
     if (lists.empty()) {
