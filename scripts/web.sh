@@ -54,7 +54,7 @@ mkdir -p "$out/docs" "$out/licences"
 # Their folders are kept, so that the links between them hold.
 for page in user/web.md dev/web-page.md user/simulator.md dev/companion-writes.md user/checking.md user/rules.md dev/figures.md \
     user/import.md user/holidays.md user/installer.md user/editions.md user/file-formats.md install-guide.txt \
-    user/checking.ja.md user/installer.ja.md install-guide.ja.txt; do
+    user/checking.ja.md user/installer.ja.md user/rules.ja.md install-guide.ja.txt; do
     mkdir -p "$(dirname "$out/docs/$page")"
     cp "docs/$page" "$out/docs/$page"
 done

@@ -3,14 +3,26 @@ import { basicSetup } from "codemirror";
 import { EditorState } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
-import { tr } from "./words.js";
+import { tr, trc } from "./words.js";
 
 const SEVERITY = { note: "info", warning: "warning", error: "error" };
 
-// The words CodeMirror shows itself (its fold markers, its list of diagnostics).
+// The words CodeMirror shows itself (its fold markers, its list of diagnostics, its search and
+// go-to-line panels and what it announces); "$" is a number CodeMirror puts in.
 const phrases = () => ({
     "Fold line": tr("Fold line"), "Unfold line": tr("Unfold line"), "folded code": tr("folded code"),
     "unfold": tr("unfold"), "Diagnostics": tr("Diagnostics"), "No diagnostics": tr("No diagnostics"),
+    "Folded lines": trc("editor", "Folded lines"), "Unfolded lines": trc("editor", "Unfolded lines"),
+    "to": trc("editor", "to"), "Selection deleted": trc("editor", "Selection deleted"),
+    "Control character": trc("editor", "Control character"), "Completions": trc("editor", "Completions"),
+    "Find": trc("editor", "Find"), "Replace": trc("editor", "Replace"), "next": trc("editor", "next"),
+    "previous": trc("editor", "previous"), "all": trc("editor", "all"), "match case": trc("editor", "match case"),
+    "regexp": trc("editor", "regexp"), "by word": trc("editor", "by word"), "replace": trc("editor", "replace"),
+    "replace all": trc("editor", "replace all"), "close": trc("editor", "close"),
+    "current match": trc("editor", "current match"), "on line": trc("editor", "on line"),
+    "replaced $ matches": trc("editor", "replaced $ matches"),
+    "replaced match on line $": trc("editor", "replaced match on line $"),
+    "Go to line": trc("editor", "Go to line"), "go": trc("editor", "go"),
 });
 
 export class Editors {

@@ -10,6 +10,7 @@
 
 #include "tools/companion/checker/check_stick.h"
 #include "tools/companion/checker/rules.h"
+#include "tools/companion/i18n/words.h"
 
 namespace {
 
@@ -33,15 +34,33 @@ TEST(Rules, NamesAreUniqueAndWrittenAsTheyArePrinted) {
     EXPECT_EQ(checker::find_rule(""), nullptr);
 }
 
+// One page a language, each what `dayplate help rules` prints in it.
 TEST(Rules, TheCatalogueInTheDocsIsTheTables) {
-    std::ifstream in(source_dir / "docs" / "user" / "rules.md", std::ios::binary);
-    const std::string docs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(docs, checker::rules_markdown())
-        << "docs/user/rules.md is out of date: dayplate help rules > docs/user/rules.md";
-    for (std::size_t i = 0; i < checker::rule_count; ++i) {
-        EXPECT_NE(docs.find("<a id=\"" + std::string(checker::rules[i].name) + "\"></a>"),
-                  std::string::npos)
-            << checker::rules[i].name;
+    struct Page {
+        const char* file;
+        i18n::Language language;
+        const char* command;
+    };
+    const Page pages[] = {
+        {"rules.md", i18n::Language::english, "dayplate help rules > docs/user/rules.md"},
+        {"rules.ja.md", i18n::Language::japanese,
+         "LANG=ja_JP.UTF-8 dayplate help rules > docs/user/rules.ja.md"},
+    };
+    for (const Page& page : pages) {
+        std::ifstream in(source_dir / "docs" / "user" / page.file, std::ios::binary);
+        const std::string docs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        i18n::set_language(page.language);
+        const std::string made = checker::rules_markdown();
+        i18n::set_language(i18n::Language::english);
+        EXPECT_EQ(docs, made) << "docs/user/" << page.file << " is out of date: " << page.command;
+        for (std::size_t i = 0; i < checker::rule_count; ++i) {
+            const checker::Rule& r = checker::rules[i];
+            // The anchor and the severity word are what links and scripts find, in every language.
+            EXPECT_NE(docs.find("<a id=\"" + std::string(r.name) + "\"></a>`" + r.name + "` | " +
+                                checker::severity_word(r.severity) + " | "),
+                      std::string::npos)
+                << page.file << ": " << r.name;
+        }
     }
 }
 

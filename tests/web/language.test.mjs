@@ -1,11 +1,13 @@
 // The page in Japanese, in each browser it is tested in, with the browser's language set to
-// Japanese as a user's system sets it: every control's accessible name, every heading, tooltip
-// and the message line are Japanese (names as axe-core computes them from the accessibility
+// Japanese as a user's system sets it: every control's accessible name (the editor's search panel
+// too), every heading, tooltip, finding, settings key's meaning and the message line are Japanese (names as axe-core computes them from the accessibility
 // tree), <html lang> follows; a choice of English on the page is remembered.
 // Run with: node --test tests/web/ (after scripts/web.sh --build-only and the PC build).
 import test, { after, before, describe } from "node:test";
 import assert from "node:assert/strict";
-import { BROWSERS, serve, webPackageText } from "./browser.mjs";
+import fs from "node:fs";
+import path from "node:path";
+import { BROWSERS, pageFolder, serve, webPackageText } from "./browser.mjs";
 
 const axeSource = webPackageText("axe-core/axe.min.js");
 
@@ -36,11 +38,12 @@ async function shown(page) {
         const seen = (el) => el.getClientRects().length > 0 && !el.closest("[hidden]");
         const out = [];
         for (const el of document.querySelectorAll("button, input, select, summary, a[href], h1, h2, h3, " +
-            "[tabindex='0'], [role=status], label, th, option, legend, .small, .doc, footer p")) {
+            "[tabindex='0'], [role=status], label, th, option, legend, .small, .doc, .meaning, footer p, " +
+            "#findings li")) {
             if (!seen(el) && el.tagName !== "OPTION") continue;
-            // A finding's own words are the checker's, translated in its catalogue entries.
-            if (el.closest("#findings")) continue;
-            const name = el.tagName === "OPTION" ? el.textContent : window.axe.commons.text.accessibleText(el);
+            // A list item has no name of its own: what it says is its text.
+            const name = el.tagName === "OPTION" || el.tagName === "LI" ? el.textContent
+                : window.axe.commons.text.accessibleText(el);
             out.push({ what: `${el.tagName.toLowerCase()}${el.id ? "#" + el.id : ""}`, name });
         }
         for (const el of document.querySelectorAll("[title]"))
@@ -68,13 +71,24 @@ for (const { name, launch } of BROWSERS) {
                 await page.type("\nTEXT_COLUOR3 = ff00ff00\nFADEOUT_SPEED = 1０");
                 await page.waitForFunction(() => document.querySelectorAll("#findings li.warning").length > 0 &&
                     document.querySelector("#findings button.fix"));
-                // The Fix of the full-width digit, in Japanese too (the list's own words are the
-                // checker's, left out of the scan below).
+                // The Fix of the full-width digit, in Japanese too.
                 const fix = await page.evaluate(() => [...document.querySelectorAll("#findings button.fix")]
                     .map((b) => [b.textContent, b.getAttribute("aria-label").slice(0, 4)]));
                 assert.deepEqual(fix, [["修正", "修正: "]]);
+                // The finding's rule leads to the rules' page in Japanese, which is shipped beside the page.
+                const rule = await page.evaluate(() => document.querySelector("#findings li.warning a.rule").getAttribute("href"));
+                assert.equal(rule, "docs/user/rules.ja.md#unknown-key");
+                assert.ok(fs.existsSync(path.join(pageFolder, rule.split("#")[0])), rule);
+                // The editor's own search panel.
+                await page.click(".cm-content");
+                await page.press("Control", "f");
+                await page.waitForFunction(() => document.querySelector(".cm-search input[name=search]") !== null);
                 const seen = await shown(page);
                 assert.ok(seen.length > 100, `${seen.length} names`);
+                const said = (what) => seen.filter((s) => s.what.startsWith(what)).map((s) => s.name);
+                assert.ok(said("li").some((name) => name.includes(": 警告: ")), said("li").join("\n"));
+                assert.ok(said("button").includes("すべて置換"), said("button").join("\n"));
+                assert.ok(said("p").some((name) => name.startsWith("文字の色 1")), said("p").join("\n"));
                 const left = seen.filter((s) => english(s.name)).map((s) => `${s.what}: ${s.name}`);
                 assert.deepEqual(left, []);
                 assert.deepEqual(errors, []);

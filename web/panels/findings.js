@@ -1,14 +1,26 @@
 // The checker's findings for the open files, in the command line's words; one clicked shows its
 // file at its line. A huge file can give thousands: the first ones are listed, and how many more.
 import { $, app, on } from "../state.js";
-import { tr } from "../words.js";
+import { currentLanguage, tr, trc } from "../words.js";
 import { showLine } from "./files.js";
 import { fixButton } from "./fix.js";
 
 // The findings a list shows at most (the import's too).
 export const MAX_SHOWN = 500;
-// Each finding's rule is an anchor of the rules' catalogue, copied beside the page by scripts/web.sh.
+// Each finding's rule is an anchor of the rules' catalogue, copied beside the page by scripts/web.sh;
+// its Japanese page has the same anchors.
 export const RULES_PAGE = "docs/user/rules.md";
+export const rulesPage = () => (currentLanguage() === "ja" ? "docs/user/rules.ja.md" : RULES_PAGE);
+
+// A finding as a person reads it: the command line's line, its severity in the reader's words
+// (警告 for warning:), without the rule, which the list shows as a link.
+export function findingWords(f, line = f.text) {
+    const named = f.rule && line.endsWith(` [${f.rule}]`);
+    const text = named ? line.slice(0, -(f.rule.length + 3)) : line;
+    const severity = `: ${f.severity}: `;
+    const at = f.severity ? text.indexOf(severity) : -1;
+    return at < 0 ? text : `${text.slice(0, at)}: ${trc("severity", f.severity)}: ${text.slice(at + severity.length)}`;
+}
 
 // How many lines a finding stands for: a finding repeated on many lines of a file comes folded,
 // its first lines listed and the rest counted in `alike`, as the command line prints it.
@@ -19,7 +31,7 @@ export const beyond = (findings, shown) => findings.slice(shown).reduce((n, f) =
 function ruleLink(rule) {
     const a = document.createElement("a");
     a.className = "rule";
-    a.href = `${RULES_PAGE}#${rule}`;
+    a.href = `${rulesPage()}#${rule}`;
     a.target = "_blank";
     a.rel = "noopener";
     a.textContent = `[${rule}]`;
@@ -27,13 +39,13 @@ function ruleLink(rule) {
 }
 
 // A finding's line as a list item of its class (its severity): the line as the command line
-// prints it (text: the finding's own, or its fold line), its closing rule name a link to the
-// rule's entry. holder makes what carries the words (plain text unless given).
+// prints it (text: the finding's own, or its fold line), its severity in the reader's words and
+// its closing rule name a link to the rule's entry. holder makes what carries the words (plain text unless given).
 export function findingItem(f, text = f.text, className = f.severity || "", holder = (t) => document.createTextNode(t)) {
     const li = document.createElement("li");
     li.className = className;
     const named = f.rule && text.endsWith(` [${f.rule}]`);
-    li.append(holder(named ? text.slice(0, -(f.rule.length + 3)) : text));
+    li.append(holder(findingWords(f, text)));
     if (named) li.append(" ", ruleLink(f.rule));
     return li;
 }

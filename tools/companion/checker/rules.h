@@ -21,7 +21,8 @@ struct Rule {
     const char* name;        // stable: editors, scripts, tests and the docs' anchors use it
     RuleArea area;
     Severity severity;       // as it is usually given; a few are a note in a milder case
-    const char* plugin_does; // what the plugin (or the command) does with such a line or file
+    const char* plugin_does; // what the plugin (or the command) does with such a line or file, in
+                             // English: looked up with tr()
     const char* to_do;       // what the user does about it
     bool fixable;            // mechanical, and keeps the meaning: a fix can mend it
 };

@@ -3,26 +3,28 @@
 
 #include <vector>
 
+#include "tools/companion/i18n/words.h"
+
 namespace checker {
 
 namespace {
 
-// By the table's row.
+// By the table's row; the page shows them in the reader's language (looked up with tr()).
 constexpr const char* meanings[setting_key_count] = {
-    "text colour 1, the one at start-up: the frame, the weekday and the message", // TEXT_COLOR1
-    "text colour 2, the first that □ + R steps to",                               // TEXT_COLOR2
-    "text colour 3, the next with □ + R",                                         // TEXT_COLOR3
-    "text colour 4, the next with □ + R",                                         // TEXT_COLOR4
-    "text colour 5, the last with □ + R before colour 1 again",                   // TEXT_COLOR5
-    "background box colour 1, the one at start-up (✕ + L turns the box on and off)",
-    "background box colour 2, the first that □ + L steps to while the box is on",
-    "background box colour 3, the next with □ + L",
-    "background box colour 4, the next with □ + L",
-    "background box colour 5, the last with □ + L before colour 1 again", // BACK_COLOR5
-    "how slowly a message fades in: about this many ticks of 102.4 ms",   // FADEIN_SPEED
-    "how slowly a message fades out: about this many ticks of 102.4 ms",  // FADEOUT_SPEED
-    ("pixel rows to move the overlay down from the top of the screen (R with the stick moves it "
-     "two rows at a time)"), // OFFSET
+    N_("text colour 1, the one at start-up: the frame, the weekday and the message"), // TEXT_COLOR1
+    N_("text colour 2, the first that □ + R steps to"),                               // TEXT_COLOR2
+    N_("text colour 3, the next with □ + R"),                                         // TEXT_COLOR3
+    N_("text colour 4, the next with □ + R"),                                         // TEXT_COLOR4
+    N_("text colour 5, the last with □ + R before colour 1 again"),                   // TEXT_COLOR5
+    N_("background box colour 1, the one at start-up (✕ + L turns the box on and off)"),
+    N_("background box colour 2, the first that □ + L steps to while the box is on"),
+    N_("background box colour 3, the next with □ + L"),
+    N_("background box colour 4, the next with □ + L"),
+    N_("background box colour 5, the last with □ + L before colour 1 again"), // BACK_COLOR5
+    N_("how slowly a message fades in: about this many ticks of 102.4 ms"),   // FADEIN_SPEED
+    N_("how slowly a message fades out: about this many ticks of 102.4 ms"),  // FADEOUT_SPEED
+    N_("pixel rows to move the overlay down from the top of the screen (R with the stick moves it "
+       "two rows at a time)"), // OFFSET
 };
 
 } // namespace
