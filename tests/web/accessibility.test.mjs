@@ -30,7 +30,7 @@ for (const { name, launch } of BROWSERS) {
         after(async () => { await browser?.close(); });
 
         test("axe-core finds no violation at desktop and phone sizes", async () => {
-            for (const [width, height] of [[1280, 800], [390, 844]]) {
+            for (const [width, height] of [[1280, 720], [1280, 800], [390, 844]]) {
                 const { page, errors, close } = await browser.openPage(server.url + "?at=2024-12-24T18:00:00",
                     { width, height });
                 try {

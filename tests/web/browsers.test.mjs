@@ -146,13 +146,15 @@ for (const { name, launch } of BROWSERS) {
 
         test("the first screen shows the preview, its controls and what dayplate is, without scrolling", async () => {
             const firstScreen = ["tagline", "screen", "play", "step", "speed", "restart", "at", "set-at", "background"];
-            for (const [width, height] of [[1280, 800], [1440, 900]]) {
+            // A laptop's 1280×720 has room for twice the console's pixels, whole in view.
+            for (const [width, height] of [[1280, 720], [1280, 800], [1440, 900]]) {
                 const { page, errors, close } = await browser.openPage(server.url, { width, height });
                 try {
                     const seen = await boxes(page, [...firstScreen, "editor", "files"]);
                     for (const id of firstScreen)
                         assert.ok(within(seen.boxes[id], seen.view), `${width}×${height}: #${id} at ${JSON.stringify(seen.boxes[id])}`);
-                    assert.ok(seen.boxes.screen.width >= 480, `${width}×${height}: the screen at least its own size`);
+                    assert.equal(seen.boxes.screen.width, 2 * 480 + 2, `${width}×${height}: the screen at twice its size`);
+                    assert.match(seen.rendering, /pixelated|crisp-edges/);
                     assert.ok(seen.scrollWidth <= seen.view.width, `${width}×${height}: no sideways scrolling`);
                     assert.ok(seen.boxes.editor.width >= 400, `${width}×${height}: the editor ${seen.boxes.editor.width} px wide`);
                     assert.deepEqual(errors, []);

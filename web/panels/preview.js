@@ -175,7 +175,8 @@ export async function usePicture(file) {
 
 // The screen's size on the page: a whole number of device pixels a console pixel (so every pixel
 // shows alike), as many as the room beside the pad allows and, above its own size, as the
-// window's height allows with the screen whole in view; narrower than its own size, the width.
+// window's height allows with the screen whole in view (the banner and the controls above it are
+// short enough for twice its size at 1280×720); narrower than its own size, the width.
 const PAD_BESIDE = "(min-width: 901px)";
 
 function fitScreen() {
