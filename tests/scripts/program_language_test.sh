@@ -48,13 +48,13 @@ for args in "check $stick" "agenda $stick --from 2024-12-24 --days 3" "check $st
     "preview --stick $work/stick --scenario $work/arguments.txt" \
     "preview --stick $work/stick --scenario $work/order.txt" \
     "preview --stick $work/stick --scenario $work/none.txt" \
-    "preview --stick $work/stick --background $work/odd.ics" "preview --edition" "preview --edition odd" \
+    "preview --stick $work/stick --png $work/stick" "preview --stick $work/stick --background $work/odd.ics" "preview --edition" "preview --edition odd" \
     "messages --nope" "messages --stick $work/none" \
     "import" "import --months 13 x.ics" "import --tz" "import --from 1800-01-01 x.ics" \
     "import $work/odd.ics $work/marked --dry-run --from 2027-01-01" \
     "import $work/odd.ics $work/stick --dry-run --from 2027-01-01" \
     "import $work/unclosed.ics $work/marked" "import $work/text.ics $work/marked" \
-    "import $work/none.ics $work/marked" "import $work/odd.ics $work/none" \
+    "import $work/none.ics $work/marked" "import $work/stick $work/marked" "import $work/odd.ics $work/none" \
     "import $work/odd.ics $work/marked --plugin-folder ../up" \
     "import $work/odd.ics $work/marked --tz Nowhere/Else" "import $work/odd.ics --ages --age-template x" \
     "holidays" "holidays XX $work/marked" "holidays JP $work/marked --from 2100-01-01" \

@@ -316,7 +316,7 @@ std::optional<Calendar> read_calendar(const std::string& path, Finding& error,
         return std::nullopt;
     }
     if (file.kind == stickfs::ReadResult::Kind::not_a_file) {
-        error = error_at(path, 0, i18n::tr("not a file ({1})", {stickfs::kind_of(path)}), "calendar-unreadable");
+        error = error_at(path, 0, i18n::tr("not a file ({1})", {i18n::tr(stickfs::kind_of(path).c_str())}), "calendar-unreadable");
         return std::nullopt;
     }
     std::error_code ec;

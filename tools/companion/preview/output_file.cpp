@@ -14,7 +14,8 @@
 namespace {
 
 std::string refused(const std::string& path, const std::string& kind) {
-    return i18n::tr("{1}: {2}, not a file: nothing is written there; name a file", {path, kind});
+    // kind is kind_of's English, which the callers compare; the reader gets it in their words.
+    return i18n::tr("{1}: {2}, not a file: nothing is written there; name a file", {path, i18n::tr(kind.c_str())});
 }
 
 } // namespace

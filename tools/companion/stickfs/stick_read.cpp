@@ -34,14 +34,14 @@ struct ModeWords {
 
 ModeWords mode_words(mode_t mode) {
     if (S_ISDIR(mode))
-        return {"a folder", N_("a folder, not a file")};
+        return {N_("a folder"), N_("a folder, not a file")};
     if (S_ISFIFO(mode))
-        return {"a FIFO", N_("a FIFO, not a file")};
+        return {N_("a FIFO"), N_("a FIFO, not a file")};
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return {"a device", N_("a device, not a file")};
+        return {N_("a device"), N_("a device, not a file")};
     if (S_ISSOCK(mode))
-        return {"a socket", N_("a socket, not a file")};
-    return {"not a regular file", N_("not a regular file, not a file")};
+        return {N_("a socket"), N_("a socket, not a file")};
+    return {N_("not a regular file"), N_("not a regular file, not a file")};
 }
 
 // Not there at all, as opposed to there but out of reach (no permission, an I/O error).

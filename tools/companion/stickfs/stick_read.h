@@ -32,7 +32,7 @@ struct ReadResult {
 ReadResult read_file(const fs::path& path, std::size_t limit);
 
 // What kind of thing stands at path: "nothing", "a file", "a FIFO", "a folder", "a device"... in
-// English always, since callers tell them apart by it.
+// English always, since callers tell them apart by it; a message says it through tr().
 std::string kind_of(const fs::path& path);
 
 // A data file of the stick read whole for the checker, and the name it is reported under.
