@@ -75,10 +75,12 @@ for (const { name, launch } of BROWSERS) {
                 const fix = await page.evaluate(() => [...document.querySelectorAll("#findings button.fix")]
                     .map((b) => [b.textContent, b.getAttribute("aria-label").slice(0, 4)]));
                 assert.deepEqual(fix, [["修正", "修正: "]]);
-                // The finding's rule leads to the rules' page in Japanese, which is shipped beside the page.
-                const rule = await page.evaluate(() => document.querySelector("#findings li.warning a.rule").getAttribute("href"));
-                assert.equal(rule, "docs/user/rules.ja.md#unknown-key");
-                assert.ok(fs.existsSync(path.join(pageFolder, rule.split("#")[0])), rule);
+                // Each finding's rule leads to the rules' page in Japanese, which is shipped beside the page.
+                const rules = await page.evaluate(() => [...document.querySelectorAll("#findings a.rule")]
+                    .map((a) => a.getAttribute("href")));
+                assert.ok(rules.includes("docs/user/rules.ja.md#unknown-key"), rules.join(" "));
+                assert.deepEqual(rules.filter((r) => !r.startsWith("docs/user/rules.ja.md#")), []);
+                assert.ok(fs.existsSync(path.join(pageFolder, "docs/user/rules.ja.md")));
                 // The editor's own search panel.
                 await page.click(".cm-content");
                 await page.press("Control", "f");

@@ -22,6 +22,11 @@ export function findingWords(f, line = f.text) {
     return at < 0 ? text : `${text.slice(0, at)}: ${trc("severity", f.severity)}: ${text.slice(at + severity.length)}`;
 }
 
+// The same with its rule, as one line of text (for a name or a message).
+export function findingLine(f) {
+    return f.rule && f.text.endsWith(` [${f.rule}]`) ? `${findingWords(f)} [${f.rule}]` : findingWords(f);
+}
+
 // How many lines a finding stands for: a finding repeated on many lines of a file comes folded,
 // its first lines listed and the rest counted in `alike`, as the command line prints it.
 export const occurrences = (f) => 1 + (f.alike || 0);

@@ -7,6 +7,7 @@ import { $, app, on, say } from "../state.js";
 import { sameBytes } from "../text_file.js";
 import { replaceFiles } from "./files.js";
 import { sameSnapshot, showDiff, snapshot } from "./import.js";
+import { findingLine } from "./findings.js";
 import { boot } from "./preview.js";
 import { tr } from "../words.js";
 
@@ -26,7 +27,7 @@ async function reviewFixes(f) {
     const engine = app.engine;
     const ticket = ++asked;
     clearReview();
-    say(f ? tr("Fixing: {1}…", f.text) : tr("Reviewing: dayplate check --fix runs on the open stick's files…"));
+    say(f ? tr("Fixing: {1}…", findingLine(f)) : tr("Reviewing: dayplate check --fix runs on the open stick's files…"));
     const job = { op: "fix", files: [...files], file: f ? f.file : "", line: f ? f.line : 0, rule: f ? f.rule : "" };
     const { report, files: written, here } = await engine.review(job);
     if (here) boot(true); // the proof ran a console of its own on the preview's program
@@ -100,7 +101,7 @@ export function fixButton(f) {
     const button = document.createElement("button");
     button.className = "fix";
     button.textContent = tr("Fix");
-    button.setAttribute("aria-label", tr("Fix: {1}", f.text));
+    button.setAttribute("aria-label", tr("Fix: {1}", findingLine(f)));
     button.onclick = () => fixOne(f);
     return button;
 }
