@@ -260,7 +260,7 @@ function main() {
             const ms = (us) => (us / 1000).toFixed(2);
             const moved = (label, range) => range ? `, the ${label} ones by at least ${ms(range[0])} to ${ms(range[1])} ms` : "";
             spanDrift.push(`${span.name}: ${judged.explained.length} of ${span.frames} frames one blank apart, ` +
-                           `${judged.unexplained.length + r.missing} not explained; ${g.steps} ticker steps, ${g.late} a blank ` +
+                           `${judged.unexplained.length + r.missing} not explained; ${g.steps} steps (ticks and reloads), ${g.late} a blank ` +
                            `later on the emulator, ${g.early} earlier, ${g.missing} not seen there` +
                            (g.lateness_us ? `; the emulator's ticks against the simulator's (each known to a blank): ` +
                             `${ms(g.lateness_us.min)} / ${ms(g.lateness_us.mean)} / ${ms(g.lateness_us.max)} ms ` +
@@ -283,7 +283,7 @@ function main() {
     }
     console.log("\n=== where the picture changes, emulator against simulator (a blank is 16.7 ms)");
     for (const row of drift) console.log(row);
-    console.log("\n=== each case's drift: the clock at the start, and over each span the frames a tick moved");
+    console.log("\n=== each case's drift: the clock at the start, and over each span the frames a step moved");
     for (const row of caseDrift) console.log(row);
     console.log("\n=== emulator against simulator, pixel differences per capture");
     for (const row of rows) console.log(row);
