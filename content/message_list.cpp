@@ -30,6 +30,26 @@ struct ListEnd {
 };
 ListEnd list_end;
 
+// Where message_at last stopped. The draw asks for the same message frame after frame, then
+// for the next one, so it walks at most a node a frame, not from the head to the last of 255.
+// Like list_end it describes head's list while that list changes only here: appending leaves
+// every node where it stood, and a list cleared or started afresh forgets it.
+struct ListCursor {
+    const MessageNode* head = nullptr;
+    MessageNode* node = nullptr;
+    int position = 0; // node's, 1-based
+};
+ListCursor cursor;
+
+void forget_positions(const MessageNode* head) {
+    if (list_end.head == head) {
+        list_end = {};
+    }
+    if (cursor.head == head) {
+        cursor = {};
+    }
+}
+
 // The last node of head's list and the count, walking only for a list this file did not grow.
 ListEnd find_end(MessageNode* head) {
     if (head->next == nullptr) {
@@ -50,6 +70,7 @@ ListEnd find_end(MessageNode* head) {
 
 void append_message(MessageNode* head, const char* text) {
     if (head->text[0] == '\0') {
+        forget_positions(head);
         store_text(head, text);
         list_end = {head, head, 1};
         return;
@@ -83,16 +104,22 @@ int count_messages(const MessageNode* head) {
 
 MessageNode* message_at(MessageNode* head, int n) {
     MessageNode* node = head;
-    for (int position = 1; position < n && node != nullptr; ++position) {
+    int position = 1;
+    if (cursor.head == head && cursor.position <= n) {
+        node = cursor.node;
+        position = cursor.position;
+    }
+    for (; position < n && node != nullptr; ++position) {
         node = node->next;
+    }
+    if (node != nullptr) {
+        cursor = {head, node, position};
     }
     return node;
 }
 
 void clear_messages(MessageNode* head) {
-    if (list_end.head == head) {
-        list_end = {};
-    }
+    forget_positions(head);
     MessageNode* node = head->next;
     std::memset(static_cast<void*>(head), 0, sizeof *head);
     while (node != nullptr) {

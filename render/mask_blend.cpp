@@ -65,9 +65,10 @@ template <int columns, bool ink_drawn, bool back_drawn>
 
 // Ink and box together, the common case of a glyph's cell: a cell of up to 8 columns or of 16
 // (the full cell of the kana and kanji) is one strip; 9 to 15 columns are 8 and the rest side
-// by side. Each strip costs code for every column, so the widths stop there.
+// by side. Each strip costs code for every column, so the widths stop there. The stride is the
+// cell's width, as for every cell.
 template <int width>
-[[gnu::noinline]] void blend_split_cell(std::uint32_t* row, const char* mask, int rows,
+[[gnu::noinline]] void blend_split_cell(std::uint32_t* row, const char* mask, int, int rows,
                                         const PreparedBlend& ink, const PreparedBlend& back) {
     blend_strip<8, true, true>(row, mask, width, rows, ink, back);
     blend_strip<width - 8, true, true>(row + 8, mask + 8, width, rows, ink, back);
@@ -83,30 +84,19 @@ template <int width>
         blend_strip<1, true, true>(top_left + column, mask + column, width, rows, ink, back);
 }
 
-// Every case ends in a call that is the last thing done, so the cell is reached by a jump and
-// nothing here keeps registers across it.
-void blend_cell(std::uint32_t* top_left, const char* mask, int width, int rows,
-                const PreparedBlend& ink, const PreparedBlend& back) {
-    switch (width) {
-    case 1: return blend_strip<1, true, true>(top_left, mask, 1, rows, ink, back);
-    case 2: return blend_strip<2, true, true>(top_left, mask, 2, rows, ink, back);
-    case 3: return blend_strip<3, true, true>(top_left, mask, 3, rows, ink, back);
-    case 4: return blend_strip<4, true, true>(top_left, mask, 4, rows, ink, back);
-    case 5: return blend_strip<5, true, true>(top_left, mask, 5, rows, ink, back);
-    case 6: return blend_strip<6, true, true>(top_left, mask, 6, rows, ink, back);
-    case 7: return blend_strip<7, true, true>(top_left, mask, 7, rows, ink, back);
-    case 8: return blend_strip<8, true, true>(top_left, mask, 8, rows, ink, back);
-    case 9: return blend_split_cell<9>(top_left, mask, rows, ink, back);
-    case 10: return blend_split_cell<10>(top_left, mask, rows, ink, back);
-    case 11: return blend_split_cell<11>(top_left, mask, rows, ink, back);
-    case 12: return blend_split_cell<12>(top_left, mask, rows, ink, back);
-    case 13: return blend_split_cell<13>(top_left, mask, rows, ink, back);
-    case 14: return blend_split_cell<14>(top_left, mask, rows, ink, back);
-    case 15: return blend_split_cell<15>(top_left, mask, rows, ink, back);
-    case 16: return blend_strip<16, true, true>(top_left, mask, 16, rows, ink, back);
-    default: return blend_wide_cell(top_left, mask, width, rows, ink, back);
-    }
-}
+// A cell's drawer by its width, entry w - 1 for w columns: reached by one jump through the
+// table, with the arguments as the caller passed them.
+using CellBlend = void (*)(std::uint32_t*, const char*, int, int, const PreparedBlend&,
+                           const PreparedBlend&);
+constexpr CellBlend cell_blends[] = {
+    blend_strip<1, true, true>,  blend_strip<2, true, true>,  blend_strip<3, true, true>,
+    blend_strip<4, true, true>,  blend_strip<5, true, true>,  blend_strip<6, true, true>,
+    blend_strip<7, true, true>,  blend_strip<8, true, true>,  blend_split_cell<9>,
+    blend_split_cell<10>,        blend_split_cell<11>,        blend_split_cell<12>,
+    blend_split_cell<13>,        blend_split_cell<14>,        blend_split_cell<15>,
+    blend_strip<16, true, true>,
+};
+constexpr int cell_blend_widths = sizeof cell_blends / sizeof cell_blends[0];
 
 // Ink alone in strips of 8, for the turning frame's 32 columns; other widths take the loop.
 [[gnu::noinline]] void blend_ink(std::uint32_t* top_left, const char* mask, int width, int rows,
@@ -120,6 +110,13 @@ void blend_cell(std::uint32_t* top_left, const char* mask, int width, int rows,
 }
 
 } // namespace
+
+void blend_cell(std::uint32_t* top_left, const char* mask, int width, int rows,
+                const PreparedBlend& ink, const PreparedBlend& back) {
+    const unsigned entry = static_cast<unsigned>(width) - 1;
+    (entry < cell_blend_widths ? cell_blends[entry] : blend_wide_cell)(top_left, mask, width, rows,
+                                                                       ink, back);
+}
 
 void blend_mask(std::uint32_t* top_left, const char* mask, int width, int rows,
                 const PreparedBlend* ink, const PreparedBlend* back) {

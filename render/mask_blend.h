@@ -12,6 +12,11 @@
 void blend_mask(std::uint32_t* top_left, const char* mask, int width, int rows,
                 const PreparedBlend* ink, const PreparedBlend* back);
 
+// blend_mask with both blends drawn, straight to the cell's strips, for a mask of at least one
+// row and one column.
+void blend_cell(std::uint32_t* top_left, const char* mask, int width, int rows,
+                const PreparedBlend& ink, const PreparedBlend& back);
+
 // The same for a 16-column mask of one 16-bit word a row, the leftmost pixel in the top bit and
 // a set bit standing for "@".
 void blend_bit_mask(std::uint32_t* top_left, const std::uint16_t* rows, int row_count,

@@ -37,20 +37,27 @@ TextBlends prepare_text_blends(std::uint8_t alpha) {
             back_alpha != 0};
 }
 
-// Looks the glyph up, draws it and gives its width. Laid out inside its callers' loops, so a
-// glyph pays no call of its own.
-[[gnu::always_inline]] inline std::uint8_t draw_code(int x, int y, std::uint32_t code,
+// The glyph of a code as the drawers take it (see find_drawn_glyph), ASCII without a search.
+[[gnu::always_inline]] inline const char* find_text_glyph(std::uint32_t code,
+                                                          const std::uint16_t** bit_rows) {
+    return code - first_ascii_glyph_code < ascii_glyph_codes ? find_ascii_glyph(code)
+                                                             : find_drawn_glyph(code, bit_rows);
+}
+
+// Looks the glyph up, draws it from top_left and gives its width. Laid out inside its callers'
+// loops, so a glyph pays no call of its own.
+[[gnu::always_inline]] inline std::uint8_t draw_code(std::uint32_t* top_left, std::uint32_t code,
                                                      BlendPair blends) {
     const PreparedBlend* const ink = blends.ink;
     const PreparedBlend* const back = blends.back;
     const std::uint16_t* bit_rows = nullptr;
-    const char* bitmap = find_drawn_glyph(code, &bit_rows);
+    const char* bitmap = find_text_glyph(code, &bit_rows);
     if (bitmap == nullptr) {
-        blend_bit_mask(pixel_address(x, y), bit_rows, glyph_rows, ink, back);
+        blend_bit_mask(top_left, bit_rows, glyph_rows, ink, back);
         return bit_glyph_width;
     }
     const std::uint8_t width = decode_width(bitmap[-1]);
-    blend_mask(pixel_address(x, y), bitmap, width, glyph_rows, ink, back);
+    blend_mask(top_left, bitmap, width, glyph_rows, ink, back);
     return width;
 }
 
@@ -66,12 +73,38 @@ struct Pen {
 // The walks read the text's characters with Reading (content/character_reading.h): a group the
 // NUL cuts short draws the fallback box, and the text ends there.
 
+// A byte that is one character of its own in every reading, with its glyph first in the table.
+bool is_ascii_glyph(char c) {
+    return static_cast<unsigned char>(c) - first_ascii_glyph_code < ascii_glyph_codes;
+}
+
+// Most of a text: ASCII glyphs with ink and box, straight from the table to their strips, from
+// the pen on as long as the text has them and the pen stands before stop_advance. A loop of its
+// own, which keeps its few values in registers, and the same for every reading.
+[[gnu::noinline]] void draw_ascii_cells(std::uint32_t* line, const char* text, Pen& pen,
+                                        int stop_advance, const PreparedBlend& ink,
+                                        const PreparedBlend& back) {
+    const char* c = text + pen.byte;
+    std::uint16_t advance = pen.advance;
+    while (is_ascii_glyph(*c) && advance < stop_advance) {
+        const char* const bitmap = find_ascii_glyph(static_cast<unsigned char>(*c));
+        const std::uint8_t width = decode_width(bitmap[-1]);
+        blend_cell(line + advance, bitmap, width, glyph_rows, ink, back);
+        advance = static_cast<std::uint16_t>(advance + width);
+        ++c;
+    }
+    pen = {static_cast<std::size_t>(c - text), advance};
+}
+
 // Whole cells from the pen on, until the text ends (true) or, when stopping, at the first cell
-// whose advance is stop_advance or more (false, the pen left at it).
+// whose advance is stop_advance or more (false, the pen left at it). The framebuffer and the
+// offset are read once for the text, which is then drawn whole where it began.
 template <class Reading, bool stopping>
 [[gnu::always_inline]] inline bool draw_whole_cells(int x, int y, const char* text,
                                                     BlendPair blends, Pen& pen,
                                                     int stop_advance) {
+    std::uint32_t* const line = pixel_address(x, y);
+    const bool cells = blends.ink != nullptr && blends.back != nullptr;
     std::size_t i = pen.byte;
     std::uint16_t advance = pen.advance;
     while (text[i] != 0) {
@@ -79,9 +112,17 @@ template <class Reading, bool stopping>
             pen = {i, advance};
             return false;
         }
+        if (cells && is_ascii_glyph(text[i])) {
+            Pen ascii{i, advance};
+            draw_ascii_cells(line, text, ascii, stopping ? stop_advance : no_stop, *blends.ink,
+                             *blends.back);
+            i = ascii.byte;
+            advance = ascii.advance;
+            continue;
+        }
         std::size_t bytes;
         const std::uint32_t code = Reading::next_code(text, i, bytes);
-        advance = static_cast<std::uint16_t>(advance + draw_code(x + advance, y, code, blends));
+        advance = static_cast<std::uint16_t>(advance + draw_code(line + advance, code, blends));
         if (bytes == 0)
             break;
         i += bytes;
@@ -112,7 +153,7 @@ template <class Reading>
         std::size_t bytes;
         const std::uint32_t code = Reading::next_code(text, pen.byte, bytes);
         const std::uint16_t* bit_rows = nullptr;
-        const char* bitmap = find_drawn_glyph(code, &bit_rows);
+        const char* bitmap = find_text_glyph(code, &bit_rows);
         const std::uint8_t width =
             bitmap == nullptr ? bit_glyph_width : decode_width(bitmap[-1]);
         const int column = x + pen.advance;
@@ -172,7 +213,7 @@ std::uint8_t glyph_width(std::uint32_t code) {
 
 void draw_glyph(int x, int y, std::uint32_t code, std::uint8_t alpha) {
     const TextBlends blends = prepare_text_blends(alpha);
-    draw_code(x, y, code, blend_pair(blends));
+    draw_code(pixel_address(x, y), code, blend_pair(blends));
 }
 
 template <class Reading> void draw_text_as(int x, int y, const char* text, std::uint8_t alpha) {

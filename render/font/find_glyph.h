@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "render/font/glyph_table.h"
+
 // The glyph's first row character; its width character stands just before it. Every code
 // yields a glyph: codes the font does not cover give the fallback box.
 const char* find_glyph(std::uint32_t code);
@@ -13,3 +15,11 @@ const char* find_glyph(std::uint32_t code);
 // glyph is not spelt out into a string.
 inline constexpr int bit_glyph_width = 16;
 const char* find_drawn_glyph(std::uint32_t code, const std::uint16_t** bit_rows);
+
+// The printable ASCII codes, whose glyphs are the table's first entries in both editions, found
+// without a search: most of a text is these. For a code from 0x20 to 0x7F only.
+inline constexpr std::uint32_t first_ascii_glyph_code = 0x20;
+inline constexpr std::uint32_t ascii_glyph_codes = 0x80 - first_ascii_glyph_code;
+inline const char* find_ascii_glyph(std::uint32_t code) {
+    return GlyphTable[code - first_ascii_glyph_code] + 1;
+}

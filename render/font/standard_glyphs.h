@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "render/font/find_glyph.h"
 #include "render/font/glyph_table.h"
 
 // A run of codes whose glyphs stand one after another in GlyphTable. A code below 0x80 is an
@@ -39,6 +40,10 @@ static constexpr bool ranges_fill_table() {
     return next == glyph_table_size;
 }
 static_assert(ranges_fill_table(), "glyph ranges must cover GlyphTable in order, once each");
+static_assert(glyph_ranges[0].first == first_ascii_glyph_code &&
+                  glyph_ranges[0].last == first_ascii_glyph_code + ascii_glyph_codes - 1 &&
+                  glyph_ranges[0].first_entry == 0,
+              "find_ascii_glyph takes the table's first entries for ASCII");
 
 struct KanjiGlyph {
     std::uint32_t code;

@@ -94,6 +94,10 @@ echo "$stacks"
 size=$(stat -c %s "$prx")
 memory=$(($(mipsel-linux-gnu-readelf -lW "$prx" | awk '$1 == "LOAD" { print $6 }')))
 echo "--- module size: $size bytes in the file, $memory bytes in the console's memory"
+# The standard module's room beside the home menu.
+if [ "$edition" = standard ] && [ "$memory" -gt 88000 ]; then
+    fail "the standard module needs $memory bytes in the console's memory, over 88,000"
+fi
 peak_line=""
 if [ "$edition" = kanji ]; then
     # The kanji edition's peak: the module and the one block it takes for a day's glyphs (the

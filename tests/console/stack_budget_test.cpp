@@ -77,6 +77,21 @@ TEST_F(StackBudget, DeepestChainThroughListedPointerTargets) {
     EXPECT_EQ(depth("deep").bytes, 300u);
 }
 
+// A table of a template's instances: the target names the template, and the deepest instance
+// counts; a thread body must still name one function.
+TEST_F(StackBudget, APointerTargetNamedForATemplateTakesItsDeepestInstance) {
+    std::string table = "graph: { title: \"t.cpp\"\n" + node("_Z4cellv", "void cell()", 8) +
+                        external("__indirect_call") + edge("_Z4cellv", "__indirect_call") +
+                        node("_Z5stripILi1EEvv", "void strip() [with int n = 1]", 16) +
+                        node("_Z5stripILi8EEvv", "void strip() [with int n = 8]", 48) + "}\n";
+    load(table, "graph: { title: \"e.cpp\"\n}\n",
+         "thread t 1024 cell\nmargin 256\nindirect cell strip\n");
+    StackDepth d = depth("cell");
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.bytes, 8u + 48u);
+    EXPECT_EQ(depth("strip").error, "more than one function is called strip");
+}
+
 TEST_F(StackBudget, UnlistedPointerCallIsAnError) {
     load(unit_a, unit_b, "thread t 1024 body\nmargin 256\n");
     EXPECT_EQ(depth("body").error, "reader calls through a pointer: list its targets");

@@ -1,8 +1,10 @@
 // The message list: emptiness read from the head, order, cuts of over-long texts, the 255 cap,
 // and the blocks its nodes take and give back.
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "content/memory_blocks.h"
 #include "content/message_list.h"
 #include "tests/content/stick_test.h"
 
@@ -68,6 +70,31 @@ TEST_F(MessageListTest, MessageAtBeyondTheEndIsNull) {
     EXPECT_STREQ(message_at(&overlay.messages, 3)->text, "c");
     EXPECT_EQ(message_at(&overlay.messages, 4), nullptr);
     EXPECT_EQ(message_at(&overlay.messages, 100), nullptr);
+}
+
+// The draw asks for one message frame after frame, then the next, and the list is cleared and
+// refilled under it: every answer is the node at that place in the list as it stands now.
+TEST_F(MessageListTest, MessageAtFollowsTheListAcrossAsksInAnyOrderAndRefills) {
+    append_all({"a", "b", "c", "d"});
+    const char* const at[] = {"a", "a", "b", "c", "d"}; // message 0 is taken as the first
+    for (int n : {2, 2, 3, 4, 1, 3, 0, 4})
+        EXPECT_STREQ(message_at(&overlay.messages, n)->text, at[n]) << "message " << n;
+    EXPECT_EQ(message_at(&overlay.messages, 5), nullptr);
+    EXPECT_STREQ(message_at(&overlay.messages, 4)->text, "d");
+    append_all({"e"}); // appending keeps every node where it stood
+    EXPECT_STREQ(message_at(&overlay.messages, 5)->text, "e");
+    clear_messages(&overlay.messages);
+    append_all({"x", "y"});
+    EXPECT_STREQ(message_at(&overlay.messages, 2)->text, "y");
+    EXPECT_EQ(message_at(&overlay.messages, 3), nullptr);
+    // A head emptied without a clear, as a fresh state record is, starts a new list too.
+    MessageNode* const orphan = overlay.messages.next;
+    std::memset(static_cast<void*>(&overlay.messages), 0, sizeof overlay.messages);
+    append_all({"p", "q", "r"});
+    EXPECT_STREQ(message_at(&overlay.messages, 2)->text, "q");
+    EXPECT_STREQ(message_at(&overlay.messages, 3)->text, "r");
+    clear_messages(&overlay.messages);
+    block_free(orphan);
 }
 
 TEST_F(MessageListTest, ClearReturnsEveryNodeAndZeroesTheHead) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "content/day_messages.h"
+#include "content/message_list.h"
 #include "runtime/limits.h"
 #include "runtime/overlay_state.h"
 #include "tests/console/frame_cost/frame_cost.h"
@@ -52,6 +53,10 @@ inline MessageNode frame_cost_earlier_nodes[max_messages - 1];
 // day is loaded as a reload loads it, so the kanji edition reads the list's glyphs from its
 // glyph file; the day's files add nothing.
 inline void set_up_frame_cost_overlay(const char* message, int position = 1) {
+    // Emptied through the list's own call, so it forgets where it last stood; the earlier
+    // nodes are this file's, not blocks, and are unlinked first.
+    overlay.messages.next = nullptr;
+    clear_messages(&overlay.messages);
     MessageNode* node = &overlay.messages;
     for (int i = 1; i < position; ++i) {
         std::strcpy(node->text, "earlier");

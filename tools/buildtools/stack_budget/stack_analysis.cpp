@@ -33,8 +33,11 @@ StackDepth deepest_of(Search& s, const std::vector<std::size_t>& candidates) {
     return best;
 }
 
+// Every definition of a plain name; more than one title is an error unless any_of is set: a
+// pointer's target named for a template stands for each of its instances, and the deepest of
+// them counts, which bounds whichever the pointer holds.
 std::vector<std::size_t> definitions_named(const CallGraph& graph, const std::string& name,
-                                           std::string& error) {
+                                           std::string& error, bool any_of = false) {
     std::vector<std::size_t> found;
     std::set<std::string> titles;
     for (std::size_t i = 0; i < graph.functions.size(); ++i) {
@@ -45,7 +48,7 @@ std::vector<std::size_t> definitions_named(const CallGraph& graph, const std::st
     }
     if (found.empty())
         error = "no function " + name + " in the call graph";
-    else if (titles.size() > 1)
+    else if (titles.size() > 1 && !any_of)
         error = "more than one function is called " + name;
     return found;
 }
@@ -82,7 +85,7 @@ StackDepth callee_depth(Search& s, const FunctionNode& caller, const std::string
         StackDepth best;
         for (const std::string& target : targets->second) {
             std::string error;
-            std::vector<std::size_t> defs = definitions_named(s.q.graph, target, error);
+            std::vector<std::size_t> defs = definitions_named(s.q.graph, target, error, true);
             if (!error.empty())
                 return failed(error + " (a target of " + caller.name + ")");
             StackDepth d = deepest_of(s, defs);
