@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "render/mask_pixel.h"
+#include "render/mask_strip.h"
 #include "runtime/overlay_state.h"
 
 namespace {
@@ -45,33 +46,33 @@ template <bool ink_drawn, bool back_drawn>
     } while (mask != end);
 }
 
-// A strip of a known number of columns, each row written out in full: a row then costs its
-// pixels and three instructions of counting, where the loop above also pays for the pixels
-// left over from its steps of four. Rows of the mask are stride characters apart.
+// A strip of a known number of columns in a function of its own, so that its loop starts with
+// every register free.
 template <int columns, bool ink_drawn, bool back_drawn>
 [[gnu::noinline]] void blend_strip(std::uint32_t* row, const char* mask, int stride, int rows,
-                                   const PreparedBlend& ink_in, const PreparedBlend& back_in) {
-    const PreparedBlend ink = ink_in;
-    const PreparedBlend back = back_in;
-    const char* const end = mask + static_cast<std::ptrdiff_t>(rows) * stride;
-    do {
-        [&]<std::size_t... i>(std::index_sequence<i...>) {
-            (blend_mask_pixel<ink_drawn, back_drawn>(mask[i] == '@', row[i], ink, back), ...);
-        }(std::make_index_sequence<columns>{});
-        mask += stride;
-        row += framebuffer_line_pixels;
-    } while (mask != end);
+                                   const PreparedBlend& ink, const PreparedBlend& back) {
+    blend_strip_rows<columns, ink_drawn, back_drawn>(row, mask, stride, rows, ink, back);
 }
+
+// A cell's drawer, with the arguments as the caller passed them.
+using CellBlend = void (*)(std::uint32_t*, const char*, int, int, const PreparedBlend&,
+                           const PreparedBlend&);
+
+// The strips of 1 to 7 columns, entry w - 1 for w, for what a split cell leaves beside its 8.
+constexpr CellBlend narrow_strips[] = {
+    blend_strip<1, true, true>, blend_strip<2, true, true>, blend_strip<3, true, true>,
+    blend_strip<4, true, true>, blend_strip<5, true, true>, blend_strip<6, true, true>,
+    blend_strip<7, true, true>,
+};
 
 // Ink and box together, the common case of a glyph's cell: a cell of up to 8 columns or of 16
 // (the full cell of the kana and kanji) is one strip; 9 to 15 columns are 8 and the rest side
-// by side. Each strip costs code for every column, so the widths stop there. The stride is the
-// cell's width, as for every cell.
-template <int width>
-[[gnu::noinline]] void blend_split_cell(std::uint32_t* row, const char* mask, int, int rows,
+// by side, the rest's strip found in the table. Each strip costs code for every column, so the
+// widths stop there. The stride is the cell's width, as for every cell.
+[[gnu::noinline]] void blend_split_cell(std::uint32_t* row, const char* mask, int width, int rows,
                                         const PreparedBlend& ink, const PreparedBlend& back) {
     blend_strip<8, true, true>(row, mask, width, rows, ink, back);
-    blend_strip<width - 8, true, true>(row + 8, mask + 8, width, rows, ink, back);
+    narrow_strips[width - 9](row + 8, mask + 8, width, rows, ink, back);
 }
 
 // A mask wider than any glyph (the font's are 1 to 16 columns): one column at a time, in the
@@ -85,17 +86,16 @@ template <int width>
 }
 
 // A cell's drawer by its width, entry w - 1 for w columns: reached by one jump through the
-// table, with the arguments as the caller passed them.
-using CellBlend = void (*)(std::uint32_t*, const char*, int, int, const PreparedBlend&,
-                           const PreparedBlend&);
+// table.
 constexpr CellBlend cell_blends[] = {
-    blend_strip<1, true, true>,  blend_strip<2, true, true>,  blend_strip<3, true, true>,
-    blend_strip<4, true, true>,  blend_strip<5, true, true>,  blend_strip<6, true, true>,
-    blend_strip<7, true, true>,  blend_strip<8, true, true>,  blend_split_cell<9>,
-    blend_split_cell<10>,        blend_split_cell<11>,        blend_split_cell<12>,
-    blend_split_cell<13>,        blend_split_cell<14>,        blend_split_cell<15>,
+    blend_strip<1, true, true>, blend_strip<2, true, true>, blend_strip<3, true, true>,
+    blend_strip<4, true, true>, blend_strip<5, true, true>, blend_strip<6, true, true>,
+    blend_strip<7, true, true>, blend_strip<8, true, true>, blend_split_cell,
+    blend_split_cell,           blend_split_cell,           blend_split_cell,
+    blend_split_cell,           blend_split_cell,           blend_split_cell,
     blend_strip<16, true, true>,
 };
+static_assert(sizeof narrow_strips / sizeof narrow_strips[0] == 15 - 8);
 constexpr int cell_blend_widths = sizeof cell_blends / sizeof cell_blends[0];
 
 // Ink alone in strips of 8, for the turning frame's 32 columns; other widths take the loop.

@@ -7,6 +7,7 @@
 #include "render/font/find_glyph.h"
 #include "render/later_rows.h"
 #include "render/mask_blend.h"
+#include "render/mask_strip.h"
 #include "runtime/overlay_state.h"
 
 namespace {
@@ -73,6 +74,11 @@ struct Pen {
 // The walks read the text's characters with Reading (content/character_reading.h): a group the
 // NUL cuts short draws the fallback box, and the text ends there.
 
+// i, l, j, the stops, the quotes and the bars: the narrowest ASCII glyphs, and their width
+// character.
+constexpr int narrow_cell_columns = 3;
+constexpr char narrow_width_char = '0' + narrow_cell_columns;
+
 // A byte that is one character of its own in every reading, with its glyph first in the table.
 bool is_ascii_glyph(char c) {
     return static_cast<unsigned char>(c) - first_ascii_glyph_code < ascii_glyph_codes;
@@ -88,8 +94,15 @@ bool is_ascii_glyph(char c) {
     std::uint16_t advance = pen.advance;
     while (is_ascii_glyph(*c) && advance < stop_advance) {
         const char* const bitmap = find_ascii_glyph(static_cast<unsigned char>(*c));
-        const std::uint8_t width = decode_width(bitmap[-1]);
-        blend_cell(line + advance, bitmap, width, glyph_rows, ink, back);
+        std::uint8_t width = narrow_cell_columns;
+        // The narrowest cells, where a strip's entry would weigh most, are laid out here.
+        if (bitmap[-1] == narrow_width_char) {
+            blend_strip_rows<narrow_cell_columns, true, true>(line + advance, bitmap, width,
+                                                             glyph_rows, ink, back);
+        } else {
+            width = decode_width(bitmap[-1]);
+            blend_cell(line + advance, bitmap, width, glyph_rows, ink, back);
+        }
         advance = static_cast<std::uint16_t>(advance + width);
         ++c;
     }
