@@ -65,13 +65,31 @@ count() {
     }' FS='\t' "$log/dis" FS=' ' "$log/trace"
 }
 
+# The 64-byte lines of code that the second of the three frames ran, from the last count's
+# disassembly and log: what the instruction cache holds for a frame, the scan-out model's
+# assumption of one miss a line.
+code_lines() {
+    awk '
+    function hex(s,   i, n) { n = 0; for (i = 1; i <= length(s); i++) n = n * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return n }
+    FNR == NR { if ($2 == "<_Z12draw_overlayv>:") entry = $1; next }
+    /^Trace/ {
+        split($4, f, "/")
+        if (f[2] == entry) frames++
+        if (frames == 2 && !(int(hex(f[2]) / 64) in seen)) { seen[int(hex(f[2]) / 64)] = 1; lines++ }
+    }
+    END { print lines + 0 }' FS=' ' "$log/dis" "$log/trace"
+}
+
 highest_per_pixel=0
+most_code_lines=0
 # The messages of tests/console/frame_cost/frame_cost_scene.h, in its order.
 for kind in ascii kana kanji narrow mixed words last symbols; do
     program=$cross/frame_cost/frame_cost_$kind
     count "$program" 1 | sort > "$log/one"
     count "$program" 3 | sort > "$log/three"
     per_frame=$(join "$log/one" "$log/three" | awk '$1 == "TOTAL" { print ($3 - $2) / 2 }')
+    lines=$(code_lines)
+    if [ "$lines" -gt "$most_code_lines" ]; then most_code_lines=$lines; fi
     blended=$(awk '$1 == "blended" { print $2 }' "$log/printed")
     edition=standard
     [ "$kind" = kanji ] || [ "$kind" = symbols ] && edition=kanji
@@ -79,7 +97,8 @@ for kind in ascii kana kanji narrow mixed words last symbols; do
         'BEGIN { x = i / p; print (x > h ? x : h) }')
     echo "draw_overlay, $kind message, background on, $edition edition: $per_frame console" \
         "instructions a frame, $blended pixels blended," \
-        "$(awk -v i="$per_frame" -v p="$blended" 'BEGIN { printf "%.2f", i / p }') a blended pixel"
+        "$(awk -v i="$per_frame" -v p="$blended" 'BEGIN { printf "%.2f", i / p }') a blended pixel," \
+        "code in $lines lines of 64 bytes ($((lines * 64)) bytes)"
     join -a 2 -e 0 -o 0,1.2,2.2 "$log/one" "$log/three" |
         awk '$1 != "TOTAL" && $3 > $2 { printf "    %-28s %8d\n", $1, ($3 - $2) / 2 }' | sort -k2 -nr | head -${TOP_FUNCTIONS:-8}
 done
@@ -101,10 +120,11 @@ join -a 2 -e 0 -o 0,1.2,2.2 "$log/one" "$log/three" |
     awk '$1 != "TOTAL" && $3 > $2 { printf "    %-28s %8d\n", $1, ($3 - $2) / 2 }' | sort -k2 -nr | head -5
 
 # The scan-out model of the simulated console (platform/host/scanout.h) at the highest of those
-# costs, over the plugin's recorded writes of a frame for each message it draws.
+# costs and the most code a frame ran, over the plugin's recorded writes of a frame for each
+# message it draws.
 scanout=${HOST_BUILD:-build}/tests/render/scanout_bench
 if [ -x "$scanout" ]; then
-    "$scanout" "$highest_per_pixel"
+    "$scanout" "$highest_per_pixel" "$most_code_lines"
 else
     echo "$scanout not built: no scan-out figures"
 fi

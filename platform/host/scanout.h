@@ -52,32 +52,35 @@ double scanout_margin_seconds(const RowStretch* stretches, int count, double sec
                               double start_seconds);
 
 // What the pessimistic case assumes beyond the uncached access, each with its cost: a delay
-// before the draw's first store, cycles a blended pixel, or time taken once in the frame (put
-// before every row, which is the worst place for it). None is measured on the console; the
-// emulator runs its services in no time and has no caches or stalls to measure.
+// before the draw's first store, cycles a blended pixel, time taken once in the frame, or
+// cycles for each 64-byte line of code the frame runs (the last two put before every row,
+// which is the worst place for them). The code's lines are counted on the console's build by
+// scripts/bench-console-frame.sh; the rest is not measured: the emulator runs its services in
+// no time and has no caches or stalls to measure.
 struct ScanoutAssumption {
     const char* what;
     double start_delay_seconds;
     double cycles_per_pixel;
     double frame_seconds;
+    double cycles_per_code_line;
 };
-// The draw's code of a frame that must come from memory when another thread's work has
-// evicted it: the strips, the frame's runs, the walk and the composer.
-inline constexpr double frame_code_bytes = 8 * 1024;
-inline constexpr double cache_line_bytes = 64;
+inline constexpr int cache_line_bytes = 64;
+// The frame's code in lines, when no count of the console's build is at hand.
+inline constexpr int default_frame_code_lines = 8 * 1024 / cache_line_bytes;
 inline constexpr ScanoutAssumption pessimistic_assumptions[] = {
     // draw_thread wakes at the blank's interrupt, after the system's own handlers and a switch
-    {"the draw starts 100 us after the blank", 100e-6, 0, 0},
-    // 30 of the 33 read-backs of the hottest loop follow their multiplication at once; two a
+    {"the draw starts 100 us after the blank", 100e-6, 0, 0, 0},
+    // 30 of the 33 read-backs of the 8-column strip follow their multiplication at once: a
+    // pixel's second product needs its first read back (one result register), and the compiler
+    // moves nothing of the next pixel up between them, whatever scheduling it is given. Two a
     // pixel, each assumed to wait 2 cycles for its product
-    {"each of a pixel's 2 products read back 2 cycles early", 0, 2 * 2, 0},
-    // every line of the frame's code fetched once a frame, at the uncached access's cost
-    {"the frame's 8 KB of code missed once a frame, 30 cycles a 64-byte line", 0, 0,
-     frame_code_bytes / cache_line_bytes * pessimistic_cycles_per_access / console_clock_hz},
+    {"each of a pixel's 2 products read back 2 cycles early", 0, 2 * 2, 0, 0},
+    // every line of the code the frame runs fetched once a frame, at the uncached access's cost
+    {"each line of the frame's code missed once a frame, 30 cycles a 64-byte line", 0, 0, 0,
+     pessimistic_cycles_per_access},
     // sceRtcGetCurrentClockLocalTime and sceRtcGetDayOfWeek between the frame and the texts
-    {"the clock read and the weekday's calculation mid-draw, 20 us", 0, 0, 20e-6},
+    {"the clock read and the weekday's calculation mid-draw, 20 us", 0, 0, 20e-6, 0},
     // the module writes nothing back: its stores reach the display only through an uncached
     // buffer, which the access cost above already assumes
-    {"the menu's buffer uncached (no cost beyond the access's)", 0, 0, 0},
+    {"the menu's buffer uncached (no cost beyond the access's)", 0, 0, 0, 0},
 };
-

@@ -152,15 +152,19 @@ bool record_frame(const std::string& message, int position, int offset_lines,
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: scanout_bench INSTRUCTIONS_PER_BLENDED_PIXEL\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: scanout_bench INSTRUCTIONS_PER_BLENDED_PIXEL "
+                             "[LINES_OF_CODE_A_FRAME]\n");
         return 2;
     }
     const double instructions = std::atof(argv[1]);
+    const int code_lines = argc == 3 ? std::atoi(argv[2]) : default_frame_code_lines;
     std::printf("scan-out: %d lines a frame, %d shown, blank %.1f us, a line %.2f us; %.2f "
-                "instructions a blended pixel at %.0f MHz\n",
+                "instructions a blended pixel at %.0f MHz; the frame's code in %d lines of %d "
+                "bytes%s\n",
                 scanout_lines_per_frame, scanout_shown_lines, scanout_blank_seconds * 1e6,
-                scanout_line_seconds * 1e6, instructions, console_clock_hz / 1e6);
+                scanout_line_seconds * 1e6, instructions, console_clock_hz / 1e6, code_lines,
+                cache_line_bytes, argc == 3 ? "" : " (assumed: no count given)");
     if (!ScanoutRecorder::available()) {
         std::printf("scan-out: this host cannot record the plugin's stores: no figures\n");
         return 0;
@@ -230,11 +234,13 @@ int main(int argc, char** argv) {
                         "the scan-out reads it\n",
                         offsets[i], margin(0, 0, 0));
             for (const ScanoutAssumption& a : pessimistic_assumptions) {
+                const double a_once =
+                    a.frame_seconds + code_lines * a.cycles_per_code_line / console_clock_hz;
                 std::printf("    assuming %s: %.0f us\n", a.what,
-                            margin(a.start_delay_seconds, a.cycles_per_pixel, a.frame_seconds));
+                            margin(a.start_delay_seconds, a.cycles_per_pixel, a_once));
                 delay += a.start_delay_seconds;
                 cycles += a.cycles_per_pixel;
-                once += a.frame_seconds;
+                once += a_once;
             }
             std::printf("    all of them: %.0f us (negative: rows written late)\n",
                         margin(delay, cycles, once));
