@@ -21,6 +21,14 @@ inline constexpr std::uint8_t MODE_CYCLE = 2;  // drawn; messages fade in and ou
 
 inline constexpr int palette_size = 5;
 
+// The settings before a settings file is read: the state record starts with them, and the
+// companion's model of a stick starts from the same values.
+inline constexpr std::uint32_t initial_text_palette[palette_size]{
+    0xBBFFFFFF, 0xBB0000FF, 0xBB00FF00, 0xBBFF0000, 0xBB000000};
+inline constexpr std::uint32_t initial_back_palette[palette_size]{
+    0xBB000000, 0xBB0000FF, 0xBB00FF00, 0xBBFF0000, 0xBBFFFFFF};
+inline constexpr std::uint8_t initial_fade_speed = 15;
+
 // The displayed buffer the overlay draws into has lines of 512 pixels of 4 bytes; y_offset
 // counts bytes of such lines.
 inline constexpr int framebuffer_line_pixels = 512;
@@ -32,13 +40,16 @@ struct MessageNode {
 };
 
 struct OverlayState {
-    std::atomic<std::uint8_t> fade_in_speed{15};  // 1..30: ticks a fade-in roughly takes
-    std::atomic<std::uint8_t> fade_out_speed{15}; // 1..30
-    std::atomic<std::uint8_t> background_on{1};   // box behind glyphs; gates the back-colour chord
-    std::atomic<std::uint32_t> text_palette[palette_size]{0xBBFFFFFF, 0xBB0000FF, 0xBB00FF00,
-                                                          0xBBFF0000, 0xBB000000};
-    std::atomic<std::uint32_t> back_palette[palette_size]{0xBB000000, 0xBB0000FF, 0xBB00FF00,
-                                                          0xBBFF0000, 0xBBFFFFFF};
+    // 1..30: ticks a fade-in (a fade-out) roughly takes
+    std::atomic<std::uint8_t> fade_in_speed{initial_fade_speed};
+    std::atomic<std::uint8_t> fade_out_speed{initial_fade_speed};
+    std::atomic<std::uint8_t> background_on{1}; // box behind glyphs; gates the back-colour chord
+    std::atomic<std::uint32_t> text_palette[palette_size]{
+        initial_text_palette[0], initial_text_palette[1], initial_text_palette[2],
+        initial_text_palette[3], initial_text_palette[4]};
+    std::atomic<std::uint32_t> back_palette[palette_size]{
+        initial_back_palette[0], initial_back_palette[1], initial_back_palette[2],
+        initial_back_palette[3], initial_back_palette[4]};
     std::atomic<std::uint8_t> spinner_frame{1}; // 1..4
     std::atomic<std::uint8_t> message_index{1}; // 1-based; never 0
     std::atomic<std::uint32_t> y_offset{0};     // framebuffer_line_bytes x lines

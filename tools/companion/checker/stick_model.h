@@ -27,12 +27,14 @@ int days_in(int month, int year);
 std::optional<Date> parse_iso_date(const std::string& text);
 
 struct SettingsModel {
-    std::uint32_t text_palette[palette_size] = {0xBBFFFFFF, 0xBB0000FF, 0xBB00FF00, 0xBBFF0000,
-                                                0xBB000000};
-    std::uint32_t back_palette[palette_size] = {0xBB000000, 0xBB0000FF, 0xBB00FF00, 0xBBFF0000,
-                                                0xBBFFFFFF};
-    std::uint8_t fade_in_speed = 15;
-    std::uint8_t fade_out_speed = 15;
+    std::uint32_t text_palette[palette_size] = {initial_text_palette[0], initial_text_palette[1],
+                                                initial_text_palette[2], initial_text_palette[3],
+                                                initial_text_palette[4]};
+    std::uint32_t back_palette[palette_size] = {initial_back_palette[0], initial_back_palette[1],
+                                                initial_back_palette[2], initial_back_palette[3],
+                                                initial_back_palette[4]};
+    std::uint8_t fade_in_speed = initial_fade_speed;
+    std::uint8_t fade_out_speed = initial_fade_speed;
     std::uint32_t y_offset = 0; // bytes
 };
 
