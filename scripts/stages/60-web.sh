@@ -10,7 +10,9 @@ cd "$(dirname "$0")/../.."
 scripts/build.sh build
 scripts/web.sh --build-only
 tools/proof/emu/setup.sh >/dev/null
-timeout 600 node --test tests/web/
+# The page and the program both speak the caller's language: the tests read their English words
+# (and ask for Japanese where they test it), whatever the locale of whoever runs them.
+LANGUAGE= LC_ALL=C.UTF-8 timeout 600 node --test tests/web/
 figures=$(timeout 300 node tests/web/figures.mjs)
 echo "$figures"
 scripts/figures.sh 60-web "The web page (scripts/stages/60-web.sh)" <<<"$figures"
