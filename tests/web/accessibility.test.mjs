@@ -48,7 +48,7 @@ for (const { name, launch } of BROWSERS) {
             try {
                 await page.evaluate(() => { document.getElementById("keys-details").open = true; });
                 await page.click("#holidays-review");
-                await page.waitForFunction(() => document.getElementById("import-diff").textContent !== "", null, 30000);
+                await page.waitForFunction(() => document.getElementById("import-diff").textContent !== "");
                 // A line the checker warns about, so that a finding of each panel is on the page.
                 await page.click("#files li[data-file='msg01.txt'] button");
                 await page.click(".cm-content");

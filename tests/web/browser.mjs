@@ -11,6 +11,11 @@ import { fileURLToPath } from "node:url";
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const pageFolder = process.env.DAYPLATE_WEB || path.join(root, "out/web");
 
+// How long a test waits for what the page does in its own time (loading, the checker's findings, a
+// save into a folder with its lock, journal and settling, a page's own step): room for a loaded
+// two-core machine, and a hang still fails.
+export const WORK_MS = 120000;
+
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
     ".css": "text/css", ".json": "application/json", ".txt": "text/plain" };
 
@@ -58,12 +63,13 @@ export async function launch({ locale } = {}) {
 // A new page on the served folder, ready once the example stick is open; page errors collected.
 export async function openPage(browser, url) {
     const context = await browser.newContext({ viewport: { width: 1700, height: 1200 }, acceptDownloads: true });
+    context.setDefaultTimeout(WORK_MS);
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
     page.on("crash", () => errors.push("page crashed"));
     await page.goto(url);
-    await page.waitForFunction(() => window.dayplate && window.dayplate.ready, null, { timeout: 30000 });
+    await page.waitForFunction(() => window.dayplate && window.dayplate.ready);
     return { page, errors, close: () => context.close() };
 }
 
@@ -99,6 +105,7 @@ export const BROWSERS = [
             async openPage(url, { width = 1700, height = 1200, ready = true } = {}) {
                 const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true,
                     ...(locale ? { locale } : {}) });
+                context.setDefaultTimeout(WORK_MS);
                 const p = await context.newPage();
                 const errors = [];
                 p.on("pageerror", (e) => errors.push(e.message));
@@ -106,7 +113,7 @@ export const BROWSERS = [
                 await p.goto(url);
                 const page = {
                     evaluate: (fn, arg) => p.evaluate(fn, arg),
-                    waitForFunction: (fn, arg, ms = 10000) => p.waitForFunction(fn, arg, { timeout: ms }),
+                    waitForFunction: (fn, arg, ms = WORK_MS) => p.waitForFunction(fn, arg, { timeout: ms }),
                     setInputFiles: (selector, files) => p.locator(selector).setInputFiles(files),
                     setViewport: (w, h) => p.setViewportSize({ width: w, height: h }),
                     click: (selector) => p.locator(selector).first().click(),
@@ -121,10 +128,10 @@ export const BROWSERS = [
                     },
                     async reload() {
                         await p.reload();
-                        await p.waitForFunction(() => window.dayplate && window.dayplate.ready, null, { timeout: 30000 });
+                        await p.waitForFunction(() => window.dayplate && window.dayplate.ready);
                     },
                 };
-                if (ready) await page.waitForFunction(() => window.dayplate && window.dayplate.ready, null, 30000);
+                if (ready) await page.waitForFunction(() => window.dayplate && window.dayplate.ready);
                 return { page, errors, close: () => context.close() };
             },
             close: () => browser.close(),

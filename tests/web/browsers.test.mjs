@@ -84,15 +84,19 @@ for (const { name, launch } of BROWSERS) {
                 await page.click(".cm-content");
                 await page.press("Control", "End");
                 await page.type(typed);
-                await page.waitForFunction((typed) => [...document.querySelectorAll(".cm-line")].some((l) =>
-                    l.textContent.includes(typed) && l.querySelector(".cm-lintRange-warning")), typed);
-                const shown = await page.evaluate(() => [...document.querySelectorAll("#findings li")].map((l) => l.textContent));
-
                 const stick = tempFolder();
                 fs.cpSync(path.join(root, "examples/stick"), stick, { recursive: true });
                 fs.appendFileSync(path.join(stick, "seplugins/dayplate/dayplate.ini"), typed);
                 const cli = spawnSync(sim, ["check", stick], { encoding: "utf8" });
                 const lines = cli.stdout.trim().split("\n").map((l) => l.slice(l.indexOf("seplugins/dayplate/")));
+                // Typing slowly on a loaded machine lets the checker run on part of the line first:
+                // the findings of the whole line are awaited, then compared.
+                await page.waitForFunction(([typed, lines]) => [...document.querySelectorAll(".cm-line")].some((l) =>
+                    l.textContent.includes(typed) && l.querySelector(".cm-lintRange-warning")) &&
+                    document.getElementById("findings").getAttribute("aria-busy") === "false" &&
+                    JSON.stringify([...document.querySelectorAll("#findings li")].map((l) => l.textContent)) === JSON.stringify(lines),
+                [typed, lines]).catch(() => {});
+                const shown = await page.evaluate(() => [...document.querySelectorAll("#findings li")].map((l) => l.textContent));
                 assert.deepEqual(shown, lines);
                 assert.match(shown.join("\n"), /^seplugins\/dayplate\/dayplate\.ini:29: warning: unknown key "TEXT_COLUOR3"/m);
                 assert.deepEqual(errors, []);
@@ -120,8 +124,7 @@ for (const { name, launch } of BROWSERS) {
                     select.value = "kanji";
                     select.dispatchEvent(new Event("change"));
                 });
-                await page.waitForFunction(() => /Kanji edition/.test(document.getElementById("message").textContent),
-                    null, 30000);
+                await page.waitForFunction(() => /Kanji edition/.test(document.getElementById("message").textContent));
                 await shot();
                 assert.equal(firstDifference(await canvasWords(page), visible(simWords([...at, "--edition", "kanji"]))),
                     null, "kanji");

@@ -134,7 +134,9 @@ for (const { name, launch: launchBrowser } of BROWSERS) {
             try {
                 await page.setInputFiles("#zip-input", stickZip("blanks.zip", { "msg12.txt": "[23]\n*Wrap\n[24]\n*Buy  cake  誕\n",
                     "dayplate.ini": "OFFSET = 4\n" }));
-                await page.waitForFunction(() => document.getElementById("stick-label").textContent.includes("blanks.zip"));
+                // The stick opens first and its findings follow when the checker is done.
+                await page.waitForFunction(() => document.getElementById("stick-label").textContent.includes("blanks.zip") &&
+                    document.getElementById("findings").getAttribute("aria-busy") === "false");
                 const finding = await page.evaluate(() => {
                     const b = [...document.querySelectorAll("#findings li button")].find((e) => e.textContent.includes("no glyph for U+8A95"));
                     b.click();

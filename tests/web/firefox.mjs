@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
-import { root, tempFolder } from "./browser.mjs";
+import { WORK_MS, root, tempFolder } from "./browser.mjs";
 
 export const firefoxPath = process.env.FIREFOX || "/usr/bin/firefox-esr";
 
@@ -52,7 +52,7 @@ export async function launchFirefox({ locale } = {}) {
         stdio: ["ignore", "ignore", "pipe"] });
     let log = "";
     await new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error(`Firefox did not start:\n${log}`)), 60000);
+        const timer = setTimeout(() => reject(new Error(`Firefox did not start:\n${log}`)), WORK_MS);
         child.stderr.on("data", (d) => {
             log += d;
             if (log.includes("WebDriver BiDi listening")) { clearTimeout(timer); resolve(); }
@@ -95,7 +95,7 @@ export async function launchFirefox({ locale } = {}) {
             const page = new FirefoxPage(send, context, errors, downloads);
             await page.setViewport(width, height);
             await send("browsingContext.navigate", { context, url, wait: "complete" });
-            if (ready) await page.waitForFunction(() => window.dayplate && window.dayplate.ready, null, 30000);
+            if (ready) await page.waitForFunction(() => window.dayplate && window.dayplate.ready);
             return { page, errors, close: () => send("browsingContext.close", { context }) };
         },
         async close() {
@@ -123,7 +123,7 @@ class FirefoxPage {
     async download(selector) {
         const before = new Set(fs.readdirSync(this.downloads));
         await this.click(selector);
-        const end = Date.now() + 30000;
+        const end = Date.now() + WORK_MS;
         for (;;) {
             const names = fs.readdirSync(this.downloads);
             const fresh = names.filter((n) => !before.has(n) && !n.endsWith(".part"));
@@ -153,10 +153,10 @@ class FirefoxPage {
 
     async reload() {
         await this.send("browsingContext.reload", { context: this.context, wait: "complete" });
-        await this.waitForFunction(() => window.dayplate && window.dayplate.ready, null, 30000);
+        await this.waitForFunction(() => window.dayplate && window.dayplate.ready);
     }
 
-    async waitForFunction(fn, arg, timeoutMs = 10000) {
+    async waitForFunction(fn, arg, timeoutMs = WORK_MS) {
         const end = Date.now() + timeoutMs;
         for (;;) {
             if (await this.evaluate(fn, arg)) return;

@@ -30,13 +30,13 @@ async function openStick(page) {
     const file = path.join(tempFolder(), "fix.zip");
     fs.writeFileSync(file, zipSync(Object.fromEntries(Object.entries(STICK).map(([n, b]) => [n, new Uint8Array(b)]))));
     await page.setInputFiles("#zip-input", file);
-    await page.waitForFunction(() => document.getElementById("stick-label").textContent.startsWith("fix.zip"), null, 60000);
+    await page.waitForFunction(() => document.getElementById("stick-label").textContent.startsWith("fix.zip"));
     await checked(page);
 }
 
 const checked = (page) => page.waitForFunction(() => document.getElementById("findings").getAttribute("aria-busy") === "false" &&
-    document.querySelectorAll("#findings li").length > 0, null, 120000);
-const message = (page, start) => page.waitForFunction((s) => document.getElementById("message").textContent.startsWith(s), start, 120000);
+    document.querySelectorAll("#findings li").length > 0);
+const message = (page, start) => page.waitForFunction((s) => document.getElementById("message").textContent.startsWith(s), start);
 const text = (page, selector) => page.evaluate((s) => document.querySelector(s).textContent, selector);
 const rules = (page) => page.evaluate(() => dayplate.findings().map((f) => `${f.file} ${f.rule}`));
 // The open stick as a download would save it: name -> hex.

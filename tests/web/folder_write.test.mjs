@@ -153,7 +153,7 @@ BROWSERS.forEach(({ name, launch }, nth) => {
                     await stopAt(page, n);
                     await editAndSave(page);
                     await page.waitForFunction((n) => window.folderSteps >= n ||
-                        document.getElementById("message").textContent !== "", n, 10000);
+                        document.getElementById("message").textContent !== "", n);
                     const stopped = await folderNow(page);
                     const said = await message(page);
                     if (said) {

@@ -58,6 +58,15 @@ async function typeIntoSettings(page, text) {
     await page.keyboard.type(text);
 }
 
+// Clicks "Save into folder"; what the page says once the save has ended (it takes the stick's
+// lock, writes a journal and settles: its own time on a loaded machine).
+async function saveIntoFolder(page) {
+    await page.evaluate(() => { document.getElementById("message").textContent = ""; });
+    await page.locator("#write-back").click();
+    await page.waitForFunction(() => document.getElementById("message").textContent !== "");
+    return page.locator("#message").textContent();
+}
+
 test("the kanji edition checks and draws the kanji the standard one lacks", async () => {
     const stick = path.join(root, "examples/stick-kanji");
     const data = path.join(stick, "seplugins/dayplate");
@@ -74,7 +83,7 @@ test("the kanji edition checks and draws the kanji the standard one lacks", asyn
         assert.notDeepEqual(lacking(await page.locator("#findings li").allTextContents()), []);
 
         await page.locator("#edition").selectOption("kanji");
-        await page.locator("#message", { hasText: "Kanji edition" }).waitFor({ timeout: 30000 });
+        await page.locator("#message", { hasText: "Kanji edition" }).waitFor();
         const shown = await page.locator("#findings li").allTextContents();
         assert.deepEqual(lacking(shown), []);
         const cli = spawnSync(sim, ["check", "--edition", "kanji", stick], { encoding: "utf8" });
@@ -220,8 +229,7 @@ test("saving into the opened folder writes the edited file alone, its line ends 
             return (await (await data.getFileHandle("msg_cd.txt")).getFile()).lastModified;
         });
         await typeIntoSettings(page, "FADEIN_SPEED = 5\n");
-        await page.locator("#write-back").click();
-        await page.locator("#message", { hasText: "Wrote dayplate.ini into the folder" }).waitFor();
+        assert.match(await saveIntoFolder(page), /Wrote dayplate\.ini into the folder/);
         const after = await page.evaluate(async () => {
             const data = await (await (await navigator.storage.getDirectory())
                 .getDirectoryHandle("seplugins")).getDirectoryHandle("dayplate");
@@ -257,16 +265,23 @@ test("saving into the opened folder writes every changed file or none", async ()
         await page.locator(".cm-content").click();
         await page.keyboard.press("Control+End");
         await page.keyboard.type("[12/25]Xmas\n");
-        // The second file's write fails, as a full disk would.
+        // The second file's new copy fails to be written, as on a full disk, the first's written
+        // (whatever the lock and the journal wrote before).
         await page.evaluate(() => {
+            const createWritable = FileSystemFileHandle.prototype.createWritable;
+            FileSystemFileHandle.prototype.createWritable = async function (...args) {
+                const w = await createWritable.apply(this, args);
+                w.fileName = this.name;
+                return w;
+            };
             const write = FileSystemWritableFileStream.prototype.write;
-            let calls = 0;
+            let copies = 0;
             FileSystemWritableFileStream.prototype.write = function (...args) {
-                return ++calls === 2 ? Promise.reject(new Error("no space left")) : write.apply(this, args);
+                const copy = /^\.(dayplate\.ini|msg_cd\.txt)\.dayplate-tmp-new-/.test(this.fileName);
+                return copy && ++copies === 2 ? Promise.reject(new Error("no space left")) : write.apply(this, args);
             };
         });
-        await page.locator("#write-back").click();
-        await page.locator("#message", { hasText: "the folder is as it was" }).waitFor();
+        assert.match(await saveIntoFolder(page), /no space left; nothing was put in place: the folder is as it was/);
         const after = await page.evaluate(async () => {
             const data = await (await (await navigator.storage.getDirectory())
                 .getDirectoryHandle("seplugins")).getDirectoryHandle("dayplate");
@@ -316,16 +331,14 @@ test("saving into the opened folder stops for the command line's lock, a journal
         for (const [name, says] of [["dayplate.lock", /a dayplate command is changing this memory stick \(dayplate\.lock\); try again when it has finished .*; nothing in the folder was changed/],
             ["dayplate.journal", /dayplate\.journal: its first line is not "dayplate change 1": not a journal this program wrote, so nothing was changed/]]) {
             await put(name, "dayplate lock\npid 1\n");
-            await page.locator("#write-back").click();
-            await page.locator("#message", { hasText: says }).waitFor();
+            assert.match(await saveIntoFolder(page), says, name);
             assert.deepEqual(await folderNow(), untouched, name);
             await removeTop(name);
         }
 
         // Edited in the folder after the page read it: that edit stays.
         await put("seplugins/dayplate/msg_cd.txt", "[12/31]New year, edited elsewhere\n");
-        await page.locator("#write-back").click();
-        await page.locator("#message", { hasText: /msg_cd\.txt changed in the folder since the page read it; nothing was changed/ }).waitFor();
+        assert.match(await saveIntoFolder(page), /msg_cd\.txt changed in the folder since the page read it; nothing was changed/);
         assert.deepEqual(await folderNow(), { ...untouched, cd: "[12/31]New year, edited elsewhere\n" });
         await put("seplugins/dayplate/msg_cd.txt", "[12/31]New year\n");
 
@@ -351,7 +364,7 @@ test("bad input gives a message, keeps the open stick and the page working", asy
                 dt.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
                 document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
             }, { name, data: buffer.toString("base64") });
-            await page.locator("#message.error").waitFor({ timeout: 5000 });
+            await page.locator("#message.error").waitFor();
             assert.match(await page.locator("#message").textContent(), message, label);
             assert.match(await page.locator("#stick-label").textContent(), /the example stick/, label);
             await page.evaluate(() => document.getElementById("message").className = "");
@@ -367,7 +380,7 @@ test("bad input gives a message, keeps the open stick and the page working", asy
             const reason = /cannot read PNG: (.*) \(a background/.exec(program.stderr)?.[1];
             assert.ok(reason, `${label}: the program refuses it: ${program.stderr}`);
             await page.locator("#picture-input").setInputFiles({ name: "menu.png", mimeType: "image/png", buffer: png });
-            await page.locator("#message.error").waitFor({ timeout: 5000 });
+            await page.locator("#message.error").waitFor();
             assert.equal(await page.locator("#message").textContent(), "menu.png could not be read as a picture " +
                 `(the PNG is damaged or cut short: ${reason}); the background stays`, label);
             assert.equal(await page.evaluate(() => document.getElementById("background").value), background);
@@ -380,7 +393,7 @@ test("bad input gives a message, keeps the open stick and the page working", asy
         zip[30 + "seplugins/dayplate/msg01.txt".length] = 0x07; // a deflate block of the reserved type
         await page.locator("#zip-input").setInputFiles({ name: "damaged.zip", mimeType: "application/zip",
             buffer: Buffer.from(zip) });
-        await page.locator("#message.warn").waitFor({ timeout: 5000 });
+        await page.locator("#message.warn").waitFor();
         assert.match(await page.locator("#message").textContent(),
             /msg01\.txt could not be read \(damaged in the zip.*\): it is left out of a download/);
         assert.match(await page.locator("#message").textContent(),

@@ -28,12 +28,12 @@ function zipFile(name, zip) {
 async function openZip(page, name, zip) {
     await page.evaluate(() => { document.getElementById("stick-label").textContent = ""; });
     await page.setInputFiles("#zip-input", zipFile(name, zip));
-    await page.waitForFunction((name) => document.getElementById("stick-label").textContent.startsWith(name), name, 60000);
+    await page.waitForFunction((name) => document.getElementById("stick-label").textContent.startsWith(name), name);
 }
 
 const text = (page, selector) => page.evaluate((s) => document.querySelector(s).textContent, selector);
 const present = (page) => page.evaluate(() => [...document.querySelectorAll("#files li.present")].map((e) => e.dataset.file));
-const checked = (page) => page.waitForFunction(() => document.getElementById("findings").getAttribute("aria-busy") === "false", null, 120000);
+const checked = (page) => page.waitForFunction(() => document.getElementById("findings").getAttribute("aria-busy") === "false");
 
 // The central directory record and the local header of an entry of a zip fflate wrote.
 function headers(zip, name) {
