@@ -7,7 +7,7 @@ import test, { after, before, describe } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { BROWSERS, pageFolder, serve, webPackageText } from "./browser.mjs";
+import { BROWSERS, WORK_MS, pageFolder, serve, webPackageText } from "./browser.mjs";
 
 const axeSource = webPackageText("axe-core/axe.min.js");
 
@@ -111,13 +111,13 @@ for (const { name, launch } of BROWSERS) {
                 assert.equal(await page.evaluate(() => document.getElementById("open-zip").textContent), "Open .zip…");
                 // The page opened again, in the same browser.
                 await page.evaluate(() => { window.beforeReload = true; setTimeout(() => location.reload(), 50); });
-                for (let i = 0; ; i++) {
+                for (const end = Date.now() + WORK_MS; ;) {
                     try {
                         if (await page.evaluate(() => !window.beforeReload && window.dayplate && window.dayplate.ready)) break;
                     } catch {
                         // the page is being replaced
                     }
-                    if (i > 300) throw new Error("the page did not open again");
+                    if (Date.now() > end) throw new Error("the page did not open again");
                     await new Promise((r) => setTimeout(r, 100));
                 }
                 assert.equal(await page.evaluate(() => document.documentElement.lang), "en");
