@@ -68,16 +68,6 @@ int holidays_command(const CommandArgs& args) {
         options.stick = positional[1];
 
     const holidays::HolidaysReport report = holidays::write_holidays(options);
-    for (const std::string& note : report.notes)
-        std::cerr << note << "\n";
-    for (const checker::Finding& f : report.findings)
-        std::cerr << checker::format_finding(f) << "\n";
-    if (!report.error.empty())
-        return command_error(name, report.error, report.status);
-    if (report.status != 0)
-        return report.status;
-    std::cout << report.diff;
-    std::cout.flush();
-    std::cerr << holidays::holidays_summary(report, options.dry_run) << "\n";
-    return std::cout ? 0 : 1;
+    return print_window_run(name, report,
+                            [&](const auto& r) { return holidays::holidays_summary(r, options.dry_run); });
 }

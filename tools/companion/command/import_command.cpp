@@ -86,16 +86,6 @@ int import_command(const CommandArgs& args) {
         options.stick = positional[1];
 
     const importer::ImportReport report = importer::import_calendar(options);
-    for (const std::string& note : report.notes)
-        std::cerr << note << "\n";
-    for (const checker::Finding& f : report.findings)
-        std::cerr << checker::format_finding(f) << "\n";
-    if (!report.error.empty())
-        return command_error(name, report.error, report.status);
-    if (report.status != 0)
-        return report.status;
-    std::cout << report.diff;
-    std::cout.flush();
-    std::cerr << importer::import_summary(report, options.dry_run) << "\n";
-    return std::cout ? 0 : 1;
+    return print_window_run(name, report,
+                            [&](const auto& r) { return importer::import_summary(r, options.dry_run); });
 }

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "tools/companion/checker/check_stick.h"
+#include "tools/companion/checker/finding.h"
 #include "tools/companion/checker/stick_model.h"
 #include "tools/companion/i18n/words.h"
+#include "tools/companion/command/commands.h"
 #include "tools/companion/options/option_table.h"
 
 // --from's value from first_year on; "" when read, else the error to print.
@@ -46,4 +48,23 @@ void print_window_help(const std::string& head, const options::Option<Settings> 
                "Exit status: 0 written, 1 the proof with the plugin's loaders or a write failed,\n"
                "2 bad input or command line; nothing is written unless the status is 0.")
         << "\n";
+}
+
+// What a run of either command said, as both print it: the stick layer's notes and the findings
+// on stderr, then a failure, or the diff on stdout and the closing summary (summary(report)); the
+// exit status.
+template <class Report, class Summary>
+int print_window_run(const char* command, const Report& report, Summary summary) {
+    for (const std::string& note : report.notes)
+        std::cerr << note << "\n";
+    for (const checker::Finding& f : report.findings)
+        std::cerr << checker::format_finding(f) << "\n";
+    if (!report.error.empty())
+        return command_error(command, report.error, report.status);
+    if (report.status != 0)
+        return report.status;
+    std::cout << report.diff;
+    std::cout.flush();
+    std::cerr << summary(report) << "\n";
+    return std::cout ? 0 : 1;
 }
